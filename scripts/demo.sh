@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the program, creates the embedded demo database (schema and demo
+# data) beside it when it is missing, names it in dbconfig.txt and starts
+# the program. Without a display it runs on a virtual one (Xvfb).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$root/build
+bin=$build/bin
+database=$bin/data/tesmal.fdb
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build "$build" -j"$(nproc)" --target opening-balance
+
+if [ ! -f "$database" ]; then
+    mkdir -p "$(dirname "$database")"
+    {
+        printf "CREATE DATABASE '%s' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n" "$database"
+        cat "$root/schema/suite.sql" "$root/schema/demo-data.sql"
+        printf "COMMIT;\n"
+    } | isql-fb -q -bail -user SYSDBA > /dev/null
+    echo "Created the demo database $database"
+fi
+
+if [ ! -f "$bin/dbconfig.txt" ]; then
+    cat > "$bin/dbconfig.txt" <<CONFIG
+drivername=FIREBIRD
+Database=$database
+user_name=SYSDBA
+password=
+sqldialect=3
+isolationlevel=ReadCommitted
+waitonlocks=True
+servercharset=UTF8
+CONFIG
+fi
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec "$bin/opening-balance"
+fi
+echo "No display: running the program on a virtual display (Xvfb); stop it with Ctrl+C."
+exec xvfb-run -a "$bin/opening-balance"

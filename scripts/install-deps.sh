@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that the build, the tests, the demo and the
+# benchmarks need. Quiet, and quick when everything is there already.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config            # compiler and build
+    qt6-base-dev                                # Qt 6 Widgets and Core
+    libfbclient2 firebird-dev                   # Firebird client library and headers
+    firebird3.0-server firebird3.0-utils        # server and embedded engine, isql-fb
+    googletest libgtest-dev libbenchmark-dev    # tests and benchmarks
+    xvfb xdotool imagemagick                    # screenshots and GUI checks
+    fonts-arphic-uming                          # a Ming typeface for the Chinese texts
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq "${missing[@]}" > /dev/null

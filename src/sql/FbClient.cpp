@@ -1,0 +1,40 @@
+#include "sql/FbClient.h"
+
+#include <QString>
+#include <vector>
+
+namespace sql::fb {
+
+Firebird::IMaster* master()
+{
+    static Firebird::IMaster* const instance = Firebird::fb_get_master_interface();
+    return instance;
+}
+
+Firebird::IUtil* util()
+{
+    return master()->getUtilInterface();
+}
+
+XpbBuilder makeXpbBuilder(unsigned kind)
+{
+    return call([&] {
+        Status status;
+        return XpbBuilder(util()->getXpbBuilder(&status, kind, nullptr, 0));
+    });
+}
+
+DatabaseError toDatabaseError(const Firebird::IStatus* status)
+{
+    auto* mutableStatus = const_cast<Firebird::IStatus*>(status);
+    std::vector<char> text(4096);
+    util()->formatStatus(text.data(), static_cast<unsigned>(text.size()), mutableStatus);
+    const ISC_STATUS* errors = mutableStatus->getErrors();
+    char sqlState[6] = {};
+    fb_sqlstate(sqlState, errors);
+    const long gdsCode = errors[0] == isc_arg_gds ? static_cast<long>(errors[1]) : 0;
+    return DatabaseError(QString::fromUtf8(text.data()), isc_sqlcode(errors),
+                         QString::fromLatin1(sqlState), gdsCode);
+}
+
+} // namespace sql::fb

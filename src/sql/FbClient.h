@@ -1,0 +1,51 @@
+#pragma once
+
+// Small owners and helpers over fbclient's C++ interface, shared by the
+// connection and its statements. Not part of the SQL layer's public surface.
+
+#include "sql/DatabaseError.h"
+
+#include <firebird/Interface.h>
+#include <memory>
+#include <utility>
+
+namespace sql::fb {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+
+/// An IStatus owned for one call sequence, wrapped for throwing.
+class Status : public Firebird::ThrowStatusWrapper {
+public:
+    Status() : ThrowStatusWrapper(master()->getStatus()) {}
+    ~Status() { status->dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+};
+
+template <class T> struct Releaser {
+    void operator()(T* object) const noexcept { object->release(); }
+};
+/// Owner of a reference-counted fbclient interface.
+template <class T> using Ref = std::unique_ptr<T, Releaser<T>>;
+
+struct XpbDisposer {
+    void operator()(Firebird::IXpbBuilder* builder) const noexcept { builder->dispose(); }
+};
+using XpbBuilder = std::unique_ptr<Firebird::IXpbBuilder, XpbDisposer>;
+
+XpbBuilder makeXpbBuilder(unsigned kind);
+
+DatabaseError toDatabaseError(const Firebird::IStatus* status);
+
+/// Runs a call of fbclient, turning its exception into a DatabaseError.
+template <class F> decltype(auto) call(F&& body)
+{
+    try {
+        return std::forward<F>(body)();
+    } catch (const Firebird::FbException& error) {
+        throw toDatabaseError(error.getStatus());
+    }
+}
+
+} // namespace sql::fb

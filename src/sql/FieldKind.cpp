@@ -1,0 +1,32 @@
+#include "sql/FieldKind.h"
+
+namespace sql {
+
+QString fieldKindName(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Text:
+        return QStringLiteral("text");
+    case FieldKind::Integer:
+        return QStringLiteral("integer");
+    case FieldKind::BigInt:
+        return QStringLiteral("big integer");
+    case FieldKind::Double:
+        return QStringLiteral("float");
+    case FieldKind::Numeric:
+        return QStringLiteral("exact numeric");
+    case FieldKind::Date:
+        return QStringLiteral("date");
+    case FieldKind::Time:
+        return QStringLiteral("time");
+    case FieldKind::Timestamp:
+        return QStringLiteral("time stamp");
+    case FieldKind::Boolean:
+        return QStringLiteral("boolean");
+    case FieldKind::Blob:
+        return QStringLiteral("blob");
+    }
+    return QStringLiteral("unknown");
+}
+
+} // namespace sql

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace sql {
+
+/// The kinds of value that a result column or a dataset field can hold.
+enum class FieldKind {
+    Text,      ///< CHAR / VARCHAR
+    Integer,   ///< SMALLINT / INTEGER
+    BigInt,    ///< BIGINT (and COUNT, SUM of integers)
+    Double,    ///< FLOAT / DOUBLE PRECISION
+    Numeric,   ///< NUMERIC / DECIMAL: exact, scaled
+    Date,      ///< DATE
+    Time,      ///< TIME
+    Timestamp, ///< TIMESTAMP
+    Boolean,   ///< BOOLEAN
+    Blob       ///< BLOB (text blobs read as text)
+};
+
+/// A short readable name of a kind, for error messages.
+QString fieldKindName(FieldKind kind);
+
+} // namespace sql

@@ -1,0 +1,387 @@
+#include "sql/PreparedStatement.h"
+
+#include <cstring>
+
+using namespace Firebird;
+
+namespace sql {
+
+namespace {
+
+constexpr unsigned utf8CharSet = 4;
+constexpr unsigned unicodeFssCharSet = 3;
+
+unsigned bytesPerCharacter(unsigned charSet)
+{
+    if (charSet == utf8CharSet)
+        return 4;
+    if (charSet == unicodeFssCharSet)
+        return 3;
+    return 1;
+}
+
+void setSlot(IMetadataBuilder* builder, fb::Status& status, unsigned index, unsigned type,
+             unsigned length, int scale = 0, unsigned charSet = 0, int subType = 0)
+{
+    builder->setType(&status, index, type);
+    builder->setLength(&status, index, length);
+    builder->setScale(&status, index, scale);
+    builder->setCharSet(&status, index, charSet);
+    builder->setSubType(&status, index, subType);
+}
+
+// The slot type in which a value is sent to the server; the server converts
+// it to the parameter's own type.
+void describeInput(IMetadataBuilder* builder, fb::Status& status, unsigned index,
+                   const Value& value)
+{
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        setSlot(builder, status, index, SQL_VARYING, 1, 0, utf8CharSet);
+        break;
+    case Value::Kind::Text: {
+        const auto bytes = static_cast<unsigned>(value.text()->toUtf8().size());
+        setSlot(builder, status, index, SQL_VARYING, std::max(bytes, 1u), 0, utf8CharSet);
+        break;
+    }
+    case Value::Kind::Integer:
+        setSlot(builder, status, index, SQL_INT64, 8);
+        break;
+    case Value::Kind::Numeric:
+        setSlot(builder, status, index, SQL_INT64, 8, value.numeric()->scale);
+        break;
+    case Value::Kind::Double:
+        setSlot(builder, status, index, SQL_DOUBLE, 8);
+        break;
+    case Value::Kind::Boolean:
+        setSlot(builder, status, index, SQL_BOOLEAN, 1);
+        break;
+    case Value::Kind::Date:
+        setSlot(builder, status, index, SQL_TYPE_DATE, sizeof(ISC_DATE));
+        break;
+    case Value::Kind::Time:
+        setSlot(builder, status, index, SQL_TYPE_TIME, sizeof(ISC_TIME));
+        break;
+    case Value::Kind::Timestamp:
+        setSlot(builder, status, index, SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
+        break;
+    }
+}
+
+ISC_DATE encodeDate(QDate date)
+{
+    return fb::util()->encodeDate(date.year(), date.month(), date.day());
+}
+
+ISC_TIME encodeTime(QTime time)
+{
+    return fb::util()->encodeTime(time.hour(), time.minute(), time.second(), time.msec() * 10);
+}
+
+QDate decodeDate(ISC_DATE date)
+{
+    unsigned year = 0, month = 0, day = 0;
+    fb::util()->decodeDate(date, &year, &month, &day);
+    return QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+}
+
+QTime decodeTime(ISC_TIME time)
+{
+    unsigned hours = 0, minutes = 0, seconds = 0, fractions = 0;
+    fb::util()->decodeTime(time, &hours, &minutes, &seconds, &fractions);
+    return QTime(static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds),
+                 static_cast<int>(fractions / 10));
+}
+
+template <class T> void store(std::byte* at, const T& value)
+{
+    std::memcpy(at, &value, sizeof value);
+}
+
+template <class T> T load(const std::byte* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+void encodeInput(std::byte* at, const Value& value)
+{
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        break;
+    case Value::Kind::Text: {
+        const QByteArray bytes = value.text()->toUtf8();
+        store(at, static_cast<ISC_USHORT>(bytes.size()));
+        std::memcpy(at + sizeof(ISC_USHORT), bytes.constData(), bytes.size());
+        break;
+    }
+    case Value::Kind::Integer:
+        store(at, static_cast<ISC_INT64>(*value.integer()));
+        break;
+    case Value::Kind::Numeric:
+        store(at, static_cast<ISC_INT64>(value.numeric()->units));
+        break;
+    case Value::Kind::Double:
+        store(at, *value.floating());
+        break;
+    case Value::Kind::Boolean:
+        store(at, static_cast<FB_BOOLEAN>(*value.boolean() ? FB_TRUE : FB_FALSE));
+        break;
+    case Value::Kind::Date:
+        store(at, encodeDate(*value.date()));
+        break;
+    case Value::Kind::Time:
+        store(at, encodeTime(*value.time()));
+        break;
+    case Value::Kind::Timestamp:
+        store(at, ISC_TIMESTAMP{encodeDate(value.timestamp()->date()),
+                                encodeTime(value.timestamp()->time())});
+        break;
+    }
+}
+
+QString readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id)
+{
+    fb::Status status;
+    fb::Ref<IBlob> blob(attachment->openBlob(&status, transaction, &id, 0, nullptr));
+    QByteArray bytes;
+    char segment[16384];
+    for (;;) {
+        unsigned length = 0;
+        const int result = blob->getSegment(&status, sizeof segment, segment, &length);
+        if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT)
+            break;
+        bytes.append(segment, length);
+    }
+    blob->close(&status);
+    blob.release(); // close() released it
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* transaction,
+                                     const QString& positionalText)
+{
+    fb::call([&] {
+        fb::Status status;
+        const QByteArray text = positionalText.toUtf8();
+        statement_.reset(attachment->prepare(&status, transaction, 0, text.constData(), 3,
+                                             IStatement::PREPARE_PREFETCH_METADATA));
+        type_ = statement_->getType(&status);
+        flags_ = statement_->getFlags(&status);
+        fb::Ref<IMessageMetadata> input(statement_->getInputMetadata(&status));
+        parameterCount_ = input->getCount(&status);
+        describeOutput();
+    });
+    if (type_ == isc_info_sql_stmt_start_trans || type_ == isc_info_sql_stmt_commit ||
+        type_ == isc_info_sql_stmt_rollback)
+        throw DatabaseError(QStringLiteral(
+            "Transaction control statements are not allowed; use the connection's transactions"));
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    if (!statement_)
+        return;
+    Firebird::IStatus* raw = fb::master()->getStatus();
+    CheckStatusWrapper status(raw);
+    statement_->free(&status);
+    if (!(status.getState() & IStatus::STATE_ERRORS))
+        statement_.release(); // free() released it
+    raw->dispose();
+}
+
+bool PreparedStatement::isSelect() const
+{
+    return type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
+}
+
+bool PreparedStatement::isDdl() const
+{
+    return type_ == isc_info_sql_stmt_ddl;
+}
+
+void PreparedStatement::describeOutput()
+{
+    fb::Status status;
+    fb::Ref<IMessageMetadata> described(statement_->getOutputMetadata(&status));
+    const unsigned count = described->getCount(&status);
+    if (count == 0)
+        return;
+    fb::Ref<IMetadataBuilder> builder(described->getBuilder(&status));
+    for (unsigned i = 0; i < count; ++i) {
+        Column column;
+        column.name = QString::fromUtf8(described->getAlias(&status, i));
+        column.relation = QString::fromUtf8(described->getRelation(&status, i));
+        const unsigned type = described->getType(&status, i) & ~1u;
+        const int scale = described->getScale(&status, i);
+        const unsigned length = described->getLength(&status, i);
+        const unsigned charSet = described->getCharSet(&status, i);
+        unsigned slotType = type;
+        switch (type) {
+        case SQL_TEXT:
+        case SQL_VARYING:
+            column.kind = FieldKind::Text;
+            column.length = static_cast<int>(length / bytesPerCharacter(charSet));
+            break;
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            slotType = SQL_INT64;
+            column.scale = scale;
+            column.length = 8;
+            column.kind = scale < 0            ? FieldKind::Numeric
+                          : type == SQL_INT64 ? FieldKind::BigInt
+                                              : FieldKind::Integer;
+            setSlot(builder.get(), status, i, SQL_INT64, 8, scale);
+            break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            slotType = SQL_DOUBLE;
+            column.kind = FieldKind::Double;
+            column.length = 8;
+            setSlot(builder.get(), status, i, SQL_DOUBLE, 8);
+            break;
+        case SQL_TYPE_DATE:
+            column.kind = FieldKind::Date;
+            column.length = static_cast<int>(length);
+            break;
+        case SQL_TYPE_TIME:
+            column.kind = FieldKind::Time;
+            column.length = static_cast<int>(length);
+            break;
+        case SQL_TIMESTAMP:
+            column.kind = FieldKind::Timestamp;
+            column.length = static_cast<int>(length);
+            break;
+        case SQL_BOOLEAN:
+            column.kind = FieldKind::Boolean;
+            column.length = 1;
+            break;
+        case SQL_BLOB:
+            column.kind = FieldKind::Blob;
+            column.length = static_cast<int>(length);
+            break;
+        default: // kinds this program never meets arrive as text
+            slotType = SQL_VARYING;
+            column.kind = FieldKind::Text;
+            column.length = 64;
+            setSlot(builder.get(), status, i, SQL_VARYING, 64 * 4, 0, utf8CharSet);
+            break;
+        }
+        columns_.push_back(column);
+        outputTypes_.push_back(slotType);
+    }
+    output_.reset(builder->getMetadata(&status));
+}
+
+Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transaction,
+                                 const std::vector<std::byte>& buffer)
+{
+    fb::Status status;
+    Row row;
+    row.reserve(columns_.size());
+    for (unsigned i = 0; i < columns_.size(); ++i) {
+        const std::byte* at = buffer.data() + output_->getOffset(&status, i);
+        if (load<ISC_SHORT>(buffer.data() + output_->getNullOffset(&status, i)) != 0) {
+            row.emplace_back();
+            continue;
+        }
+        const Column& column = columns_[i];
+        switch (outputTypes_[i]) {
+        case SQL_TEXT: {
+            QString text = QString::fromUtf8(reinterpret_cast<const char*>(at),
+                                             output_->getLength(&status, i));
+            // Multi-byte CHAR values come padded to the byte length; keep the
+            // column's own length in characters.
+            while (text.size() > column.length && text.endsWith(u' '))
+                text.chop(1);
+            row.emplace_back(text);
+            break;
+        }
+        case SQL_VARYING:
+            row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(at) + 2,
+                                               load<ISC_USHORT>(at)));
+            break;
+        case SQL_INT64:
+            if (column.scale < 0)
+                row.emplace_back(Numeric{load<ISC_INT64>(at), column.scale});
+            else
+                row.emplace_back(static_cast<std::int64_t>(load<ISC_INT64>(at)));
+            break;
+        case SQL_DOUBLE:
+            row.emplace_back(load<double>(at));
+            break;
+        case SQL_TYPE_DATE:
+            row.emplace_back(decodeDate(load<ISC_DATE>(at)));
+            break;
+        case SQL_TYPE_TIME:
+            row.emplace_back(decodeTime(load<ISC_TIME>(at)));
+            break;
+        case SQL_TIMESTAMP: {
+            const auto stamp = load<ISC_TIMESTAMP>(at);
+            row.emplace_back(
+                QDateTime(decodeDate(stamp.timestamp_date), decodeTime(stamp.timestamp_time)));
+            break;
+        }
+        case SQL_BOOLEAN:
+            row.emplace_back(load<FB_BOOLEAN>(at) != FB_FALSE);
+            break;
+        case SQL_BLOB:
+            row.emplace_back(readBlob(attachment, transaction, load<ISC_QUAD>(at)));
+            break;
+        }
+    }
+    return row;
+}
+
+ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transaction,
+                                 const std::vector<Value>& values)
+{
+    if (values.size() != parameterCount_)
+        throw DatabaseError(QStringLiteral("The statement takes %1 parameters, %2 were given")
+                                .arg(parameterCount_)
+                                .arg(values.size()));
+    return fb::call([&] {
+        fb::Status status;
+        fb::Ref<IMessageMetadata> input;
+        std::vector<std::byte> inputBuffer;
+        if (parameterCount_ > 0) {
+            fb::Ref<IMetadataBuilder> builder(
+                fb::master()->getMetadataBuilder(&status, parameterCount_));
+            for (unsigned i = 0; i < parameterCount_; ++i)
+                describeInput(builder.get(), status, i, values[i]);
+            input.reset(builder->getMetadata(&status));
+            inputBuffer.resize(input->getMessageLength(&status));
+            for (unsigned i = 0; i < parameterCount_; ++i) {
+                store(inputBuffer.data() + input->getNullOffset(&status, i),
+                      static_cast<ISC_SHORT>(values[i].isNull() ? -1 : 0));
+                encodeInput(inputBuffer.data() + input->getOffset(&status, i), values[i]);
+            }
+        }
+
+        ResultSet result;
+        result.columns = columns_;
+        std::vector<std::byte> outputBuffer(output_ ? output_->getMessageLength(&status) : 0);
+        if (flags_ & IStatement::FLAG_HAS_CURSOR) {
+            fb::Ref<IResultSet> cursor(statement_->openCursor(
+                &status, transaction, input.get(), inputBuffer.data(), output_.get(), 0));
+            while (cursor->fetchNext(&status, outputBuffer.data()) == IStatus::RESULT_OK)
+                result.rows.push_back(decodeRow(attachment, transaction, outputBuffer));
+            cursor->close(&status);
+            cursor.release(); // close() released it
+        } else {
+            statement_->execute(&status, transaction, input.get(), inputBuffer.data(),
+                                output_.get(), outputBuffer.data());
+            if (output_)
+                result.rows.push_back(decodeRow(attachment, transaction, outputBuffer));
+            result.rowsAffected = statement_->getAffectedRecords(&status);
+        }
+        return result;
+    });
+}
+
+} // namespace sql

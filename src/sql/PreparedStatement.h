@@ -1,0 +1,42 @@
+#pragma once
+
+#include "sql/FbClient.h"
+#include "sql/ResultSet.h"
+
+#include <QString>
+#include <vector>
+
+namespace sql {
+
+/// A statement prepared on an attachment, run with positional values in any
+/// transaction of that attachment. Results are fetched whole.
+class PreparedStatement {
+public:
+    PreparedStatement(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                      const QString& positionalText);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    bool isSelect() const;
+    bool isDdl() const;
+    unsigned parameterCount() const { return parameterCount_; }
+
+    ResultSet run(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                  const std::vector<Value>& values);
+
+private:
+    void describeOutput();
+    Row decodeRow(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                  const std::vector<std::byte>& buffer);
+
+    fb::Ref<Firebird::IStatement> statement_;
+    fb::Ref<Firebird::IMessageMetadata> output_;
+    std::vector<Column> columns_;
+    std::vector<unsigned> outputTypes_;
+    unsigned type_ = 0;
+    unsigned flags_ = 0;
+    unsigned parameterCount_ = 0;
+};
+
+} // namespace sql

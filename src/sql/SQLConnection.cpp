@@ -1,0 +1,243 @@
+#include "sql/SQLConnection.h"
+
+#include "sql/FbClient.h"
+#include "sql/PreparedStatement.h"
+
+using namespace Firebird;
+
+namespace sql {
+
+namespace {
+
+// Prepared statements kept per connection; texts that splice a value in
+// (a bill number) would otherwise pile up for the whole run.
+constexpr std::size_t statementCacheLimit = 128;
+
+bool isTrue(const QString& text)
+{
+    return text.trimmed().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+template <class T> void disposeQuietly(T* object, bool (*finish)(T*, CheckStatusWrapper*))
+{
+    IStatus* raw = fb::master()->getStatus();
+    CheckStatusWrapper status(raw);
+    if (!finish(object, &status))
+        object->release();
+    raw->dispose();
+}
+
+} // namespace
+
+void SQLConnection::Detacher::operator()(IAttachment* attachment) const noexcept
+{
+    disposeQuietly<IAttachment>(attachment, [](IAttachment* a, CheckStatusWrapper* s) {
+        a->detach(s);
+        return !(s->getState() & IStatus::STATE_ERRORS);
+    });
+}
+
+void SQLConnection::ProviderReleaser::operator()(IProvider* provider) const noexcept
+{
+    provider->release();
+}
+
+/// A transaction that is rolled back unless it was committed.
+class SQLConnection::Transaction {
+public:
+    Transaction(IAttachment* attachment, bool readOnly, bool readCommitted, bool wait)
+    {
+        fb::call([&] {
+            fb::XpbBuilder tpb = fb::makeXpbBuilder(IXpbBuilder::TPB);
+            fb::Status status;
+            if (readCommitted) {
+                tpb->insertTag(&status, isc_tpb_read_committed);
+                tpb->insertTag(&status, isc_tpb_rec_version);
+            } else {
+                tpb->insertTag(&status, isc_tpb_concurrency);
+            }
+            tpb->insertTag(&status, wait ? isc_tpb_wait : isc_tpb_nowait);
+            tpb->insertTag(&status, readOnly ? isc_tpb_read : isc_tpb_write);
+            handle_ = attachment->startTransaction(&status, tpb->getBufferLength(&status),
+                                                   tpb->getBuffer(&status));
+        });
+    }
+    ~Transaction() { rollbackQuietly(); }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    ITransaction* get() const { return handle_; }
+
+    void commit()
+    {
+        fb::call([&] {
+            fb::Status status;
+            handle_->commit(&status);
+        });
+        handle_ = nullptr; // commit() released it
+    }
+
+    void rollback()
+    {
+        ITransaction* handle = std::exchange(handle_, nullptr);
+        fb::call([&] {
+            fb::Status status;
+            try {
+                handle->rollback(&status);
+            } catch (...) {
+                handle->release();
+                throw;
+            }
+        });
+    }
+
+private:
+    void rollbackQuietly() noexcept
+    {
+        if (!handle_)
+            return;
+        disposeQuietly<ITransaction>(std::exchange(handle_, nullptr),
+                                     [](ITransaction* t, CheckStatusWrapper* s) {
+                                         t->rollback(s);
+                                         return !(s->getState() & IStatus::STATE_ERRORS);
+                                     });
+    }
+
+    ITransaction* handle_ = nullptr;
+};
+
+SQLConnection::SQLConnection() : provider_(fb::master()->getDispatcher()) {}
+
+SQLConnection::~SQLConnection()
+{
+    close();
+}
+
+void SQLConnection::attach()
+{
+    const QByteArray database = params_.value(QStringLiteral("Database")).value_or(QString()).toUtf8();
+    const QString charSet =
+        params_.value(QStringLiteral("servercharset")).value_or(QStringLiteral("UTF8"));
+    dialect_ = params_.value(QStringLiteral("sqldialect")).value_or(QStringLiteral("3")).toUInt();
+    if (dialect_ == 0)
+        dialect_ = 3;
+    const QString isolation =
+        params_.value(QStringLiteral("isolationlevel")).value_or(QStringLiteral("ReadCommitted"));
+    readCommitted_ = isolation.trimmed().compare(QStringLiteral("RepeatableRead"),
+                                                 Qt::CaseInsensitive) != 0;
+    waitOnLocks_ = isTrue(params_.value(QStringLiteral("waitonlocks")).value_or(QStringLiteral("True")));
+
+    fb::call([&] {
+        fb::XpbBuilder dpb = fb::makeXpbBuilder(IXpbBuilder::DPB);
+        fb::Status status;
+        const auto addText = [&](unsigned char tag, const char* name) {
+            const std::optional<QString> value = params_.value(QString::fromLatin1(name));
+            if (value && !value->isEmpty())
+                dpb->insertString(&status, tag, value->toUtf8().constData());
+        };
+        addText(isc_dpb_user_name, "user_name");
+        addText(isc_dpb_password, "password");
+        addText(isc_dpb_sql_role_name, "rolename");
+        dpb->insertString(&status, isc_dpb_lc_ctype, charSet.toUtf8().constData());
+        dpb->insertInt(&status, isc_dpb_sql_dialect, static_cast<int>(dialect_));
+        attachment_.reset(provider_->attachDatabase(&status, database.constData(),
+                                                    dpb->getBufferLength(&status),
+                                                    dpb->getBuffer(&status)));
+    });
+}
+
+void SQLConnection::open()
+{
+    if (connected_)
+        return;
+    attach();
+    connected_ = true;
+    if (afterConnect_)
+        afterConnect_();
+}
+
+void SQLConnection::close()
+{
+    clearStatements();
+    explicit_.reset();
+    attachment_.reset();
+    connected_ = false;
+}
+
+bool SQLConnection::inTransaction() const
+{
+    return explicit_ != nullptr;
+}
+
+void SQLConnection::startTransaction()
+{
+    open();
+    if (explicit_)
+        throw DatabaseError(QStringLiteral("A transaction is already active"));
+    explicit_ = std::make_unique<Transaction>(attachment_.get(), false, readCommitted_, waitOnLocks_);
+}
+
+void SQLConnection::commit()
+{
+    if (!explicit_)
+        throw DatabaseError(QStringLiteral("No transaction is active"));
+    // A failed commit leaves the transaction active for the caller to roll back.
+    explicit_->commit();
+    explicit_.reset();
+}
+
+void SQLConnection::rollback()
+{
+    if (!explicit_)
+        throw DatabaseError(QStringLiteral("No transaction is active"));
+    std::unique_ptr<Transaction> transaction = std::move(explicit_);
+    transaction->rollback();
+}
+
+std::unique_ptr<SQLConnection::Transaction> SQLConnection::begin(bool readOnly)
+{
+    return std::make_unique<Transaction>(attachment_.get(), readOnly, readCommitted_, waitOnLocks_);
+}
+
+PreparedStatement& SQLConnection::prepared(const QString& text, ITransaction* transaction)
+{
+    if (auto found = statements_.find(text); found != statements_.end())
+        return *found->second;
+    auto statement = std::make_unique<PreparedStatement>(attachment_.get(), transaction, text);
+    if (statements_.size() >= statementCacheLimit)
+        clearStatements();
+    return *statements_.emplace(text, std::move(statement)).first->second;
+}
+
+ResultSet SQLConnection::runIn(ITransaction* transaction, PreparedStatement& statement,
+                               const std::vector<Value>& values)
+{
+    ResultSet result = statement.run(attachment_.get(), transaction, values);
+    // A cached statement would keep an old column list after DDL, and would
+    // keep its tables in use.
+    if (statement.isDdl())
+        clearStatements();
+    return result;
+}
+
+ResultSet SQLConnection::run(const StatementText& statement, const std::vector<Value>& values)
+{
+    open();
+    if (explicit_)
+        return runIn(explicit_->get(), prepared(statement.positional, explicit_->get()), values);
+
+    const auto cached = statements_.find(statement.positional);
+    const bool readOnly = cached != statements_.end() && cached->second->isSelect();
+    std::unique_ptr<Transaction> transaction = begin(readOnly);
+    ResultSet result =
+        runIn(transaction->get(), prepared(statement.positional, transaction->get()), values);
+    transaction->commit();
+    return result;
+}
+
+void SQLConnection::clearStatements()
+{
+    statements_.clear();
+}
+
+} // namespace sql

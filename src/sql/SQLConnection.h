@@ -1,0 +1,88 @@
+#pragma once
+
+#include "sql/ConnectionParams.h"
+#include "sql/ResultSet.h"
+#include "sql/StatementText.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+namespace Firebird {
+class IAttachment;
+class IProvider;
+class ITransaction;
+} // namespace Firebird
+
+namespace sql {
+
+class PreparedStatement;
+
+/// One database connection, configured by its name=value parameter list
+/// (Database, user_name, password, rolename, sqldialect, servercharset,
+/// isolationlevel, waitonlocks; other names are ignored).
+///
+/// It opens explicitly or with the first statement that needs it; the
+/// after-connect handler then runs inside the open, before that statement,
+/// and an error of the handler reaches the opener while the connection stays
+/// open. A statement run outside an explicit transaction runs in a short
+/// transaction of its own and is committed at once.
+class SQLConnection {
+public:
+    SQLConnection();
+    ~SQLConnection();
+    SQLConnection(const SQLConnection&) = delete;
+    SQLConnection& operator=(const SQLConnection&) = delete;
+
+    ConnectionParams& params() { return params_; }
+    const ConnectionParams& params() const { return params_; }
+
+    void setAfterConnect(std::function<void()> handler) { afterConnect_ = std::move(handler); }
+
+    void open();
+    void close();
+    bool connected() const { return connected_; }
+
+    /// Starts the explicit transaction (read committed, record version, wait
+    /// on locks); refused while one is open.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    /// Runs a statement with its positional values in the explicit
+    /// transaction, or in one of its own that is committed at once.
+    ResultSet run(const StatementText& statement, const std::vector<Value>& values);
+
+private:
+    class Transaction;
+
+    void attach();
+    std::unique_ptr<Transaction> begin(bool readOnly);
+    PreparedStatement& prepared(const QString& text, Firebird::ITransaction* transaction);
+    ResultSet runIn(Firebird::ITransaction* transaction, PreparedStatement& statement,
+                    const std::vector<Value>& values);
+    void clearStatements();
+
+    ConnectionParams params_;
+    std::function<void()> afterConnect_;
+    bool connected_ = false;
+    unsigned dialect_ = 3;
+    bool readCommitted_ = true;
+    bool waitOnLocks_ = true;
+
+    struct Detacher {
+        void operator()(Firebird::IAttachment* attachment) const noexcept;
+    };
+    struct ProviderReleaser {
+        void operator()(Firebird::IProvider* provider) const noexcept;
+    };
+
+    std::unique_ptr<Firebird::IProvider, ProviderReleaser> provider_;
+    std::unique_ptr<Firebird::IAttachment, Detacher> attachment_;
+    std::unique_ptr<Transaction> explicit_;
+    std::unordered_map<QString, std::unique_ptr<PreparedStatement>> statements_;
+};
+
+} // namespace sql

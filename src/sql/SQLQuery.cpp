@@ -1,0 +1,111 @@
+#include "sql/SQLQuery.h"
+
+#include "sql/DatabaseError.h"
+#include "sql/SQLConnection.h"
+
+namespace sql {
+
+int ResultSet::columnIndex(const QString& name) const
+{
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void SQLQuery::clearSql()
+{
+    close();
+    lines_.clear();
+    parsed_.reset();
+    values_.clear();
+}
+
+void SQLQuery::addSql(const QString& line)
+{
+    close();
+    lines_.append(line);
+    parsed_.reset();
+    values_.clear();
+}
+
+const StatementText& SQLQuery::parsed() const
+{
+    if (!parsed_)
+        parsed_ = StatementText::parse(sqlText());
+    return *parsed_;
+}
+
+QStringList SQLQuery::paramNames() const
+{
+    QStringList names = parsed().parameterNames;
+    names.removeDuplicates();
+    return names;
+}
+
+void SQLQuery::setParam(const QString& name, const Value& value)
+{
+    const QString key = name.toUpper();
+    if (!parsed().parameterNames.contains(key))
+        throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    values_[key] = value;
+}
+
+std::vector<Value> SQLQuery::boundValues() const
+{
+    std::vector<Value> values;
+    for (const QString& name : parsed().parameterNames) {
+        const auto found = values_.find(name);
+        if (found == values_.end())
+            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
+        values.push_back(found->second);
+    }
+    return values;
+}
+
+SQLConnection& SQLQuery::requireConnection() const
+{
+    if (!connection_)
+        throw DatabaseError(QStringLiteral("The query object has no connection"));
+    return *connection_;
+}
+
+void SQLQuery::open()
+{
+    if (active_)
+        return;
+    result_ = requireConnection().run(parsed(), boundValues());
+    current_ = 0;
+    active_ = true;
+}
+
+std::uint64_t SQLQuery::execSql()
+{
+    close();
+    return requireConnection().run(parsed(), boundValues()).rowsAffected;
+}
+
+void SQLQuery::close()
+{
+    active_ = false;
+    result_ = ResultSet{};
+    current_ = 0;
+}
+
+void SQLQuery::next()
+{
+    if (current_ < result_.rows.size())
+        ++current_;
+}
+
+const Value& SQLQuery::fieldByName(const QString& name) const
+{
+    static const Value nullValue;
+    const int index = result_.columnIndex(name);
+    if (index < 0)
+        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return eof() ? nullValue : result_.rows[current_][static_cast<std::size_t>(index)];
+}
+
+} // namespace sql

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "sql/ResultSet.h"
+#include "sql/StatementText.h"
+
+#include <QStringList>
+#include <map>
+
+namespace sql {
+
+class SQLConnection;
+
+/// A query object: a statement text held as lines, named parameters bound by
+/// name, and the whole result of its last open held in memory with a current
+/// row. Changing the text forgets the parameter values.
+class SQLQuery {
+public:
+    explicit SQLQuery(SQLConnection* connection = nullptr) : connection_(connection) {}
+
+    void setConnection(SQLConnection* connection) { connection_ = connection; }
+    SQLConnection* connection() const { return connection_; }
+
+    const QStringList& sql() const { return lines_; }
+    void clearSql();
+    void addSql(const QString& line);
+    /// The lines joined by line breaks, as they are sent.
+    QString sqlText() const { return lines_.join(u'\n'); }
+
+    /// The parameter names of the text, upper-cased, each once, in text order.
+    QStringList paramNames() const;
+    /// Binds a value to every place where ":name" occurs (case-insensitive).
+    void setParam(const QString& name, const Value& value);
+
+    /// Runs the text and keeps its rows; does nothing while already open.
+    void open();
+    /// Runs the text as a statement without a result; returns the rows affected.
+    std::uint64_t execSql();
+    void close();
+    bool active() const { return active_; }
+
+    bool eof() const { return !active_ || current_ >= result_.rows.size(); }
+    bool isEmpty() const { return result_.rows.empty(); }
+    void first() { current_ = 0; }
+    void next();
+    int recordCount() const { return static_cast<int>(result_.rows.size()); }
+
+    const std::vector<Column>& columns() const { return result_.columns; }
+    const ResultSet& result() const { return result_; }
+    /// The value of a column of the current row; null past the last row.
+    const Value& fieldByName(const QString& name) const;
+
+private:
+    const StatementText& parsed() const;
+    std::vector<Value> boundValues() const;
+    SQLConnection& requireConnection() const;
+
+    SQLConnection* connection_;
+    QStringList lines_;
+    mutable std::optional<StatementText> parsed_;
+    std::map<QString, Value> values_;
+    ResultSet result_;
+    std::size_t current_ = 0;
+    bool active_ = false;
+};
+
+} // namespace sql

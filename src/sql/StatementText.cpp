@@ -1,0 +1,76 @@
+#include "sql/StatementText.h"
+
+namespace sql {
+
+namespace {
+
+bool isNameStart(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+bool isNamePart(QChar c)
+{
+    return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'$';
+}
+
+// Index just past a quoted literal or identifier that opens at `start`; a
+// doubled quote inside stands for the quote itself.
+qsizetype skipQuoted(const QString& text, qsizetype start)
+{
+    const QChar quote = text[start];
+    qsizetype i = start + 1;
+    while (i < text.size()) {
+        if (text[i] == quote) {
+            if (i + 1 < text.size() && text[i + 1] == quote) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return text.size();
+}
+
+qsizetype skipComment(const QString& text, qsizetype start)
+{
+    if (text[start + 1] == u'-') {
+        const qsizetype end = text.indexOf(u'\n', start);
+        return end < 0 ? text.size() : end;
+    }
+    const qsizetype end = text.indexOf(QStringLiteral("*/"), start + 2);
+    return end < 0 ? text.size() : end + 2;
+}
+
+} // namespace
+
+StatementText StatementText::parse(const QString& text)
+{
+    StatementText result;
+    result.positional.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        qsizetype next = i + 1;
+        if (c == u'\'' || c == u'"') {
+            next = skipQuoted(text, i);
+        } else if ((c == u'-' || c == u'/') && i + 1 < text.size() &&
+                   text[i + 1] == (c == u'-' ? u'-' : u'*')) {
+            next = skipComment(text, i);
+        } else if (c == u':' && i + 1 < text.size() && isNameStart(text[i + 1])) {
+            qsizetype end = i + 2;
+            while (end < text.size() && isNamePart(text[end]))
+                ++end;
+            result.parameterNames.append(text.mid(i + 1, end - i - 1).toUpper());
+            result.positional += u'?';
+            i = end;
+            continue;
+        }
+        result.positional += QStringView(text).mid(i, next - i);
+        i = next;
+    }
+    return result;
+}
+
+} // namespace sql

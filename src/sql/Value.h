@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace sql {
+
+/// An exact decimal: units × 10^scale, scale ≤ 0 (as NUMERIC/DECIMAL hold it).
+struct Numeric {
+    std::int64_t units = 0;
+    int scale = 0;
+    bool operator==(const Numeric&) const = default;
+};
+
+/// One value as a statement parameter, a result column or a dataset field holds
+/// it. Readings "as text" and "as number" follow the program's conventions:
+/// doubles become text in general format with at most 15 significant digits,
+/// and numbers are read back through their text, with the caller's default for
+/// null or unreadable text.
+class Value {
+public:
+    enum class Kind { Null, Text, Integer, Double, Numeric, Boolean, Date, Time, Timestamp };
+
+    Value() = default;
+    Value(const QString& text) : data_(text) {}
+    Value(const char* utf8) : data_(QString::fromUtf8(utf8)) {}
+    Value(int number) : data_(std::int64_t{number}) {}
+    Value(std::int64_t number) : data_(number) {}
+    Value(double number) : data_(number) {}
+    Value(Numeric number) : data_(number) {}
+    Value(bool flag) : data_(flag) {}
+    Value(QDate date) : data_(date) {}
+    Value(QTime time) : data_(time) {}
+    Value(QDateTime stamp) : data_(stamp) {}
+
+    static Value null() { return {}; }
+
+    Kind kind() const { return static_cast<Kind>(data_.index()); }
+    bool isNull() const { return kind() == Kind::Null; }
+
+    /// The value as text: empty for null; integers in decimal; doubles in
+    /// general format (15 significant digits); dates "YYYY/MM/DD", times
+    /// "hh:nn:ss", time stamps "YYYY/MM/DD hh:nn:ss"; booleans "True"/"False".
+    QString asText() const;
+    /// The text reading converted to a number; `fallback` when it is none.
+    double asNumber(double fallback = 0) const;
+    /// The text reading converted to a whole number; `fallback` when it is none.
+    std::int64_t asWholeNumber(std::int64_t fallback = 0) const;
+
+    const QString* text() const { return std::get_if<QString>(&data_); }
+    const std::int64_t* integer() const { return std::get_if<std::int64_t>(&data_); }
+    const double* floating() const { return std::get_if<double>(&data_); }
+    const Numeric* numeric() const { return std::get_if<Numeric>(&data_); }
+    const bool* boolean() const { return std::get_if<bool>(&data_); }
+    const QDate* date() const { return std::get_if<QDate>(&data_); }
+    const QTime* time() const { return std::get_if<QTime>(&data_); }
+    const QDateTime* timestamp() const { return std::get_if<QDateTime>(&data_); }
+
+    bool operator==(const Value&) const = default;
+
+private:
+    std::variant<std::monostate, QString, std::int64_t, double, Numeric, bool, QDate, QTime,
+                 QDateTime>
+        data_;
+};
+
+/// A double as general-format text with at most 15 significant digits
+/// (1234.567890123456789 gives "1234.56789012346", 1e20 gives "1E20").
+QString formatGeneral(double number);
+/// A double as the shortest text that reads back as the same double.
+QString formatRoundTrip(double number);
+/// An exact decimal as text, trailing zeros of the fraction dropped.
+QString formatNumeric(Numeric number);
+/// A plain decimal number (optional sign, digits, optional fraction and
+/// exponent, blanks around allowed); nothing for anything else.
+std::optional<double> parseNumber(const QString& text);
+/// A decimal whole number (optional sign, blanks around allowed) within 64
+/// bits; nothing for anything else.
+std::optional<std::int64_t> parseWholeNumber(const QString& text);
+
+} // namespace sql

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace testing_support {
+
+/// Where the test server listens and how to log in, as scripts/test.sh hands
+/// them over (FB_TEST_SERVER, FB_TEST_USER, FB_TEST_PASSWORD, FB_TEST_DIR).
+/// Missing settings fail the test loudly.
+struct TestServer {
+    QString address;  ///< host/port, e.g. 127.0.0.1/3051
+    QString user;
+    QString password;
+    QString folder;   ///< where the server may create database files
+
+    static TestServer fromEnvironment();
+};
+
+using TextRow = std::vector<std::optional<QString>>;
+
+/// A fresh database on the test server, created with a unique name, loaded
+/// from a schema script, and dropped when the object goes. Its own reading
+/// and writing go straight through fbclient, independent of the program's
+/// SQL layer, so tests can set up and check what the program did.
+class TestDatabase {
+public:
+    /// Creates the database and runs schema/suite.sql in it (unless `empty`).
+    explicit TestDatabase(bool empty = false);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const TestServer& server() const { return server_; }
+    const QString& path() const { return path_; }
+    /// The connection string of the database: host/port:path.
+    QString connectionString() const;
+    /// name=value lines that connect the program to this database.
+    QStringList connectionLines() const;
+
+    /// Runs statements separated by ";" at line ends, each committed.
+    void runScript(const QString& script);
+    void runScriptFile(const QString& fileName);
+    void execute(const QString& statement);
+    /// Every row of a query, each column as text (doubles with 15 significant
+    /// digits) or nothing for NULL.
+    std::vector<TextRow> query(const QString& statement);
+    /// The first column of the first row, or nothing for no row or NULL.
+    std::optional<QString> scalar(const QString& statement);
+
+private:
+    class Handle;
+
+    TestServer server_;
+    QString path_;
+    std::unique_ptr<Handle> handle_;
+};
+
+/// Folder of the SQL scripts (schema/).
+QString schemaFolder();
+
+} // namespace testing_support
