@@ -3,8 +3,15 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <vector>
+
+/// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace testing_support {
 

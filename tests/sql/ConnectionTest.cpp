@@ -1,0 +1,170 @@
+// The connection against the real server: logging in, the implicit open with
+// its after-connect handler, per-statement commits and explicit transactions.
+
+#include "TestDatabase.h"
+#include "sql/DatabaseError.h"
+#include "sql/SQLConnection.h"
+#include "sql/SQLQuery.h"
+
+#include <gtest/gtest.h>
+
+using sql::DatabaseError;
+using sql::SQLConnection;
+using sql::SQLQuery;
+using testing_support::TestDatabase;
+
+namespace {
+
+class Connection : public ::testing::Test {
+protected:
+    Connection() { connection.params().setLines(db.connectionLines()); }
+
+    QString scalarThroughProgram(const QString& text)
+    {
+        SQLQuery query(&connection);
+        query.addSql(text);
+        query.open();
+        return query.eof() ? QString() : query.result().rows[0][0].asText();
+    }
+
+    void execThroughProgram(const QString& text)
+    {
+        SQLQuery query(&connection);
+        query.addSql(text);
+        query.execSql();
+    }
+
+    TestDatabase db;
+    SQLConnection connection;
+};
+
+TEST_F(Connection, ConnectsWithARoleAndWithout)
+{
+    db.execute(QStringLiteral("CREATE ROLE CLERK"));
+    db.execute(QStringLiteral("GRANT CLERK TO SYSDBA"));
+    EXPECT_EQ(scalarThroughProgram(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).trimmed(),
+              QStringLiteral("NONE"));
+
+    SQLConnection withRole;
+    withRole.params().setLines(db.connectionLines());
+    withRole.params().setValue(QStringLiteral("rolename"), QStringLiteral("CLERK"));
+    SQLQuery query(&withRole);
+    query.addSql(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE"));
+    query.open();
+    EXPECT_EQ(query.result().rows[0][0].asText().trimmed(), QStringLiteral("CLERK"));
+}
+
+TEST_F(Connection, RefusedLoginsCarryTheServersMessage)
+{
+    struct Case {
+        const char* name;
+        QString parameter;
+        QString value;
+        const char* message;
+    };
+    const QString nowhere = QStringLiteral("127.0.0.1/1:") + db.path();
+    const std::vector<Case> cases = {
+        {"wrong password", QStringLiteral("password"), QStringLiteral("not-the-password"),
+         "Your user name and password are not defined"},
+        {"no server there", QStringLiteral("Database"), nowhere,
+         "Unable to complete network request"},
+        {"no such file", QStringLiteral("Database"),
+         db.server().address + QStringLiteral(":/nonexistent/x.fdb"), "I/O error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLConnection refused;
+        refused.params().setLines(db.connectionLines());
+        refused.params().setValue(c.parameter, c.value);
+        try {
+            refused.open();
+            ADD_FAILURE() << "the connection opened";
+        } catch (const DatabaseError& error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String(c.message)))
+                << error.message().toStdString();
+        }
+        EXPECT_FALSE(refused.connected());
+    }
+}
+
+TEST_F(Connection, FirstStatementOpensAndRunsTheHandlerOnceBeforeIt)
+{
+    int calls = 0;
+    connection.setAfterConnect([&] {
+        ++calls;
+        SQLQuery insert(&connection);
+        insert.addSql(QStringLiteral("INSERT INTO PARAM_DEFINE (PARAM_ID) VALUES ('opened')"));
+        insert.execSql();
+    });
+    EXPECT_FALSE(connection.connected());
+
+    EXPECT_EQ(scalarThroughProgram(QStringLiteral("SELECT COUNT(*) FROM PARAM_DEFINE")),
+              QStringLiteral("1"));
+    EXPECT_TRUE(connection.connected());
+    scalarThroughProgram(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER"));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Connection, HandlerErrorReachesTheOpenerAndLeavesTheConnectionOpen)
+{
+    int calls = 0;
+    connection.setAfterConnect([&] {
+        ++calls;
+        SQLQuery broken(&connection);
+        broken.addSql(QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
+        broken.open();
+    });
+    try {
+        scalarThroughProgram(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER"));
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("NO_SUCH_TABLE")));
+        EXPECT_EQ(error.sqlState(), QStringLiteral("42S02"));
+    }
+    EXPECT_TRUE(connection.connected());
+    EXPECT_EQ(scalarThroughProgram(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")),
+              QStringLiteral("0"));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Connection, StatementsOutsideATransactionCommitAtOnce)
+{
+    execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('A1')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CORP_ID FROM CUSTOMER")), QStringLiteral("A1"));
+
+    execThroughProgram(QStringLiteral("CREATE TABLE MADE_HERE (A INTEGER)"));
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'MADE_HERE'")),
+              QStringLiteral("1"));
+}
+
+TEST_F(Connection, ExplicitTransactionCommitsOrRollsBackAllItsStatements)
+{
+    connection.startTransaction();
+    EXPECT_TRUE(connection.inTransaction());
+    execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('GONE1')"));
+    execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('GONE2')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")), QStringLiteral("0"));
+    connection.rollback();
+    EXPECT_FALSE(connection.inTransaction());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")), QStringLiteral("0"));
+
+    connection.startTransaction();
+    execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('KEPT1')"));
+    execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('KEPT2')"));
+    connection.commit();
+    EXPECT_FALSE(connection.inTransaction());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")), QStringLiteral("2"));
+}
+
+TEST_F(Connection, SecondTransactionIsRefusedWhileOneIsOpen)
+{
+    connection.startTransaction();
+    EXPECT_THROW(connection.startTransaction(), DatabaseError);
+    EXPECT_TRUE(connection.inTransaction());
+    connection.rollback();
+    EXPECT_NO_THROW(connection.startTransaction());
+    connection.rollback();
+}
+
+} // namespace

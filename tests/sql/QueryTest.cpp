@@ -1,0 +1,204 @@
+// Query objects against the real server: named parameters, every kind of
+// result column, the text and number readings, and statement reuse.
+
+#include "TestDatabase.h"
+#include "sql/DatabaseError.h"
+#include "sql/SQLConnection.h"
+#include "sql/SQLQuery.h"
+
+#include <gtest/gtest.h>
+
+using sql::DatabaseError;
+using sql::FieldKind;
+using sql::SQLConnection;
+using sql::SQLQuery;
+using sql::Value;
+using testing_support::TestDatabase;
+
+namespace {
+
+class Query : public ::testing::Test {
+protected:
+    Query() { connection.params().setLines(db.connectionLines()); }
+
+    TestDatabase db;
+    SQLConnection connection;
+    SQLQuery query{&connection};
+};
+
+TEST_F(Query, RepeatedNameBindsEveryPlace)
+{
+    query.addSql(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID, CORP_NAME, PARANT_CORP)"));
+    query.addSql(QStringLiteral(" VALUES (:ID, :NAME, :id)"));
+    EXPECT_EQ(query.paramNames(), QStringList({"ID", "NAME"}));
+    query.setParam(QStringLiteral("id"), QStringLiteral("C01"));
+    query.setParam(QStringLiteral("NAME"), QStringLiteral("大同文具行"));
+    EXPECT_EQ(query.execSql(), 1u);
+
+    const auto rows = db.query(QStringLiteral("SELECT CORP_ID, CORP_NAME, PARANT_CORP FROM CUSTOMER"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], QStringLiteral("C01"));
+    EXPECT_EQ(rows[0][1], QStringLiteral("大同文具行"));
+    EXPECT_EQ(rows[0][2], QStringLiteral("C01"));
+}
+
+TEST_F(Query, ColonsInsideLiteralsAndCommentsAreNoParameters)
+{
+    query.addSql(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID, CORP_NAME) -- :NOTE here"));
+    query.addSql(QStringLiteral("VALUES ('it''s :ID', /* :ALSO */ :NAME)"));
+    EXPECT_EQ(query.paramNames(), QStringList({"NAME"}));
+    query.setParam(QStringLiteral("NAME"), QStringLiteral("a:b 'quoted'"));
+    query.execSql();
+    const auto rows = db.query(QStringLiteral("SELECT CORP_ID, CORP_NAME FROM CUSTOMER"));
+    EXPECT_EQ(rows[0][0], QStringLiteral("it's :ID"));
+    EXPECT_EQ(rows[0][1], QStringLiteral("a:b 'quoted'"));
+}
+
+TEST_F(Query, UnknownOrUnboundParametersAreRefused)
+{
+    query.addSql(QStringLiteral("SELECT * FROM CUSTOMER WHERE CORP_ID = :ID"));
+    EXPECT_THROW(query.setParam(QStringLiteral("OTHER"), 1), DatabaseError);
+    EXPECT_THROW(query.open(), DatabaseError);
+}
+
+TEST_F(Query, TypedParametersAreConvertedByTheServer)
+{
+    query.addSql(QStringLiteral("INSERT INTO PROD_PRICE (PROD_ID, PRICE_NO, DEFINE_PRICE)"));
+    query.addSql(QStringLiteral(" VALUES (:PROD_ID, :PRICE_NO, :DEFINE_PRICE)"));
+    query.setParam(QStringLiteral("PROD_ID"), Value());
+    query.setParam(QStringLiteral("PRICE_NO"), QStringLiteral("12"));
+    query.setParam(QStringLiteral("DEFINE_PRICE"), 2);
+    query.execSql();
+    const auto rows = db.query(QStringLiteral("SELECT PROD_ID, PRICE_NO, DEFINE_PRICE FROM PROD_PRICE"));
+    EXPECT_EQ(rows[0][0], std::nullopt);
+    EXPECT_EQ(rows[0][1], QStringLiteral("12"));
+    EXPECT_EQ(rows[0][2], QStringLiteral("2"));
+
+    query.setParam(QStringLiteral("PRICE_NO"), QStringLiteral("12a"));
+    try {
+        query.execSql();
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("conversion error")))
+            << error.message().toStdString();
+    }
+}
+
+TEST_F(Query, EveryColumnKindReadsBack)
+{
+    db.execute(QStringLiteral(
+        "CREATE TABLE KINDS (T VARCHAR(20), C CHAR(3), S SMALLINT, I INTEGER, B BIGINT, "
+        "F FLOAT, D DOUBLE PRECISION, N NUMERIC(12,2), DT DATE, TM TIME, TS TIMESTAMP, "
+        "BO BOOLEAN, BL BLOB SUB_TYPE TEXT)"));
+    db.execute(QStringLiteral(
+        "INSERT INTO KINDS VALUES ('期初帳款', 'ab', -7, 2147483647, 9007199254740993, 1.5, "
+        "1234.567890123456789, -12.50, '2011-02-19', '13:45:12.345', '2024-02-29 23:59:58', "
+        "TRUE, '長文字 text')"));
+    db.execute(QStringLiteral("INSERT INTO KINDS (T) VALUES (NULL)"));
+
+    query.addSql(QStringLiteral("SELECT * FROM KINDS ORDER BY T NULLS LAST"));
+    query.open();
+    ASSERT_EQ(query.recordCount(), 2);
+
+    struct Expected {
+        const char* column;
+        FieldKind kind;
+        int length;
+        QString text;
+    };
+    const std::vector<Expected> expected = {
+        {"T", FieldKind::Text, 20, QStringLiteral("期初帳款")},
+        {"C", FieldKind::Text, 3, QStringLiteral("ab ")},
+        {"S", FieldKind::Integer, 8, QStringLiteral("-7")},
+        {"I", FieldKind::Integer, 8, QStringLiteral("2147483647")},
+        {"B", FieldKind::BigInt, 8, QStringLiteral("9007199254740993")},
+        {"F", FieldKind::Double, 8, QStringLiteral("1.5")},
+        {"D", FieldKind::Double, 8, QStringLiteral("1234.56789012346")},
+        {"N", FieldKind::Numeric, 8, QStringLiteral("-12.5")},
+        {"DT", FieldKind::Date, 4, QStringLiteral("2011/02/19")},
+        {"TM", FieldKind::Time, 4, QStringLiteral("13:45:12")},
+        {"TS", FieldKind::Timestamp, 8, QStringLiteral("2024/02/29 23:59:58")},
+        {"BO", FieldKind::Boolean, 1, QStringLiteral("True")},
+        {"BL", FieldKind::Blob, 8, QStringLiteral("長文字 text")},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.column);
+        const int index = query.result().columnIndex(QLatin1String(e.column));
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(query.columns()[index].kind, e.kind);
+        EXPECT_EQ(query.columns()[index].length, e.length);
+        EXPECT_EQ(query.fieldByName(QLatin1String(e.column)).asText(), e.text);
+    }
+    EXPECT_EQ(query.columns()[query.result().columnIndex("N")].scale, -2);
+    EXPECT_EQ(query.columns()[0].relation, QStringLiteral("KINDS"));
+    EXPECT_EQ(query.fieldByName("TM").time()->msec(), 345);
+
+    query.next();
+    for (const Expected& e : expected)
+        EXPECT_TRUE(query.fieldByName(QLatin1String(e.column)).isNull()) << e.column;
+    query.next();
+    EXPECT_TRUE(query.eof());
+    EXPECT_THROW(query.fieldByName(QStringLiteral("NOPE")), DatabaseError);
+}
+
+TEST_F(Query, ChineseTextAndDoublesRoundTripThroughParameters)
+{
+    query.addSql(QStringLiteral("INSERT INTO CUSTOMER_ACCOUNTS (CORP_ID, BEFORE_NOTPAY) VALUES (:A, :B)"));
+    query.setParam(QStringLiteral("A"), QStringLiteral("客戶期初帳款開帳作業"));
+    query.setParam(QStringLiteral("B"), 1234.567890123456789);
+    query.execSql();
+
+    SQLQuery reader(&connection);
+    reader.addSql(QStringLiteral("SELECT CORP_ID, BEFORE_NOTPAY FROM CUSTOMER_ACCOUNTS"));
+    reader.open();
+    EXPECT_EQ(reader.fieldByName("CORP_ID").asText(), QStringLiteral("客戶期初帳款開帳作業"));
+    EXPECT_EQ(*reader.fieldByName("BEFORE_NOTPAY").floating(), 1234.567890123456789);
+    EXPECT_EQ(reader.fieldByName("BEFORE_NOTPAY").asText(), QStringLiteral("1234.56789012346"));
+}
+
+TEST_F(Query, TooLongTextGivesTheServersTruncationError)
+{
+    query.addSql(QStringLiteral("INSERT INTO CUSTOMER (TAX_FLAG) VALUES (:T)"));
+    query.setParam(QStringLiteral("T"), QStringLiteral("123"));
+    try {
+        query.execSql();
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.sqlState(), QStringLiteral("22001"));
+        EXPECT_TRUE(error.message().contains(QLatin1String("string right truncation")));
+    }
+}
+
+TEST_F(Query, ReusedTextSeesColumnsAddedByLaterDdl)
+{
+    query.addSql(QStringLiteral("SELECT * FROM PROD_CHGDATA"));
+    query.open();
+    EXPECT_EQ(query.columns().size(), 2u);
+
+    SQLQuery ddl(&connection);
+    ddl.addSql(QStringLiteral("ALTER TABLE PROD_CHGDATA ADD EXTRA VARCHAR(5)"));
+    ddl.execSql();
+
+    query.close();
+    query.open();
+    EXPECT_EQ(query.columns().size(), 3u);
+
+    ddl.clearSql();
+    ddl.addSql(QStringLiteral("DROP TABLE PROD_CHGDATA"));
+    EXPECT_NO_THROW(ddl.execSql());
+}
+
+TEST_F(Query, ChangingTheTextForgetsTheResultAndTheValues)
+{
+    query.addSql(QStringLiteral("SELECT 1 AS ONE FROM RDB$DATABASE WHERE 1 = :X"));
+    query.setParam(QStringLiteral("X"), 1);
+    query.open();
+    EXPECT_TRUE(query.active());
+    EXPECT_EQ(query.fieldByName("ONE").asText(), QStringLiteral("1"));
+    query.clearSql();
+    EXPECT_FALSE(query.active());
+    query.addSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE 1 = :X"));
+    EXPECT_THROW(query.open(), DatabaseError);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// The text and number readings of values, without a server.
+
+#include "sql/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using sql::Numeric;
+using sql::Value;
+
+TEST(Value, DoublesAsTextHaveAtMostFifteenSignificantDigits)
+{
+    const std::vector<std::pair<double, const char*>> cases = {
+        {1234.567890123456789, "1234.56789012346"},
+        {0.1 + 0.2, "0.3"},
+        {1000, "1000"},
+        {-2.5, "-2.5"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-5"},
+        {1e20, "1E20"},
+        {123456789012345678.0, "1.23456789012346E17"},
+        {0.0, "0"},
+    };
+    for (const auto& [number, text] : cases)
+        EXPECT_EQ(Value(number).asText(), QString::fromLatin1(text)) << text;
+}
+
+TEST(Value, NumbersAreReadThroughTheTextWithTheCallersDefault)
+{
+    struct Case {
+        Value value;
+        double number;
+        std::int64_t whole;
+    };
+    const std::vector<Case> cases = {
+        {Value(), -1, -1},
+        {Value(QString()), -1, -1},
+        {Value(QStringLiteral("abc")), -1, -1},
+        {Value(QStringLiteral("5%")), -1, -1},
+        {Value(QStringLiteral("2.5")), 2.5, -1},
+        {Value(QStringLiteral(" 02 ")), 2, 2},
+        {Value(QStringLiteral("-7")), -7, -7},
+        {Value(QStringLiteral("1e3")), 1000, -1},
+        {Value(3), 3, 3},
+        {Value(0.001), 0.001, -1},
+        {Value(Numeric{-1250, -2}), -12.5, -1},
+        {Value(QStringLiteral("99999999999999999999")), 1e20, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.asText().toStdString());
+        EXPECT_EQ(c.value.asNumber(-1), c.number);
+        EXPECT_EQ(c.value.asWholeNumber(-1), c.whole);
+    }
+}
+
+TEST(Value, ExactNumericsKeepTheirDigits)
+{
+    EXPECT_EQ(Value(Numeric{5, -3}).asText(), QStringLiteral("0.005"));
+    EXPECT_EQ(Value(Numeric{-5, -3}).asText(), QStringLiteral("-0.005"));
+    EXPECT_EQ(Value(Numeric{1200, -2}).asText(), QStringLiteral("12"));
+    EXPECT_EQ(Value(Numeric{std::numeric_limits<std::int64_t>::min(), -4}).asText(),
+              QStringLiteral("-922337203685477.5808"));
+}
