@@ -1,0 +1,15 @@
+#include "datamod/TSimpleDataMod.h"
+
+#include <QDir>
+
+TSimpleDataMod::TSimpleDataMod(const QString& programFolder, ui::MessageBoxes& messageBoxes)
+    : programFolder_(QDir(programFolder).absolutePath() + u'/')
+    , messageBoxes_(messageBoxes)
+{
+    ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
+    ClientDataSet1.setConnection(&SQLConnection1);
+    SQLConnection1.params().setLines(
+        {QStringLiteral("DriverPackageLoader=TDBXDynalinkDriverLoader,DbxCommonDriver140.bpl"),
+         QStringLiteral("VendorLib=fbclient.DLL")});
+    DataModuleCreate();
+}

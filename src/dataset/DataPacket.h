@@ -1,0 +1,25 @@
+#pragma once
+
+#include "dataset/FieldDef.h"
+#include "sql/ResultSet.h"
+
+#include <QString>
+#include <vector>
+
+namespace dataset {
+
+/// The content of a dataset as it travels in an XML data packet.
+struct DataPacket {
+    std::vector<FieldDef> fields;
+    std::vector<sql::Row> rows;
+};
+
+/// Writes a DATAPACKET of Version "2.0": METADATA/FIELDS/FIELD (attrname,
+/// fieldtype, WIDTH for texts) and ROWDATA/ROW with one attribute per non-null
+/// value. Calculated fields are left out.
+QString writeDataPacket(const std::vector<FieldDef>& fields, const std::vector<sql::Row>& rows);
+/// Reads a packet written by writeDataPacket; throws DatasetError when it is
+/// not one.
+DataPacket readDataPacket(const QString& packet);
+
+} // namespace dataset

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sql/FieldKind.h"
+
+#include <QString>
+
+namespace dataset {
+
+using sql::FieldKind;
+
+/// One field of a dataset: its name, kind, declared width in bytes (text
+/// fields) and display label. A calculated field is no column: nothing fills
+/// it from a result and it is not part of the data packet.
+struct FieldDef {
+    QString name;
+    FieldKind kind = FieldKind::Text;
+    int width = 0;
+    QString label;
+    bool calculated = false;
+
+    /// The label, or the name for a field without one.
+    QString displayLabel() const { return label.isEmpty() ? name : label; }
+    bool operator==(const FieldDef&) const = default;
+};
+
+} // namespace dataset

@@ -1,0 +1,58 @@
+#include "ui/DataSetTableModel.h"
+
+#include "dataset/ClientDataSet.h"
+
+namespace ui {
+
+DataSetTableModel::DataSetTableModel(dataset::ClientDataSet& dataset, QObject* parent)
+    : QAbstractTableModel(parent)
+    , dataset_(dataset)
+{
+    connect(&dataset_, &dataset::ClientDataSet::contentReset, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+}
+
+void DataSetTableModel::setColumnTitle(int column, const QString& title)
+{
+    titles_[column] = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int DataSetTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !dataset_.active() ? 0 : dataset_.recordCount();
+}
+
+int DataSetTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(dataset_.fields().size());
+}
+
+QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+        return {};
+    return dataset_.valueAt(index.row(), index.column()).asText();
+}
+
+QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (const auto title = titles_.constFind(section); title != titles_.constEnd())
+        return *title;
+    if (section < 0 || section >= columnCount())
+        return {};
+    return dataset_.fields()[static_cast<std::size_t>(section)].displayLabel();
+}
+
+Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+} // namespace ui

@@ -1,0 +1,160 @@
+// The data module's connection settings: dbconfig.txt in the program folder
+// or the built-in defaults, and SplitParams.
+
+#include "ScriptedMessageBoxes.h"
+#include "TestDatabase.h"
+#include "datamod/TSimpleDataMod.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/fsuid.h>
+
+using testing_support::ScriptedMessageBoxes;
+
+namespace {
+
+const QStringList builtInLines = {
+    QStringLiteral("DriverPackageLoader=TDBXDynalinkDriverLoader,DbxCommonDriver140.bpl"),
+    QStringLiteral("VendorLib=fbclient.DLL")};
+
+class ConnectionSettings : public ::testing::Test {
+protected:
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QStringList paramsAfterCreate()
+    {
+        TSimpleDataMod dataModule(folder.path(), boxes);
+        return dataModule.SQLConnection1.params().lines();
+    }
+
+    QTemporaryDir folder;
+    ScriptedMessageBoxes boxes;
+};
+
+TEST_F(ConnectionSettings, WithoutAFileTheDefaultsFollowTheBuiltInLines)
+{
+    writeFile(QStringLiteral("opening-balance.ini"), "[database]\ndefault_password=s3cret\n");
+    const QString programFolder = QDir(folder.path()).absolutePath() + u'/';
+    EXPECT_EQ(paramsAfterCreate(),
+              builtInLines + QStringList({
+                                 QStringLiteral("drivername=FIREBIRD"),
+                                 QStringLiteral("blobsize=-1"),
+                                 QStringLiteral("commitretain=False"),
+                                 QStringLiteral("Database=localhost:") + programFolder +
+                                     QStringLiteral("data/tesmal.fdb"),
+                                 QStringLiteral("localecode=0000"),
+                                 QStringLiteral("password=s3cret"),
+                                 QStringLiteral("rolename=RoleName"),
+                                 QStringLiteral("sqldialect=3"),
+                                 QStringLiteral("isolationlevel=ReadCommitted"),
+                                 QStringLiteral("user_name=sysdba"),
+                                 QStringLiteral("waitonlocks=True"),
+                                 QStringLiteral("trim char=False"),
+                                 QStringLiteral("servercharset=UTF8"),
+                             }));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ConnectionSettings, TheFileReplacesEveryLineAsItStands)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const QByteArray utf16le("\xFF\xFE" "D\0" "=\0" "\x1F\x67" "\r\0" "\n\0" "b\0", 14);
+    const QByteArray utf16be("\xFE\xFF" "\0D" "\0=" "\x67\x1F" "\0\n" "\0b", 12);
+    const std::vector<Case> cases = {
+        {"empty file", "", {}},
+        {"only a Database line", "Database=h:/x.fdb\n", {"Database=h:/x.fdb"}},
+        {"blank before =", "Database =h:/x.fdb", {"Database =h:/x.fdb"}},
+        {"CR LF", "a=1\r\nb=2\r\n", {"a=1", "b=2"}},
+        {"CR", "a=1\rb=2", {"a=1", "b=2"}},
+        {"mixed, empty line kept", "a=1\n\r\nb=2", {"a=1", "", "b=2"}},
+        {"UTF-8 with BOM", "\xEF\xBB\xBFuser_name=\xE6\x9C\x9F", {"user_name=期"}},
+        {"UTF-8 without BOM", "user_name=\xE6\x9C\x9F", {"user_name=期"}},
+        {"UTF-16 LE", utf16le, {"D=期", "b"}},
+        {"UTF-16 BE", utf16be, {"D=期", "b"}},
+        {"blanks kept", "  password = x  \n", {"  password = x  "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("dbconfig.txt"), c.bytes);
+        EXPECT_EQ(paramsAfterCreate(), c.lines);
+    }
+}
+
+TEST_F(ConnectionSettings, OnlyTheDatabaseLineNamesTheDatabaseAndAddsNoDefaults)
+{
+    writeFile(QStringLiteral("dbconfig.txt"), "Database =h:/x.fdb\nuser_name=clerk");
+    TSimpleDataMod dataModule(folder.path(), boxes);
+    const sql::ConnectionParams& params = dataModule.SQLConnection1.params();
+    EXPECT_FALSE(params.value(QStringLiteral("Database")).has_value());
+    EXPECT_EQ(params.value(QStringLiteral("USER_NAME")), QStringLiteral("clerk"));
+    EXPECT_FALSE(params.value(QStringLiteral("password")).has_value());
+}
+
+TEST_F(ConnectionSettings, AFolderInPlaceOfTheFileIsNoSettingsFile)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("dbconfig.txt"));
+    EXPECT_EQ(paramsAfterCreate().size(), 15);
+}
+
+TEST_F(ConnectionSettings, AnUnreadableFileIsShownAndLeavesTheBuiltInLines)
+{
+    writeFile(QStringLiteral("dbconfig.txt"), "Database=h:/x.fdb\n");
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther);
+    QFile::setPermissions(folder.filePath(QStringLiteral("dbconfig.txt")), QFileDevice::Permissions());
+    // Root reads any file; a file-system identity of nobody drops that right
+    // for this thread while the data module is created.
+    const uid_t previous = static_cast<uid_t>(setfsuid(65534));
+    const QStringList lines = paramsAfterCreate();
+    setfsuid(previous);
+
+    EXPECT_EQ(lines, builtInLines);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QLatin1String("dbconfig.txt")));
+}
+
+TEST_F(ConnectionSettings, SetByNameReplacesTheFirstMatchOrAppends)
+{
+    sql::ConnectionParams params;
+    params.setLines({QStringLiteral("a=1"), QStringLiteral("SERVERCHARSET=NONE"),
+                     QStringLiteral("servercharset=X"), QStringLiteral("servercharset")});
+    params.setValue(QStringLiteral("servercharset"), QStringLiteral("UTF8"));
+    params.setValue(QStringLiteral("b"), QStringLiteral("2=3"));
+    EXPECT_EQ(params.lines(),
+              QStringList({"a=1", "servercharset=UTF8", "servercharset=X", "servercharset", "b=2=3"}));
+    EXPECT_EQ(params.value(QStringLiteral("B")), QStringLiteral("2=3"));
+}
+
+TEST_F(ConnectionSettings, SplitParamsMakesOneLinePerAmpersand)
+{
+    TSimpleDataMod dataModule(folder.path(), boxes);
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {QStringLiteral("a=1&b=2"), {"a=1", "b=2"}},
+        {QStringLiteral("a=1&&b=2"), {"a=1", "", "b=2"}},
+        {QStringLiteral("a=1&"), {"a=1", ""}},
+        {QString(), {""}},
+        {QStringLiteral(" x = %20 "), {" x = %20 "}},
+    };
+    for (const auto& [text, lines] : cases) {
+        QStringList dest = {QStringLiteral("old")};
+        dataModule.SplitParams(text, &dest);
+        EXPECT_EQ(dest, lines) << text.toStdString();
+    }
+    dataModule.SplitParams(QStringLiteral("a&b"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// In-memory datasets: opening on real results with and without a fixed field
+// list, editing, bookmarks and the XML data packet.
+
+#include "TestDatabase.h"
+#include "dataset/ClientDataSet.h"
+#include "dataset/DatasetError.h"
+#include "sql/SQLConnection.h"
+
+#include <gtest/gtest.h>
+
+using dataset::ClientDataSet;
+using dataset::DatasetError;
+using dataset::FieldDef;
+using sql::FieldKind;
+using sql::Value;
+using testing_support::TestDatabase;
+
+namespace {
+
+class DataSet : public ::testing::Test {
+protected:
+    DataSet()
+    {
+        connection.params().setLines(db.connectionLines());
+        cds.setObjectName(QStringLiteral("CDS_Test"));
+        cds.setConnection(&connection);
+    }
+
+    void openOn(const QString& text)
+    {
+        cds.close();
+        cds.setCommandText(text);
+        cds.open();
+    }
+
+    TestDatabase db;
+    sql::SQLConnection connection;
+    ClientDataSet cds;
+};
+
+const std::vector<FieldDef> numberingFields = {
+    {QStringLiteral("BILL_DATE"), FieldKind::Text, 30, QStringLiteral("日期"), false},
+    {QStringLiteral("LAST_ID"), FieldKind::Integer, 0, QString(), false},
+    {QStringLiteral("RECNO"), FieldKind::Integer, 0, QStringLiteral("序"), true},
+};
+
+TEST_F(DataSet, OpensWithTheResultsFieldsWhenNoListIsFixed)
+{
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER_ACCOUNTS VALUES ('B', 1.5, NULL);\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('A', 2, 3);"));
+    openOn(QStringLiteral("SELECT CORP_ID, BEFORE_NOTPAY FROM CUSTOMER_ACCOUNTS ORDER BY CORP_ID"));
+    ASSERT_EQ(cds.fields().size(), 2u);
+    EXPECT_EQ(cds.fields()[0].name, QStringLiteral("CORP_ID"));
+    EXPECT_EQ(cds.fields()[0].width, 60);
+    EXPECT_EQ(cds.fields()[1].kind, FieldKind::Double);
+    EXPECT_EQ(cds.recordCount(), 2);
+    EXPECT_EQ(cds.value(QStringLiteral("corp_id")).asText(), QStringLiteral("A"));
+    cds.next();
+    EXPECT_EQ(cds.value(QStringLiteral("BEFORE_NOTPAY")).asText(), QStringLiteral("1.5"));
+    EXPECT_FALSE(cds.eof());
+    cds.next();
+    EXPECT_TRUE(cds.eof());
+}
+
+TEST_F(DataSet, FixedFieldListMustMatchTheResult)
+{
+    cds.setFieldDefs(numberingFields);
+    db.execute(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', 7, '2011/02/19')"));
+    openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
+    EXPECT_EQ(cds.fields(), numberingFields);
+    EXPECT_EQ(cds.value(QStringLiteral("LAST_ID")).asText(), QStringLiteral("7"));
+    EXPECT_TRUE(cds.value(QStringLiteral("RECNO")).isNull());
+
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const std::vector<Case> refused = {
+        {"SELECT BILL_DATE, CHG_DATE FROM CUSTSALE_NUM", "CDS_Test: Field 'LAST_ID' not found"},
+        {"SELECT BILL_DATE, CHG_DATE AS LAST_ID FROM CUSTSALE_NUM",
+         "CDS_Test: Type mismatch for field 'LAST_ID', expecting: integer actual: text"},
+        {"SELECT BILL_DATE, CAST(LAST_ID AS DOUBLE PRECISION) AS LAST_ID FROM CUSTSALE_NUM",
+         "CDS_Test: Type mismatch for field 'LAST_ID', expecting: integer actual: float"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text);
+        try {
+            openOn(QString::fromLatin1(c.text));
+            ADD_FAILURE() << "opened";
+        } catch (const DatasetError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_FALSE(cds.active());
+    }
+}
+
+TEST_F(DataSet, AppendPostAndCancelFollowTheStates)
+{
+    cds.setFieldDefs(numberingFields);
+    openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
+    EXPECT_TRUE(cds.eof());
+    EXPECT_THROW(cds.setValue(QStringLiteral("LAST_ID"), 1), DatasetError);
+
+    cds.append();
+    EXPECT_EQ(cds.state(), ClientDataSet::State::Insert);
+    cds.setValue(QStringLiteral("BILL_DATE"), QStringLiteral("2011/02/19"));
+    cds.setValue(QStringLiteral("LAST_ID"), QStringLiteral("12"));
+    EXPECT_THROW(cds.setValue(QStringLiteral("LAST_ID"), QStringLiteral("x")), DatasetError);
+    EXPECT_THROW(cds.setValue(QStringLiteral("RECNO"), 1), DatasetError);
+    EXPECT_THROW(cds.setValue(QStringLiteral("NOPE"), 1), DatasetError);
+    cds.post();
+    EXPECT_EQ(cds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(cds.recordCount(), 1);
+    EXPECT_EQ(*cds.value(QStringLiteral("LAST_ID")).integer(), 12);
+
+    cds.edit();
+    cds.setValue(QStringLiteral("LAST_ID"), QString());
+    EXPECT_TRUE(cds.value(QStringLiteral("LAST_ID")).isNull());
+    cds.cancel();
+    EXPECT_EQ(*cds.value(QStringLiteral("LAST_ID")).integer(), 12);
+
+    cds.append();
+    cds.setValue(QStringLiteral("LAST_ID"), 3.0);
+    cds.first(); // moving posts the pending row
+    EXPECT_EQ(cds.recordCount(), 2);
+}
+
+TEST_F(DataSet, BookmarksReturnToTheRememberedRow)
+{
+    cds.setFieldDefs(numberingFields);
+    openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
+    const auto empty = cds.bookmark();
+    EXPECT_NO_THROW(cds.gotoBookmark(empty));
+    for (int i = 1; i <= 3; ++i) {
+        cds.append();
+        cds.setValue(QStringLiteral("LAST_ID"), i);
+        cds.post();
+    }
+    cds.first();
+    cds.next();
+    const auto second = cds.bookmark();
+    cds.next();
+    cds.next();
+    EXPECT_TRUE(cds.eof());
+    cds.gotoBookmark(second);
+    EXPECT_FALSE(cds.eof());
+    EXPECT_EQ(*cds.value(QStringLiteral("LAST_ID")).integer(), 2);
+    cds.freeBookmark(second);
+    EXPECT_THROW(cds.gotoBookmark(second), DatasetError);
+}
+
+TEST_F(DataSet, ControlsHearNothingWhileSuspended)
+{
+    int resets = 0;
+    QObject::connect(&cds, &ClientDataSet::contentReset, [&] { ++resets; });
+    openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
+    EXPECT_EQ(resets, 1);
+    cds.disableControls();
+    cds.append();
+    cds.post();
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(cds.controlsDisabled());
+    cds.enableControls();
+    EXPECT_EQ(resets, 2);
+}
+
+TEST_F(DataSet, DataPacketCarriesFieldsAndRowsNullsIncluded)
+{
+    db.execute(QStringLiteral(
+        "CREATE TABLE PACKED (T VARCHAR(20), I INTEGER, B BIGINT, D DOUBLE PRECISION, "
+        "N NUMERIC(12,3), DT DATE, TM TIME, TS TIMESTAMP, BO BOOLEAN, BL BLOB SUB_TYPE TEXT)"));
+    db.runScript(QStringLiteral(
+        "INSERT INTO PACKED VALUES ('期初 \"<&>\" ''x''', -5, 9007199254740993, 0.1, -1.005, "
+        "'2011-02-19', '13:45:12.345', '2024-02-29 23:59:58.5', FALSE, 'line1\nline2');\n"
+        "INSERT INTO PACKED (T) VALUES (NULL);"));
+    openOn(QStringLiteral("SELECT * FROM PACKED ORDER BY T NULLS LAST"));
+
+    const QString packet = cds.xmlData();
+    EXPECT_TRUE(packet.contains(QLatin1String("<DATAPACKET Version=\"2.0\">")));
+    EXPECT_TRUE(packet.contains(
+        QLatin1String("<FIELD attrname=\"T\" fieldtype=\"string\" WIDTH=\"60\"/>")));
+    EXPECT_TRUE(packet.contains(QLatin1String("fieldtype=\"r8\"")));
+
+    ClientDataSet copy;
+    copy.loadXmlData(packet);
+    ASSERT_EQ(copy.fields().size(), cds.fields().size());
+    for (std::size_t i = 0; i < cds.fields().size(); ++i) {
+        EXPECT_EQ(copy.fields()[i].name, cds.fields()[i].name);
+        EXPECT_EQ(copy.fields()[i].kind, cds.fields()[i].kind) << i;
+    }
+    ASSERT_EQ(copy.recordCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < static_cast<int>(cds.fields().size()); ++column)
+            EXPECT_EQ(copy.valueAt(row, column), cds.valueAt(row, column))
+                << row << "/" << column << " " << cds.valueAt(row, column).asText().toStdString();
+    }
+}
+
+TEST_F(DataSet, CopyIsIndependentOfItsSource)
+{
+    db.execute(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('A')"));
+    openOn(QStringLiteral("SELECT CORP_ID FROM CUSTOMER"));
+    ClientDataSet copy;
+    copy.copyFrom(cds);
+    openOn(QStringLiteral("SELECT * FROM PARAM_DEFINE"));
+    EXPECT_EQ(copy.recordCount(), 1);
+    EXPECT_EQ(copy.value(QStringLiteral("CORP_ID")).asText(), QStringLiteral("A"));
+}
+
+TEST(DataPacket, UnreadablePacketsAreRefused)
+{
+    ClientDataSet cds;
+    EXPECT_THROW(cds.loadXmlData(QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA>")), DatasetError);
+    EXPECT_THROW(cds.loadXmlData(QStringLiteral("<OTHER/>")), DatasetError);
+    EXPECT_THROW(cds.loadXmlData(QStringLiteral(
+                     "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"A\" "
+                     "fieldtype=\"r8\"/></FIELDS></METADATA><ROWDATA><ROW A=\"x\"/></ROWDATA>"
+                     "</DATAPACKET>")),
+                 DatasetError);
+    EXPECT_FALSE(cds.active());
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/MessageBoxes.h"
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+namespace testing_support {
+
+/// Message boxes for tests: each box is recorded instead of shown, and
+/// questions take their answers from a script (No when it runs out).
+class ScriptedMessageBoxes final : public ui::MessageBoxes {
+public:
+    struct Shown {
+        QString kind; ///< "question", "information", "warning" or "error"
+        QString caption;
+        QString text;
+    };
+
+    void answerNext(bool yes) { answers_.push_back(yes); }
+    const std::vector<Shown>& shown() const { return shown_; }
+    void clear() { shown_.clear(); }
+
+    bool question(const QString& caption, const QString& text) override
+    {
+        shown_.push_back({QStringLiteral("question"), caption, text});
+        if (answers_.empty())
+            return false;
+        const bool yes = answers_.front();
+        answers_.pop_front();
+        return yes;
+    }
+    void information(const QString& caption, const QString& text) override
+    {
+        shown_.push_back({QStringLiteral("information"), caption, text});
+    }
+    void warning(const QString& caption, const QString& text) override
+    {
+        shown_.push_back({QStringLiteral("warning"), caption, text});
+    }
+    void error(const QString& caption, const QString& text) override
+    {
+        shown_.push_back({QStringLiteral("error"), caption, text});
+    }
+
+private:
+    std::deque<bool> answers_;
+    std::vector<Shown> shown_;
+};
+
+} // namespace testing_support
