@@ -8,6 +8,7 @@ TSimpleDataMod::TSimpleDataMod(const QString& programFolder, ui::MessageBoxes& m
 {
     ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
     ClientDataSet1.setConnection(&SQLConnection1);
+    SQLConnection1.setAfterConnect([this] { SQLConnection1AfterConnect(); });
     SQLConnection1.params().setLines(
         {QStringLiteral("DriverPackageLoader=TDBXDynalinkDriverLoader,DbxCommonDriver140.bpl"),
          QStringLiteral("VendorLib=fbclient.DLL")});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datamod/SysParams.h"
 #include "dataset/ClientDataSet.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
@@ -29,6 +30,19 @@ public:
     /// Splits a text of parameters joined by "&" into one line each.
     void SplitParams(const QString& Params, QStringList* Dest) const;
 
+    /// Runs at every connect: the table upgrade, then the system parameters
+    /// and the display formats.
+    void SQLConnection1AfterConnect();
+    /// The value of a PARAM_DEFINE key as text; empty for no row or NULL.
+    /// SQLQuery1 stays open on the result.
+    QString LoadParam(const QString& sParam_id);
+    /// True when a table or view of this name (any case) exists.
+    bool Search_Table(const QString& sTable);
+
+    TSysParams SysParams;
+    /// The current user; nothing in this program assigns it.
+    QString current_user_id;
+
     sql::SQLConnection SQLConnection1;
     sql::SQLQuery SQLQuery1{&SQLConnection1};
     /// Stands for the SQL dataset and provider beneath it: it runs its
@@ -40,6 +54,10 @@ public:
     sql::SQLQuery SQL_ID{&SQLConnection1};
 
 private:
+    friend class TSimpleDataModProbe; // tests reach the private upgrade steps
+
+    bool Check_Field(const QString& sTable, const QString& sField, const QString& sSize);
+    void Upgrade_Tables();
     void setDefaultParams();
     QString defaultPassword() const;
 

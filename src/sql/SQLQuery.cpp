@@ -71,11 +71,25 @@ SQLConnection& SQLQuery::requireConnection() const
     return *connection_;
 }
 
+ResultSet SQLQuery::run()
+{
+    // The first statement opens the connection, whose after-connect work may
+    // reuse this very query object: run a copy and keep the caller's text.
+    const QStringList lines = lines_;
+    const StatementText statement = parsed();
+    const std::map<QString, Value> values = values_;
+    ResultSet result = requireConnection().run(statement, boundValues());
+    lines_ = lines;
+    parsed_ = statement;
+    values_ = values;
+    return result;
+}
+
 void SQLQuery::open()
 {
     if (active_)
         return;
-    result_ = requireConnection().run(parsed(), boundValues());
+    result_ = run();
     current_ = 0;
     active_ = true;
 }
@@ -83,7 +97,9 @@ void SQLQuery::open()
 std::uint64_t SQLQuery::execSql()
 {
     close();
-    return requireConnection().run(parsed(), boundValues()).rowsAffected;
+    const std::uint64_t rowsAffected = run().rowsAffected;
+    close();
+    return rowsAffected;
 }
 
 void SQLQuery::close()

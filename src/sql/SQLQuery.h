@@ -50,6 +50,7 @@ public:
     const Value& fieldByName(const QString& name) const;
 
 private:
+    ResultSet run();
     const StatementText& parsed() const;
     std::vector<Value> boundValues() const;
     SQLConnection& requireConnection() const;

@@ -105,6 +105,22 @@ TEST_F(Connection, FirstStatementOpensAndRunsTheHandlerOnceBeforeIt)
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(Connection, HandlerMayReuseTheQueryObjectThatOpensTheConnection)
+{
+    SQLQuery shared(&connection);
+    connection.setAfterConnect([&] {
+        shared.clearSql();
+        shared.addSql(QStringLiteral("SELECT 'handler' FROM RDB$DATABASE"));
+        shared.open();
+    });
+    shared.addSql(QStringLiteral("SELECT 'caller' AS WHO FROM RDB$DATABASE WHERE 1 = :ONE"));
+    shared.setParam(QStringLiteral("ONE"), 1);
+    shared.open();
+    EXPECT_EQ(shared.fieldByName(QStringLiteral("WHO")).asText(), QStringLiteral("caller"));
+    EXPECT_EQ(shared.sql().size(), 1);
+    EXPECT_TRUE(shared.sql()[0].contains(QLatin1String("caller")));
+}
+
 TEST_F(Connection, HandlerErrorReachesTheOpenerAndLeavesTheConnectionOpen)
 {
     int calls = 0;

@@ -1,0 +1,112 @@
+// Table upgrade at every connect: tables and columns that the suite gained
+// after older databases were made.
+
+#include "datamod/Identifiers.h"
+#include "datamod/TSimpleDataMod.h"
+
+namespace {
+
+const char* const productPlaceTable =
+    "CREATE TABLE PRODUCT_PLACE (PRODUCTION_PLACE VARCHAR(50) NOT NULL, "
+    "CHG_DATETIME VARCHAR(20), CHG_USER VARCHAR(10), CHG_HOST VARCHAR(20), "
+    "CR_DATETIME VARCHAR(20), CR_USER VARCHAR(10), CR_HOST VARCHAR(20), WUID VARCHAR(50))";
+
+const char* const productPlaceIndex =
+    "CREATE ASC INDEX IX_PROD_PLACE_0 ON PRODUCT_PLACE (PRODUCTION_PLACE)";
+
+const char* const printLabelBarTable =
+    "CREATE TABLE PRINTLABELBAR (OID INTEGER NOT NULL, PRN_YN VARCHAR(1), "
+    "TEMPPRODID VARCHAR(20), PRN_COUNT INTEGER, V_NAME VARCHAR(100), V_SCALE VARCHAR(30), "
+    "PROD_ID VARCHAR(20), PROD_BARCODE VARCHAR(20), SALE_PRICE DOUBLE PRECISION, "
+    "PACK_QTY INTEGER, PD_ITEMID VARCHAR(10), REMARK VARCHAR(100), CR_DATETIME VARCHAR(20), "
+    "CHG_DATETIME VARCHAR(20), PUT_ID VARCHAR(10), UPPER_QTY INTEGER, SUPP_CORP_ID VARCHAR(20), "
+    "SOURCE_TYPE VARCHAR(20), SOURCE_ID VARCHAR(20), KEYINTIME VARCHAR(20))";
+
+// STORY_PURCHASE and STORY_CUSTSALE differ only in the party of columns 25/26.
+QString storyTable(const QString& table, const QString& party)
+{
+    return QStringLiteral(
+               "CREATE TABLE %1 (MASTERBILLID VARCHAR(20), KEYINTIME VARCHAR(20), "
+               "TEMPPRODID VARCHAR(20), B_PRICE DOUBLE PRECISION, U_DIS DOUBLE PRECISION, "
+               "V_PRICE DOUBLE PRECISION, MONEY_ID VARCHAR(10), MONEY_RATE DOUBLE PRECISION, "
+               "TAX_FLAG VARCHAR(1), TAX_KIND VARCHAR(1), V_GIVE_QTY DOUBLE PRECISION, "
+               "PD_SERNO VARCHAR(50), PH_NO VARCHAR(50), PROD_ID VARCHAR(20), "
+               "PROD_BARCODE VARCHAR(20), UNIT_ID VARCHAR(10), SALE_PRICE DOUBLE PRECISION, "
+               "PACK_QTY DOUBLE PRECISION, QTY DOUBLE PRECISION, GIVE_QTY DOUBLE PRECISION, "
+               "BILL_DATE VARCHAR(10), STOCK_ID VARCHAR(10), FLAG VARCHAR(10), "
+               "FLAG_ID VARCHAR(2), %2_CORP_ID VARCHAR(20), %2_CORP_IDAC VARCHAR(20), "
+               "CHG_DATETIME VARCHAR(20), CHG_USER VARCHAR(10), CHG_HOST VARCHAR(20))")
+        .arg(table, party);
+}
+
+bool isPositiveWholeNumber(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return text.toLongLong() > 0;
+}
+
+} // namespace
+
+bool TSimpleDataMod::Search_Table(const QString& sTable)
+{
+    SQLQuery1.close();
+    SQLQuery1.clearSql();
+    SQLQuery1.addSql(QStringLiteral(
+        "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :RELATION_NAME"));
+    SQLQuery1.setParam(QStringLiteral("RELATION_NAME"), asciiUpper(sTable));
+    SQLQuery1.open();
+    return !SQLQuery1.isEmpty();
+}
+
+bool TSimpleDataMod::Check_Field(const QString& sTable, const QString& sField, const QString& sSize)
+{
+    if (!isPlainIdentifier(sTable) || !isPlainIdentifier(sField) || !isPositiveWholeNumber(sSize))
+        return false;
+    try {
+        SQLQuery1.close();
+        SQLQuery1.clearSql();
+        SQLQuery1.addSql(QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS "
+                                        "WHERE RDB$RELATION_NAME = :RELATION_NAME "
+                                        "AND RDB$FIELD_NAME = :FIELD_NAME"));
+        SQLQuery1.setParam(QStringLiteral("RELATION_NAME"), asciiUpper(sTable));
+        SQLQuery1.setParam(QStringLiteral("FIELD_NAME"), asciiUpper(sField));
+        SQLQuery1.open();
+        if (SQLQuery1.fieldByName(QStringLiteral("RDB$FIELD_NAME")).asText().isEmpty()) {
+            SQLQuery1.close();
+            SQLQuery1.clearSql();
+            SQLQuery1.addSql(QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)")
+                                 .arg(sTable, sField, QString::number(sSize.toLongLong())));
+            SQLQuery1.execSql();
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TSimpleDataMod::Upgrade_Tables()
+{
+    const auto execute = [this](const QString& statement) {
+        SQLQuery1.close();
+        SQLQuery1.clearSql();
+        SQLQuery1.addSql(statement);
+        SQLQuery1.execSql();
+    };
+    if (!Search_Table(QStringLiteral("PRODUCT_PLACE"))) {
+        execute(QLatin1String(productPlaceTable));
+        execute(QLatin1String(productPlaceIndex));
+    }
+    if (!Search_Table(QStringLiteral("PRINTLABELBAR")))
+        execute(QLatin1String(printLabelBarTable));
+    if (!Search_Table(QStringLiteral("STORY_PURCHASE")))
+        execute(storyTable(QStringLiteral("STORY_PURCHASE"), QStringLiteral("SUPP")));
+    if (!Search_Table(QStringLiteral("STORY_CUSTSALE")))
+        execute(storyTable(QStringLiteral("STORY_CUSTSALE"), QStringLiteral("CUST")));
+    for (const char* table : {"CUSTORDER_DETAIL", "CUSTSALE_DETAIL", "CUSTSALEBK_DETAIL"})
+        Check_Field(QLatin1String(table), QStringLiteral("PUT_ID"), QStringLiteral("10"));
+}
