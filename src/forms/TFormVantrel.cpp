@@ -1,7 +1,168 @@
 #include "forms/TFormVantrel.h"
 
-TFormVantrel::TFormVantrel(QWidget* parent) : QWidget(parent)
+#include "datamod/TSimpleDataMod.h"
+#include "forms/BillBuffers.h"
+#include "ui/DataSetTableModel.h"
+#include "ui/ErrorDisplay.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const customerListSql =
+    "SELECT a.CORP_ID,a.CORP_NAME,  (SELECT BEFORE_NOTPAY FROM CUSTOMER_ACCOUNTS where CORP_ID "
+    "=a.CORP_ID) AS BEFORE_NOTPAY,  (SELECT BEFORE_ADVPAY FROM CUSTOMER_ACCOUNTS where CORP_ID "
+    "=a.CORP_ID) AS BEFORE_ADVPAY,a.PARANT_CORP,a.TAX_FLAG   FROM CUSTOMER a  ORDER BY a.CORP_ID ";
+
+QFont windowFont()
+{
+    QFont font;
+    // The suite's Ming typeface first, then Ming typefaces of this system.
+    font.setFamilies({QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
+                      QStringLiteral("AR PL UMing TW")});
+    font.setPixelSize(15);
+    return font;
+}
+
+QFrame* panel(QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return frame;
+}
+
+QToolButton* speedButton(QWidget* parent, const QString& caption, QStyle::StandardPixmap picture,
+                         const QRect& geometry)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TFormVantrel::TFormVantrel(ui::MessageBoxes& messageBoxes, QWidget* parent)
+    : QWidget(parent)
+    , messageBoxes_(messageBoxes)
 {
     setWindowTitle(QStringLiteral("客戶期初帳款開帳作業"));
+    setFont(windowFont());
     resize(590, 433);
+    createPanels();
+    createTopPanelControls();
+    createGrid();
+    declareBillBuffers();
+    if (const QScreen* display = screen())
+        move(display->availableGeometry().center() - rect().center());
+}
+
+void TFormVantrel::createPanels()
+{
+    Panel1 = panel(this);
+    Panel1->setFixedHeight(41);
+    Panel2 = panel(this);
+    Panel3 = panel(this);
+    Panel3->setFixedHeight(33);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(Panel2, 1);
+    layout->addWidget(Panel3);
+}
+
+void TFormVantrel::createTopPanelControls()
+{
+    Label1 = new QLabel(QStringLiteral("期初基準日期"), Panel1);
+    Label1->move(16, 13);
+    Label1->adjustSize();
+
+    DateTimePicker1 = new QDateEdit(Panel1);
+    DateTimePicker1->setGeometry(115, 9, 186, 23);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    DateTimePicker1->setCalendarPopup(true);
+
+    SpeedButton1 = speedButton(Panel1, QStringLiteral("確定開帳"), QStyle::SP_DialogApplyButton,
+                               QRect(352, 6, 95, 29));
+    SpeedButton2 = speedButton(Panel1, QStringLiteral("離開"), QStyle::SP_DialogCloseButton,
+                               QRect(453, 5, 95, 29));
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { ui::guarded(messageBoxes_, [this] { SpeedButton2Click(); }); });
+}
+
+void TFormVantrel::createGrid()
+{
+    ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
+    DataSource1 = new ui::DataSetTableModel(ClientDataSet1, this);
+    DBGrid1 = new QTableView(Panel2);
+    DBGrid1->setModel(DataSource1);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->horizontalHeader()->setFont(font());
+    DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    auto* layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(DBGrid1);
+}
+
+void TFormVantrel::declareBillBuffers()
+{
+    CDS_DataMaster.setObjectName(QStringLiteral("CDS_DataMaster"));
+    CDS_DataMaster.setFieldDefs(masterBufferFields());
+    CDS_DataSub.setObjectName(QStringLiteral("CDS_DataSub"));
+    CDS_DataSub.setFieldDefs(lineBufferFields());
+}
+
+void TFormVantrel::bindDataModule(TSimpleDataMod& dataModule)
+{
+    dataModule_ = &dataModule;
+    sql::SQLConnection* connection = &dataModule.SQLConnection1;
+    ClientDataSet1.setConnection(connection);
+    CDS_DataMaster.setConnection(connection);
+    CDS_DataSub.setConnection(connection);
+    SQLQuery1.setConnection(connection);
+}
+
+void TFormVantrel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        ui::guarded(messageBoxes_, [this] { FormShow(); });
+}
+
+void TFormVantrel::FormShow()
+{
+    DateTimePicker1->setDateTime(QDateTime::currentDateTime());
+    ClientDataSet1.close();
+    ClientDataSet1.setCommandText(QLatin1String(customerListSql));
+    ClientDataSet1.open();
+
+    const QStringList titles = {QStringLiteral("客戶代號"), QStringLiteral("客戶名稱"),
+                                QStringLiteral("期初未收"), QStringLiteral("期初預收")};
+    for (int column = 0; column < titles.size(); ++column)
+        DataSource1->setColumnTitle(column, titles[column]);
+    const int widths[] = {100, 200, 100, 100};
+    for (int column = 0; column < 4; ++column)
+        DBGrid1->setColumnWidth(column, widths[column]);
+    DBGrid1->setColumnHidden(4, true);
+    DBGrid1->setColumnHidden(5, true);
+}
+
+void TFormVantrel::SpeedButton2Click()
+{
+    close();
 }

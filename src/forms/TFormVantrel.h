@@ -1,11 +1,63 @@
 #pragma once
 
+#include "dataset/ClientDataSet.h"
+#include "sql/SQLQuery.h"
+
 #include <QWidget>
 
-/// The program's one window: the customer list with its opening balances.
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QTableView;
+class QToolButton;
+class TSimpleDataMod;
+
+namespace ui {
+class DataSetTableModel;
+class MessageBoxes;
+} // namespace ui
+
+/// The program's one window, "客戶期初帳款開帳作業": the base date, the
+/// customer list with its opening balances, and the buttons that post them
+/// or end the program. It also owns the bill buffers of the posting.
 class TFormVantrel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TFormVantrel(QWidget* parent = nullptr);
+    explicit TFormVantrel(ui::MessageBoxes& messageBoxes, QWidget* parent = nullptr);
+
+    /// Binds the window's datasets and query object to the data module's
+    /// connection; done once the data module exists, before the first show.
+    void bindDataModule(TSimpleDataMod& dataModule);
+
+    /// Show event: today's date, the customer list and the grid's columns.
+    void FormShow();
+    /// "離開": closes the window, which ends the program.
+    void SpeedButton2Click();
+
+    QFrame* Panel1;
+    QLabel* Label1;
+    QDateEdit* DateTimePicker1;
+    QFrame* Panel2;
+    QFrame* Panel3;
+    dataset::ClientDataSet ClientDataSet1;
+    ui::DataSetTableModel* DataSource1;
+    QTableView* DBGrid1;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton2;
+    sql::SQLQuery SQLQuery1;
+    dataset::ClientDataSet CDS_DataSub;
+    dataset::ClientDataSet CDS_DataMaster;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createPanels();
+    void createTopPanelControls();
+    void createGrid();
+    void declareBillBuffers();
+
+    ui::MessageBoxes& messageBoxes_;
+    TSimpleDataMod* dataModule_ = nullptr;
 };

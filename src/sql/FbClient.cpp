@@ -1,4 +1,5 @@
 #include "sql/FbClient.h"
+#include "sql/ClientLibrary.h"
 
 #include <QString>
 #include <vector>
@@ -38,3 +39,17 @@ DatabaseError toDatabaseError(const Firebird::IStatus* status)
 }
 
 } // namespace sql::fb
+
+namespace sql {
+
+void shutdownClientLibrary()
+{
+    Firebird::IStatus* raw = fb::master()->getStatus();
+    Firebird::CheckStatusWrapper status(raw);
+    Firebird::IProvider* provider = fb::master()->getDispatcher();
+    provider->shutdown(&status, 3000, fb_shutrsn_app_stopped);
+    provider->release();
+    raw->dispose();
+}
+
+} // namespace sql

@@ -185,6 +185,11 @@ struct ParamCase {
     std::function<void(const TSysParams&)> check;
 };
 
+void PrintTo(const ParamCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SystemParameters : public ConnectStartup, public ::testing::WithParamInterface<ParamCase> {};
 
 TEST_P(SystemParameters, ConvertEachKindWithItsDefault)

@@ -1,0 +1,203 @@
+// The real main window on a test database: the customer list, the grid's
+// columns, the date picker and the exit button.
+
+#include "ProgramFolder.h"
+#include "ScriptedMessageBoxes.h"
+#include "TestDatabase.h"
+#include "datamod/TSimpleDataMod.h"
+#include "forms/TFormVantrel.h"
+#include "ui/DataSetTableModel.h"
+
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using testing_support::ProgramFolder;
+using testing_support::ScriptedMessageBoxes;
+using testing_support::TestDatabase;
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void showWindow()
+    {
+        form.bindDataModule(dataModule);
+        form.show();
+    }
+
+    QString cell(int row, int column) const
+    {
+        return form.DataSource1->data(form.DataSource1->index(row, column)).toString();
+    }
+
+    TestDatabase db;
+    ProgramFolder folder{db};
+    ScriptedMessageBoxes boxes;
+    TFormVantrel form{boxes};
+    TSimpleDataMod dataModule{folder.path(), boxes};
+};
+
+TEST_F(MainWindow, ListsEveryCustomerInIdOrderWithItsOpeningAmounts)
+{
+    db.runScript(QStringLiteral(
+        "INSERT INTO CUSTOMER VALUES ('C02', '永豐五金', 'C01', '1', 'N');\n"
+        "INSERT INTO CUSTOMER VALUES ('C01', '大同文具', '', '0', 'Y');\n"
+        "INSERT INTO CUSTOMER VALUES ('C03', '沒有帳款', NULL, NULL, NULL);\n"
+        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 125000, 0.5);\n"
+        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', -1200, NULL);\n"));
+    showWindow();
+    EXPECT_TRUE(boxes.shown().empty());
+
+    ASSERT_EQ(form.DataSource1->rowCount(), 3);
+    ASSERT_EQ(form.DataSource1->columnCount(), 6);
+    const std::vector<QStringList> expected = {
+        {"C01", "大同文具", "125000", "0.5", "", "0"},
+        {"C02", "永豐五金", "-1200", "", "C01", "1"},
+        {"C03", "沒有帳款", "", "", "", ""},
+    };
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 6; ++column)
+            EXPECT_EQ(cell(row, column), expected[row][column]) << row << "/" << column;
+    }
+    form.ClientDataSet1.next();
+    EXPECT_EQ(form.ClientDataSet1.value(QStringLiteral("PARANT_CORP")).asText(), QStringLiteral("C01"));
+    EXPECT_EQ(form.ClientDataSet1.value(QStringLiteral("TAX_FLAG")).asText(), QStringLiteral("1"));
+}
+
+TEST_F(MainWindow, GridHasItsTitlesWidthsHiddenColumnsAndAcceptsNoEdits)
+{
+    db.execute(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('C01')"));
+    showWindow();
+    const QStringList titles = {"客戶代號", "客戶名稱", "期初未收", "期初預收"};
+    const int widths[] = {100, 200, 100, 100};
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(form.DataSource1->headerData(column, Qt::Horizontal).toString(), titles[column]);
+        EXPECT_EQ(form.DBGrid1->columnWidth(column), widths[column]);
+        EXPECT_FALSE(form.DBGrid1->isColumnHidden(column));
+    }
+    EXPECT_TRUE(form.DBGrid1->isColumnHidden(4));
+    EXPECT_TRUE(form.DBGrid1->isColumnHidden(5));
+    EXPECT_EQ(form.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(form.DataSource1->flags(form.DataSource1->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(MainWindow, LaysOutTheTopPanelAndShowsToday)
+{
+    showWindow();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("客戶期初帳款開帳作業"));
+    EXPECT_EQ(form.size(), QSize(590, 433));
+    EXPECT_EQ(form.Panel1->height(), 41);
+    EXPECT_EQ(form.Panel3->height(), 33);
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("期初基準日期"));
+    EXPECT_EQ(form.Label1->pos(), QPoint(16, 13));
+    EXPECT_EQ(form.DateTimePicker1->geometry(), QRect(115, 9, 186, 23));
+    EXPECT_EQ(form.DateTimePicker1->date(), QDate::currentDate());
+    EXPECT_EQ(form.DateTimePicker1->text(), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    EXPECT_TRUE(form.DateTimePicker1->calendarPopup());
+    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("確定開帳"));
+    EXPECT_EQ(form.SpeedButton1->geometry(), QRect(352, 6, 95, 29));
+    EXPECT_TRUE(form.SpeedButton1->isEnabled());
+    EXPECT_FALSE(form.SpeedButton1->icon().isNull());
+    EXPECT_EQ(form.SpeedButton2->text(), QStringLiteral("離開"));
+    EXPECT_EQ(form.SpeedButton2->geometry(), QRect(453, 5, 95, 29));
+    EXPECT_EQ(form.font().pixelSize(), 15);
+    EXPECT_EQ(form.font().families().first(), QStringLiteral("新細明體"));
+}
+
+TEST_F(MainWindow, PickerIsSetToTodayAtEveryShow)
+{
+    showWindow();
+    form.hide();
+    form.DateTimePicker1->setDate(QDate(2011, 2, 19));
+    form.show();
+    EXPECT_EQ(form.DateTimePicker1->date(), QDate::currentDate());
+}
+
+TEST_F(MainWindow, LeaveButtonClosesTheWindow)
+{
+    showWindow();
+    ASSERT_TRUE(form.isVisible());
+    form.SpeedButton2->click();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(MainWindow, EmptyCustomerTableStillOpens)
+{
+    showWindow();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(form.ClientDataSet1.active());
+    EXPECT_EQ(form.DataSource1->rowCount(), 0);
+    EXPECT_EQ(form.DataSource1->columnCount(), 6);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindow, TwoAccountRowsForOneCustomerShowTheServersError)
+{
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('C01');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 1, 1);\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 2, 2);\n"));
+    showWindow();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QLatin1String("multiple rows in singleton select")))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindow, UnreachableDatabaseIsShownAndTheWindowStaysOpen)
+{
+    dataModule.SQLConnection1.params().setValue(QStringLiteral("Database"),
+                                                QStringLiteral("127.0.0.1/1:/nowhere.fdb"));
+    showWindow();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QLatin1String("Unable to complete network request")));
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindow, BillBuffersDeclareTheirFixedFieldLists)
+{
+    showWindow();
+    struct Case {
+        const dataset::ClientDataSet& buffer;
+        std::size_t count; ///< fields, calculated ones included
+        const char* field;
+        sql::FieldKind kind;
+        int width;
+        const char* label;
+    };
+    const std::vector<Case> cases = {
+        {form.CDS_DataMaster, 49, "MASTERBILLID", sql::FieldKind::Text, 60, "單據編號"},
+        {form.CDS_DataMaster, 49, "CUST_CORP_IDAC", sql::FieldKind::Text, 30, "帳款歸附"},
+        {form.CDS_DataMaster, 49, "PRICE_NO", sql::FieldKind::Integer, 0, "取價條件"},
+        {form.CDS_DataMaster, 49, "FLAG_ID", sql::FieldKind::Text, 6, ""},
+        {form.CDS_DataSub, 63, "CUST_CORP_IDAC", sql::FieldKind::Text, 60, "帳款歸附"},
+        {form.CDS_DataSub, 63, "PUT_ID", sql::FieldKind::Text, 10, "儲位"},
+        {form.CDS_DataSub, 63, "T_PROFIT", sql::FieldKind::Double, 0, "總毛利"},
+        {form.CDS_DataSub, 63, "TAX_FLAG", sql::FieldKind::Text, 3, "稅別"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(c.buffer.fields().size(), c.count);
+        const dataset::FieldDef& field = c.buffer.field(QLatin1String(c.field));
+        EXPECT_EQ(field.kind, c.kind);
+        EXPECT_EQ(field.width, c.width);
+        EXPECT_EQ(field.label, QString::fromUtf8(c.label));
+    }
+    const dataset::FieldDef& recno = form.CDS_DataSub.field(QStringLiteral("RECNO"));
+    EXPECT_TRUE(recno.calculated);
+    EXPECT_EQ(recno.label, QStringLiteral("序"));
+
+    // Both buffers open on the suite's tables.
+    for (dataset::ClientDataSet* buffer : {&form.CDS_DataMaster, &form.CDS_DataSub}) {
+        buffer->setCommandText(buffer == &form.CDS_DataMaster
+                                   ? QStringLiteral("SELECT * FROM CUSTSALE_MASTER WHERE MASTERBILLID = '0'")
+                                   : QStringLiteral("SELECT * FROM CUSTSALE_DETAIL WHERE MASTERBILLID = '0'"));
+        EXPECT_NO_THROW(buffer->open());
+    }
+}
+
+} // namespace
