@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datamod/HostLookup.h"
 #include "datamod/SysParams.h"
 #include "dataset/ClientDataSet.h"
 #include "sql/SQLConnection.h"
@@ -7,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace ui {
 class MessageBoxes;
@@ -39,6 +41,24 @@ public:
     /// True when a table or view of this name (any case) exists.
     bool Search_Table(const QString& sTable);
 
+    /// The next bill number of a date from a numbering table: the leading
+    /// text, the date as YYYYMMDD and the date's counter (at least 4 digits).
+    QString GetMaxBillID(const QString& sTable, const QString& sDate, const QString& sFlag);
+
+    /// `_fv` rounded to `_iDot` decimals (0 to 4; a negative count counts
+    /// as 0, more than 15 as 15); non-finite values give 0.
+    double RoundNum(double _fv, int _iDot) const;
+    /// A price rounded to SysParams.price_dot decimals.
+    double RoundPrice(double _fv) const;
+
+    /// This host's IPv4 address in dotted-decimal form; empty when none is
+    /// found. Never raises.
+    QString LocalIP() const;
+    /// The value of the parameter corp_email.
+    QString wuid() const;
+    /// Replaces the name service that LocalIP asks.
+    void setHostLookup(std::unique_ptr<HostLookup> lookup);
+
     TSysParams SysParams;
     /// The current user; nothing in this program assigns it.
     QString current_user_id;
@@ -62,5 +82,6 @@ private:
     QString defaultPassword() const;
 
     QString programFolder_;
+    std::unique_ptr<HostLookup> hostLookup_ = std::make_unique<SystemHostLookup>();
     ui::MessageBoxes& messageBoxes_;
 };

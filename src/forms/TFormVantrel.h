@@ -53,6 +53,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class TFormVantrelProbe; // tests reach the posting's private steps
+
+    /// Fills the money totals of the master row from the lines and the
+    /// customer's tax code.
+    void CalcBillTotals();
+
     void createPanels();
     void createTopPanelControls();
     void createGrid();

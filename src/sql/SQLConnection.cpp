@@ -45,7 +45,8 @@ void SQLConnection::ProviderReleaser::operator()(IProvider* provider) const noex
 /// A transaction that is rolled back unless it was committed.
 class SQLConnection::Transaction {
 public:
-    Transaction(IAttachment* attachment, bool readOnly, bool readCommitted, bool wait)
+    Transaction(IAttachment* attachment, bool readOnly, bool readCommitted, bool wait,
+                const QStringList& protectedTables = {})
     {
         fb::call([&] {
             fb::XpbBuilder tpb = fb::makeXpbBuilder(IXpbBuilder::TPB);
@@ -58,6 +59,10 @@ public:
             }
             tpb->insertTag(&status, wait ? isc_tpb_wait : isc_tpb_nowait);
             tpb->insertTag(&status, readOnly ? isc_tpb_read : isc_tpb_write);
+            for (const QString& table : protectedTables) {
+                tpb->insertString(&status, isc_tpb_lock_write, table.toUtf8().constData());
+                tpb->insertTag(&status, isc_tpb_protected);
+            }
             handle_ = attachment->startTransaction(&status, tpb->getBufferLength(&status),
                                                    tpb->getBuffer(&status));
         });
@@ -169,12 +174,13 @@ bool SQLConnection::inTransaction() const
     return explicit_ != nullptr;
 }
 
-void SQLConnection::startTransaction()
+void SQLConnection::startTransaction(const QStringList& protectedTables)
 {
     open();
     if (explicit_)
         throw DatabaseError(QStringLiteral("A transaction is already active"));
-    explicit_ = std::make_unique<Transaction>(attachment_.get(), false, readCommitted_, waitOnLocks_);
+    explicit_ = std::make_unique<Transaction>(attachment_.get(), false, readCommitted_,
+                                              waitOnLocks_, protectedTables);
 }
 
 void SQLConnection::commit()

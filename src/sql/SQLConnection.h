@@ -5,6 +5,7 @@
 #include "sql/StatementText.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -45,8 +46,10 @@ public:
     bool connected() const { return connected_; }
 
     /// Starts the explicit transaction (read committed, record version, wait
-    /// on locks); refused while one is open.
-    void startTransaction();
+    /// on locks); refused while one is open. Tables named in
+    /// `protectedTables` (exact names) are reserved for protected write: a
+    /// second transaction reserving one of them waits until this one ends.
+    void startTransaction(const QStringList& protectedTables = {});
     void commit();
     void rollback();
     bool inTransaction() const;

@@ -1,0 +1,141 @@
+// Bill numbering against the real server, including several workstations
+// (processes) drawing numbers of one new date at the same moment.
+
+#include "ProgramFolder.h"
+#include "ScriptedMessageBoxes.h"
+#include "TestDatabase.h"
+#include "datamod/TSimpleDataMod.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <set>
+
+using testing_support::ProgramFolder;
+using testing_support::ScriptedMessageBoxes;
+using testing_support::TestDatabase;
+
+namespace {
+
+class Numbering : public ::testing::Test {
+protected:
+    QString next(const QString& date, const QString& flag = QStringLiteral("0"))
+    {
+        return dataModule.GetMaxBillID(QStringLiteral("CUSTSALE_NUM"), date, flag);
+    }
+
+    std::vector<testing_support::TextRow> rows()
+    {
+        return db.query(QStringLiteral("SELECT BILL_DATE, LAST_ID, CHG_DATE FROM CUSTSALE_NUM ORDER BY BILL_DATE"));
+    }
+
+    TestDatabase db;
+    ProgramFolder folder{db};
+    ScriptedMessageBoxes boxes;
+    TSimpleDataMod dataModule{folder.path(), boxes};
+};
+
+TEST_F(Numbering, CounterRowBeforeAndAfter)
+{
+    struct Case {
+        const char* name;
+        const char* before; // LAST_ID before the call; nullptr for no row, "NULL" for null
+        const char* number;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"no row", nullptr, "0201102190001", "2"},
+        {"seven", "7", "0201102190007", "8"},
+        {"null", "NULL", "0201102190001", "2"},
+        {"9999", "9999", "0201102199999", "10000"},
+        {"10000", "10000", "02011021910000", "10001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute(QStringLiteral("DELETE FROM CUSTSALE_NUM"));
+        if (c.before)
+            db.execute(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', %1, 'x')")
+                           .arg(QLatin1String(c.before)));
+        EXPECT_EQ(next(QStringLiteral("2011/02/19")), QLatin1String(c.number));
+        const auto after = rows();
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after[0][1], QLatin1String(c.after));
+        EXPECT_EQ(after[0][2], c.before ? QStringLiteral("x") : QStringLiteral("2011/02/19"));
+    }
+    EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
+}
+
+TEST_F(Numbering, DatesCountIndependentlyAndTheLeadingTextIsKept)
+{
+    EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190001"));
+    EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190002"));
+    EXPECT_EQ(next(QStringLiteral("2011/02/20")), QStringLiteral("0201102200001"));
+    EXPECT_EQ(next(QStringLiteral("2011/02/19"), QString()), QStringLiteral("201102190003"));
+    EXPECT_EQ(next(QStringLiteral("2011/02/19"), QStringLiteral("SA")), QStringLiteral("SA201102190004"));
+    const auto after = rows();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0][1], QStringLiteral("5"));
+    EXPECT_EQ(after[1][1], QStringLiteral("2"));
+}
+
+TEST_F(Numbering, DateTextIsBoundAsAValue)
+{
+    const QString quoted = QStringLiteral("2011'02/19");
+    EXPECT_EQ(next(quoted), QStringLiteral("0201102190001"));
+    EXPECT_EQ(next(quoted), QStringLiteral("0201102190002"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT BILL_DATE FROM CUSTSALE_NUM")), quoted);
+}
+
+TEST_F(Numbering, TableNameThatIsNoPlainIdentifierIsRefusedBeforeAnySql)
+{
+    for (const char* table : {"CUSTSALE_NUM; DROP TABLE CUSTOMER", "CUSTSALE NUM", "", "1NUM"})
+        EXPECT_THROW(dataModule.GetMaxBillID(QLatin1String(table), QStringLiteral("2011/02/19"),
+                                             QStringLiteral("0")),
+                     std::invalid_argument)
+            << table;
+    EXPECT_FALSE(dataModule.SQLConnection1.connected());
+}
+
+TEST_F(Numbering, MissingTableReachesTheCallerAndEndsTheTransaction)
+{
+    EXPECT_THROW(dataModule.GetMaxBillID(QStringLiteral("NO_SUCH_NUM"), QStringLiteral("2011/02/19"),
+                                         QStringLiteral("0")),
+                 std::exception);
+    EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
+    EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190001"));
+}
+
+TEST_F(Numbering, WorkstationsDrawingAtOnceNeverShareANumber)
+{
+    constexpr int workers = 4;
+    constexpr int each = 25;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < workers; ++i) {
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral(NUMBERING_WORKER),
+                       {folder.path(), QStringLiteral("2026/12/15"), QString::number(each)});
+        processes.push_back(std::move(process));
+    }
+    std::set<QString> numbers;
+    int drawn = 0;
+    for (auto& process : processes) {
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        for (const QByteArray& line : process->readAllStandardOutput().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            numbers.insert(QString::fromLatin1(line));
+            ++drawn;
+        }
+    }
+    EXPECT_EQ(drawn, workers * each);
+    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(workers * each)) << "a number went out twice";
+    int expected = 1;
+    for (const QString& number : numbers)
+        EXPECT_EQ(number, QStringLiteral("020261215") + QString::asprintf("%.4d", expected++));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM")),
+              QString::number(workers * each + 1));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_NUM")), QStringLiteral("1"));
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+// Draws bill numbers for one date from its own connection and prints them one
+// per line: numbering_worker PROGRAM_FOLDER DATE COUNT. Several of these run
+// at once in the numbering tests and benchmark.
+
+#include "datamod/TSimpleDataMod.h"
+#include "ui/MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+class PrintedMessageBoxes final : public ui::MessageBoxes {
+public:
+    bool question(const QString&, const QString& text) override { return print(text), false; }
+    void information(const QString&, const QString& text) override { print(text); }
+    void warning(const QString&, const QString& text) override { print(text); }
+    void error(const QString&, const QString& text) override { print(text); }
+
+private:
+    static void print(const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: numbering_worker PROGRAM_FOLDER DATE COUNT\n");
+        return 2;
+    }
+    PrintedMessageBoxes boxes;
+    TSimpleDataMod dataModule(QString::fromLocal8Bit(argv[1]), boxes);
+    const QString date = QString::fromLocal8Bit(argv[2]);
+    const int count = std::atoi(argv[3]);
+    try {
+        for (int i = 0; i < count; ++i)
+            std::printf("%s\n", qPrintable(dataModule.GetMaxBillID(QStringLiteral("CUSTSALE_NUM"), date,
+                                                                    QStringLiteral("0"))));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
