@@ -14,8 +14,7 @@
 #include <memory>
 #include <set>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const int each = argc > 1 ? std::atoi(argv[1]) : 2000;
     std::printf("%-10s %10s %10s %14s\n", "processes", "numbers", "seconds", "numbers/s");
@@ -27,15 +26,17 @@ int main(int argc, char* argv[])
         std::vector<std::unique_ptr<QProcess>> processes;
         for (int i = 0; i < workers; ++i) {
             processes.push_back(std::make_unique<QProcess>());
-            processes.back()->start(QStringLiteral(NUMBERING_WORKER),
-                                    {folder.path(), QStringLiteral("2026/12/15"), QString::number(each)});
+            processes.back()->start(
+                QStringLiteral(NUMBERING_WORKER),
+                {folder.path(), QStringLiteral("2026/12/15"), QString::number(each)});
         }
         std::set<QByteArray> numbers;
         std::size_t drawn = 0;
         for (auto& process : processes) {
             process->waitForFinished(-1);
             if (process->exitCode() != 0) {
-                std::fprintf(stderr, "worker failed: %s\n", process->readAllStandardError().constData());
+                std::fprintf(stderr, "worker failed: %s\n",
+                             process->readAllStandardError().constData());
                 return 1;
             }
             for (const QByteArray& line : process->readAllStandardOutput().split('\n')) {

@@ -16,8 +16,7 @@ struct ParamEntry {
 };
 
 // A whole-number entry: a decimal integer, 0 for anything else.
-Store wholeNumber(int TSysParams::*entry)
-{
+Store wholeNumber(int TSysParams::*entry) {
     return [entry](TSysParams& params, const QString& text) {
         const std::optional<std::int64_t> number = sql::parseWholeNumber(text);
         const bool fits = number && *number >= std::numeric_limits<int>::min() &&
@@ -27,21 +26,18 @@ Store wholeNumber(int TSysParams::*entry)
 }
 
 // An entry of the tax-rate table: a decimal number, 0.05 for anything else.
-Store taxRate(int index)
-{
+Store taxRate(int index) {
     return [index](TSysParams& params, const QString& text) {
         params.tax_rate[index] = sql::parseNumber(text).value_or(0.05);
     };
 }
 
-Store text(QString TSysParams::*entry)
-{
+Store text(QString TSysParams::*entry) {
     return [entry](TSysParams& params, const QString& value) { params.*entry = value; };
 }
 
 // Read before the display formats are derived, in this order.
-const std::vector<ParamEntry>& numberedEntries()
-{
+const std::vector<ParamEntry>& numberedEntries() {
     static const std::vector<ParamEntry> entries = {
         {"cost_rule", wholeNumber(&TSysParams::cost_rule)},
         {"cost_dot", wholeNumber(&TSysParams::cost_dot)},
@@ -69,8 +65,7 @@ const std::vector<ParamEntry>& numberedEntries()
         {"notes_payable", text(&TSysParams::notes_payable)},
         {"purchase_returns", text(&TSysParams::purchase_returns)},
         {"prepaid_sales_tax", text(&TSysParams::prepaid_sales_tax)},
-        {"purchase_discounts_and_allowances",
-         text(&TSysParams::purchase_discounts_and_allowances)},
+        {"purchase_discounts_and_allowances", text(&TSysParams::purchase_discounts_and_allowances)},
         {"cash", text(&TSysParams::cash)},
         {"sales_revenue", text(&TSysParams::sales_revenue)},
         {"purchases", text(&TSysParams::purchases)},
@@ -82,8 +77,7 @@ const std::vector<ParamEntry>& numberedEntries()
 }
 
 // Read after the display formats, in this order.
-const std::vector<ParamEntry>& companyEntries()
-{
+const std::vector<ParamEntry>& companyEntries() {
     static const std::vector<ParamEntry> entries = {
         {"corp_title", text(&TSysParams::corp_title)},
         {"corp_addr", text(&TSysParams::corp_addr)},
@@ -97,8 +91,7 @@ const std::vector<ParamEntry>& companyEntries()
 }
 
 // "#,##0" with 0 to 5 decimals; any other count keeps the format as it was.
-void setDisplayFormat(QString& format, int decimals)
-{
+void setDisplayFormat(QString& format, int decimals) {
     if (decimals < 0 || decimals > 5)
         return;
     format = decimals == 0 ? QStringLiteral("#,##0")
@@ -107,18 +100,17 @@ void setDisplayFormat(QString& format, int decimals)
 
 } // namespace
 
-QString TSimpleDataMod::LoadParam(const QString& sParam_id)
-{
+QString TSimpleDataMod::LoadParam(const QString& sParam_id) {
     SQLQuery1.close();
     SQLQuery1.clearSql();
-    SQLQuery1.addSql(QStringLiteral("SELECT PARAM_VALUE FROM PARAM_DEFINE WHERE PARAM_ID = :PARAM_ID"));
+    SQLQuery1.addSql(
+        QStringLiteral("SELECT PARAM_VALUE FROM PARAM_DEFINE WHERE PARAM_ID = :PARAM_ID"));
     SQLQuery1.setParam(QStringLiteral("PARAM_ID"), sParam_id);
     SQLQuery1.open();
     return SQLQuery1.isEmpty() ? QString() : SQLQuery1.result().rows.front().front().asText();
 }
 
-void TSimpleDataMod::SQLConnection1AfterConnect()
-{
+void TSimpleDataMod::SQLConnection1AfterConnect() {
     Upgrade_Tables();
     for (const ParamEntry& entry : numberedEntries())
         entry.store(SysParams, LoadParam(QLatin1String(entry.key)));

@@ -14,8 +14,7 @@ const char* const installationFileName = "opening-balance.ini";
 
 } // namespace
 
-void TSimpleDataMod::DataModuleCreate()
-{
+void TSimpleDataMod::DataModuleCreate() {
     const QString path = programFolder_ + QLatin1String(settingsFileName);
     SQLConnection1.close();
     if (!QFileInfo(path).isFile()) {
@@ -29,14 +28,13 @@ void TSimpleDataMod::DataModuleCreate()
     }
 }
 
-void TSimpleDataMod::setDefaultParams()
-{
+void TSimpleDataMod::setDefaultParams() {
     sql::ConnectionParams& params = SQLConnection1.params();
     params.setValue(QStringLiteral("drivername"), QStringLiteral("FIREBIRD"));
     params.setValue(QStringLiteral("blobsize"), QStringLiteral("-1"));
     params.setValue(QStringLiteral("commitretain"), QStringLiteral("False"));
-    params.setValue(QStringLiteral("Database"),
-                    QStringLiteral("localhost:") + programFolder_ + QStringLiteral("data/tesmal.fdb"));
+    params.setValue(QStringLiteral("Database"), QStringLiteral("localhost:") + programFolder_ +
+                                                    QStringLiteral("data/tesmal.fdb"));
     params.setValue(QStringLiteral("localecode"), QStringLiteral("0000"));
     params.setValue(QStringLiteral("password"), defaultPassword());
     params.setValue(QStringLiteral("rolename"), QStringLiteral("RoleName"));
@@ -50,15 +48,13 @@ void TSimpleDataMod::setDefaultParams()
 
 // The installation's default database password lives in its settings file
 // beside the program, never in the code.
-QString TSimpleDataMod::defaultPassword() const
-{
+QString TSimpleDataMod::defaultPassword() const {
     const QSettings installation(programFolder_ + QLatin1String(installationFileName),
                                  QSettings::IniFormat);
     return installation.value(QStringLiteral("database/default_password")).toString();
 }
 
-void TSimpleDataMod::SplitParams(const QString& Params, QStringList* Dest) const
-{
+void TSimpleDataMod::SplitParams(const QString& Params, QStringList* Dest) const {
     if (!Dest)
         return;
     Dest->clear();

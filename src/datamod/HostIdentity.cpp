@@ -6,20 +6,17 @@
 
 namespace {
 
-bool isLoopback(const QString& address)
-{
+bool isLoopback(const QString& address) {
     return address.startsWith(QLatin1String("127."));
 }
 
 } // namespace
 
-void TSimpleDataMod::setHostLookup(std::unique_ptr<HostLookup> lookup)
-{
+void TSimpleDataMod::setHostLookup(std::unique_ptr<HostLookup> lookup) {
     hostLookup_ = std::move(lookup);
 }
 
-QString TSimpleDataMod::LocalIP() const
-{
+QString TSimpleDataMod::LocalIP() const {
     const std::optional<QString> name = hostLookup_->hostName();
     if (!name)
         return {};
@@ -39,7 +36,6 @@ QString TSimpleDataMod::LocalIP() const
     return listed;
 }
 
-QString TSimpleDataMod::wuid() const
-{
+QString TSimpleDataMod::wuid() const {
     return SysParams.corp_email;
 }

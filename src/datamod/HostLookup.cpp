@@ -11,8 +11,7 @@
 
 namespace {
 
-QString dottedDecimal(const sockaddr* address)
-{
+QString dottedDecimal(const sockaddr* address) {
     char text[INET_ADDRSTRLEN] = {};
     const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(address);
     if (!inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text))
@@ -22,16 +21,14 @@ QString dottedDecimal(const sockaddr* address)
 
 } // namespace
 
-std::optional<QString> SystemHostLookup::hostName() const
-{
+std::optional<QString> SystemHostLookup::hostName() const {
     char name[63] = {};
     if (gethostname(name, sizeof name) != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(name, static_cast<qsizetype>(strnlen(name, sizeof name)));
 }
 
-std::optional<QStringList> SystemHostLookup::addressesOf(const QString& name) const
-{
+std::optional<QStringList> SystemHostLookup::addressesOf(const QString& name) const {
     addrinfo hints = {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM; // one entry per address
@@ -45,8 +42,7 @@ std::optional<QStringList> SystemHostLookup::addressesOf(const QString& name) co
     return addresses;
 }
 
-QStringList SystemHostLookup::interfaceAddresses() const
-{
+QStringList SystemHostLookup::interfaceAddresses() const {
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0)
         return {};

@@ -2,15 +2,13 @@
 
 namespace {
 
-bool isAsciiLetter(QChar c)
-{
+bool isAsciiLetter(QChar c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
 } // namespace
 
-bool isPlainIdentifier(const QString& name)
-{
+bool isPlainIdentifier(const QString& name) {
     if (name.isEmpty() || !isAsciiLetter(name[0]))
         return false;
     for (QChar c : name) {
@@ -20,8 +18,7 @@ bool isPlainIdentifier(const QString& name)
     return true;
 }
 
-QString asciiUpper(const QString& name)
-{
+QString asciiUpper(const QString& name) {
     QString upper = name;
     for (QChar& c : upper) {
         if (c >= u'a' && c <= u'z')

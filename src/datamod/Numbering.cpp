@@ -8,16 +8,14 @@
 namespace {
 
 // The eight digits YYYYMMDD of a "YYYY/MM/DD" date text.
-QString dateDigits(const QString& date)
-{
+QString dateDigits(const QString& date) {
     return date.mid(0, 4) + date.mid(5, 2) + date.mid(8, 2);
 }
 
 } // namespace
 
 QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate,
-                                     const QString& sFlag)
-{
+                                     const QString& sFlag) {
     if (!isPlainIdentifier(sTable))
         throw std::invalid_argument(
             QStringLiteral("'%1' is no numbering table name").arg(sTable).toStdString());
@@ -31,7 +29,8 @@ QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate
     if (ownTransaction)
         SQLConnection1.startTransaction({asciiUpper(sTable)});
     try {
-        const QString readRow = QStringLiteral("SELECT LAST_ID FROM %1 WHERE BILL_DATE = :BILL_DATE").arg(sTable);
+        const QString readRow =
+            QStringLiteral("SELECT LAST_ID FROM %1 WHERE BILL_DATE = :BILL_DATE").arg(sTable);
         const auto openRow = [&] {
             SQLQuery1.close();
             SQLQuery1.clearSql();
@@ -43,7 +42,8 @@ QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate
         if (SQLQuery1.isEmpty()) {
             SQLQuery1.close();
             SQLQuery1.clearSql();
-            SQLQuery1.addSql(QStringLiteral("INSERT INTO %1(BILL_DATE,LAST_ID,CHG_DATE) ").arg(sTable));
+            SQLQuery1.addSql(
+                QStringLiteral("INSERT INTO %1(BILL_DATE,LAST_ID,CHG_DATE) ").arg(sTable));
             SQLQuery1.addSql(QStringLiteral(" VALUES(:BILL_DATE,:LAST_ID,:CHG_DATE) "));
             SQLQuery1.setParam(QStringLiteral("BILL_DATE"), sDate);
             SQLQuery1.setParam(QStringLiteral("LAST_ID"), 1);
@@ -51,17 +51,20 @@ QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate
             SQLQuery1.execSql();
             openRow();
         }
-        const std::int64_t counter = SQLQuery1.fieldByName(QStringLiteral("LAST_ID")).asWholeNumber(1);
+        const std::int64_t counter =
+            SQLQuery1.fieldByName(QStringLiteral("LAST_ID")).asWholeNumber(1);
 
         SQL_ID.close();
         SQL_ID.clearSql();
-        SQL_ID.addSql(QStringLiteral("UPDATE %1 SET LAST_ID = :LASTID WHERE BILL_DATE = :BILL_DATE").arg(sTable));
+        SQL_ID.addSql(QStringLiteral("UPDATE %1 SET LAST_ID = :LASTID WHERE BILL_DATE = :BILL_DATE")
+                          .arg(sTable));
         SQL_ID.setParam(QStringLiteral("LASTID"), counter + 1);
         SQL_ID.setParam(QStringLiteral("BILL_DATE"), sDate);
         SQL_ID.execSql();
         if (ownTransaction)
             SQLConnection1.commit();
-        return sFlag + dateDigits(sDate) + QString::asprintf("%.4lld", static_cast<long long>(counter));
+        return sFlag + dateDigits(sDate) +
+               QString::asprintf("%.4lld", static_cast<long long>(counter));
     } catch (...) {
         if (ownTransaction && SQLConnection1.inTransaction()) {
             try {

@@ -18,8 +18,7 @@ constexpr int mostDecimals = 15; // a double holds no further decimals
 // Rounds `value` to `decimals` decimals the way fixed-point formatting does:
 // its decimal value to 18 significant digits (ties to even), then half away
 // from zero at the last kept decimal.
-double roundFixed(double value, int decimals)
-{
+double roundFixed(double value, int decimals) {
     char text[40];
     std::snprintf(text, sizeof text, "%.*e", significantDigits - 1, value);
     const bool negative = text[0] == '-';
@@ -35,7 +34,8 @@ double roundFixed(double value, int decimals)
     const int kept = exponent + 1 + decimals;
     if (kept < 0)
         return 0.0;
-    std::string result = digits.substr(0, static_cast<std::size_t>(std::min(kept, significantDigits)));
+    std::string result =
+        digits.substr(0, static_cast<std::size_t>(std::min(kept, significantDigits)));
     const bool roundUp = kept < significantDigits && digits[static_cast<std::size_t>(kept)] >= '5';
     if (roundUp) {
         int i = static_cast<int>(result.size()) - 1;
@@ -55,8 +55,7 @@ double roundFixed(double value, int decimals)
 
 } // namespace
 
-double TSimpleDataMod::RoundNum(double _fv, int _iDot) const
-{
+double TSimpleDataMod::RoundNum(double _fv, int _iDot) const {
     if (!std::isfinite(_fv))
         return 0.0;
     if (std::fabs(_fv) >= unchangedFrom)
@@ -64,7 +63,6 @@ double TSimpleDataMod::RoundNum(double _fv, int _iDot) const
     return roundFixed(_fv + 0.00001, std::clamp(_iDot, 0, mostDecimals));
 }
 
-double TSimpleDataMod::RoundPrice(double _fv) const
-{
+double TSimpleDataMod::RoundPrice(double _fv) const {
     return RoundNum(_fv, SysParams.price_dot);
 }

@@ -6,8 +6,7 @@
 
 namespace {
 
-QString decode(const QByteArray& bytes)
-{
+QString decode(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     if (bytes.startsWith("\xFF\xFE"))
@@ -19,8 +18,7 @@ QString decode(const QByteArray& bytes)
 
 } // namespace
 
-QStringList splitLines(const QString& text)
-{
+QStringList splitLines(const QString& text) {
     QStringList lines;
     qsizetype start = 0;
     qsizetype i = 0;
@@ -38,8 +36,7 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-QStringList readSettingsFile(const QString& path)
-{
+QStringList readSettingsFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")

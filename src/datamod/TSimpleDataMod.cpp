@@ -4,8 +4,7 @@
 
 TSimpleDataMod::TSimpleDataMod(const QString& programFolder, ui::MessageBoxes& messageBoxes)
     : programFolder_(QDir(programFolder).absolutePath() + u'/')
-    , messageBoxes_(messageBoxes)
-{
+    , messageBoxes_(messageBoxes) {
     ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
     ClientDataSet1.setConnection(&SQLConnection1);
     SQLConnection1.setAfterConnect([this] { SQLConnection1AfterConnect(); });

@@ -23,8 +23,7 @@ const char* const printLabelBarTable =
     "SOURCE_TYPE VARCHAR(20), SOURCE_ID VARCHAR(20), KEYINTIME VARCHAR(20))";
 
 // STORY_PURCHASE and STORY_CUSTSALE differ only in the party of columns 25/26.
-QString storyTable(const QString& table, const QString& party)
-{
+QString storyTable(const QString& table, const QString& party) {
     return QStringLiteral(
                "CREATE TABLE %1 (MASTERBILLID VARCHAR(20), KEYINTIME VARCHAR(20), "
                "TEMPPRODID VARCHAR(20), B_PRICE DOUBLE PRECISION, U_DIS DOUBLE PRECISION, "
@@ -39,8 +38,7 @@ QString storyTable(const QString& table, const QString& party)
         .arg(table, party);
 }
 
-bool isPositiveWholeNumber(const QString& text)
-{
+bool isPositiveWholeNumber(const QString& text) {
     if (text.isEmpty())
         return false;
     for (QChar c : text) {
@@ -52,8 +50,7 @@ bool isPositiveWholeNumber(const QString& text)
 
 } // namespace
 
-bool TSimpleDataMod::Search_Table(const QString& sTable)
-{
+bool TSimpleDataMod::Search_Table(const QString& sTable) {
     SQLQuery1.close();
     SQLQuery1.clearSql();
     SQLQuery1.addSql(QStringLiteral(
@@ -63,8 +60,8 @@ bool TSimpleDataMod::Search_Table(const QString& sTable)
     return !SQLQuery1.isEmpty();
 }
 
-bool TSimpleDataMod::Check_Field(const QString& sTable, const QString& sField, const QString& sSize)
-{
+bool TSimpleDataMod::Check_Field(const QString& sTable, const QString& sField,
+                                 const QString& sSize) {
     if (!isPlainIdentifier(sTable) || !isPlainIdentifier(sField) || !isPositiveWholeNumber(sSize))
         return false;
     try {
@@ -89,8 +86,7 @@ bool TSimpleDataMod::Check_Field(const QString& sTable, const QString& sField, c
     }
 }
 
-void TSimpleDataMod::Upgrade_Tables()
-{
+void TSimpleDataMod::Upgrade_Tables() {
     const auto execute = [this](const QString& statement) {
         SQLQuery1.close();
         SQLQuery1.clearSql();

@@ -15,14 +15,13 @@ using sql::Value;
 
 const Value nullValue;
 
-QString prefixed(const QObject& dataset, const QString& message)
-{
-    return dataset.objectName().isEmpty() ? message : dataset.objectName() + QStringLiteral(": ") + message;
+QString prefixed(const QObject& dataset, const QString& message) {
+    return dataset.objectName().isEmpty() ? message
+                                          : dataset.objectName() + QStringLiteral(": ") + message;
 }
 
 // A value as the field's kind holds it, as a field assignment converts it.
-Value converted(const FieldDef& field, const Value& value)
-{
+Value converted(const FieldDef& field, const Value& value) {
     if (value.isNull())
         return value;
     const auto invalid = [&](const char* what) {
@@ -55,15 +54,13 @@ Value converted(const FieldDef& field, const Value& value)
 
 } // namespace
 
-void ClientDataSet::setFieldDefs(std::vector<FieldDef> fields)
-{
+void ClientDataSet::setFieldDefs(std::vector<FieldDef> fields) {
     close();
     fixedFields_ = std::move(fields);
     fields_ = fixedFields_;
 }
 
-int ClientDataSet::fieldIndex(const QString& name) const
-{
+int ClientDataSet::fieldIndex(const QString& name) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
@@ -71,16 +68,14 @@ int ClientDataSet::fieldIndex(const QString& name) const
     return -1;
 }
 
-const FieldDef& ClientDataSet::field(const QString& name) const
-{
+const FieldDef& ClientDataSet::field(const QString& name) const {
     const int index = fieldIndex(name);
     if (index < 0)
         throw DatasetError(prefixed(*this, QStringLiteral("Field '%1' not found").arg(name)));
     return fields_[static_cast<std::size_t>(index)];
 }
 
-void ClientDataSet::open()
-{
+void ClientDataSet::open() {
     if (active())
         return;
     if (!connection_)
@@ -91,20 +86,17 @@ void ClientDataSet::open()
     fillFrom(query.result());
 }
 
-void ClientDataSet::openOn(const sql::ResultSet& result)
-{
+void ClientDataSet::openOn(const sql::ResultSet& result) {
     close();
     fillFrom(result);
 }
 
-void ClientDataSet::createDataSet()
-{
+void ClientDataSet::createDataSet() {
     close();
     openWith(fixedFields_, {});
 }
 
-std::vector<int> ClientDataSet::matchFixedFields(const sql::ResultSet& result) const
-{
+std::vector<int> ClientDataSet::matchFixedFields(const sql::ResultSet& result) const {
     std::vector<int> columnOf;
     for (const FieldDef& field : fixedFields_) {
         if (field.calculated) {
@@ -113,20 +105,20 @@ std::vector<int> ClientDataSet::matchFixedFields(const sql::ResultSet& result) c
         }
         const int column = result.columnIndex(field.name);
         if (column < 0)
-            throw DatasetError(prefixed(*this, QStringLiteral("Field '%1' not found").arg(field.name)));
+            throw DatasetError(
+                prefixed(*this, QStringLiteral("Field '%1' not found").arg(field.name)));
         const FieldKind actual = result.columns[static_cast<std::size_t>(column)].kind;
         if (actual != field.kind)
             throw DatasetError(prefixed(
-                *this, QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
-                           .arg(field.name, sql::fieldKindName(field.kind),
-                                sql::fieldKindName(actual))));
+                *this,
+                QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                    .arg(field.name, sql::fieldKindName(field.kind), sql::fieldKindName(actual))));
         columnOf.push_back(column);
     }
     return columnOf;
 }
 
-void ClientDataSet::fillFrom(const sql::ResultSet& result)
-{
+void ClientDataSet::fillFrom(const sql::ResultSet& result) {
     if (fixedFields_.empty()) {
         std::vector<FieldDef> fields;
         for (const sql::Column& column : result.columns)
@@ -150,8 +142,7 @@ void ClientDataSet::fillFrom(const sql::ResultSet& result)
     openWith(fixedFields_, std::move(rows));
 }
 
-void ClientDataSet::openWith(std::vector<FieldDef> fields, std::vector<sql::Row> rows)
-{
+void ClientDataSet::openWith(std::vector<FieldDef> fields, std::vector<sql::Row> rows) {
     fields_ = std::move(fields);
     rows_ = std::move(rows);
     rowIds_.clear();
@@ -164,8 +155,7 @@ void ClientDataSet::openWith(std::vector<FieldDef> fields, std::vector<sql::Row>
     notify();
 }
 
-void ClientDataSet::close()
-{
+void ClientDataSet::close() {
     if (!active())
         return;
     state_ = State::Inactive;
@@ -180,28 +170,25 @@ void ClientDataSet::close()
     notify();
 }
 
-void ClientDataSet::requireActive() const
-{
+void ClientDataSet::requireActive() const {
     if (!active())
-        throw DatasetError(prefixed(*this, QStringLiteral("Cannot perform this operation on a closed dataset")));
+        throw DatasetError(
+            prefixed(*this, QStringLiteral("Cannot perform this operation on a closed dataset")));
 }
 
-void ClientDataSet::checkBrowseMode()
-{
+void ClientDataSet::checkBrowseMode() {
     requireActive();
     if (state_ == State::Insert || state_ == State::Edit)
         post();
 }
 
-void ClientDataSet::first()
-{
+void ClientDataSet::first() {
     checkBrowseMode();
     current_ = 0;
     eof_ = rows_.empty();
 }
 
-void ClientDataSet::next()
-{
+void ClientDataSet::next() {
     checkBrowseMode();
     if (current_ + 1 < rows_.size())
         ++current_;
@@ -209,8 +196,7 @@ void ClientDataSet::next()
         eof_ = true;
 }
 
-const Value& ClientDataSet::value(const QString& name) const
-{
+const Value& ClientDataSet::value(const QString& name) const {
     const std::size_t index = static_cast<std::size_t>(fieldIndex(field(name).name));
     if (state_ == State::Insert || state_ == State::Edit)
         return buffer_[index];
@@ -219,30 +205,27 @@ const Value& ClientDataSet::value(const QString& name) const
     return rows_[current_][index];
 }
 
-void ClientDataSet::setValue(const QString& name, const Value& value)
-{
+void ClientDataSet::setValue(const QString& name, const Value& value) {
     const FieldDef& target = field(name);
     if (state_ != State::Insert && state_ != State::Edit)
         throw DatasetError(prefixed(*this, QStringLiteral("Dataset not in edit or insert mode")));
     if (target.calculated)
-        throw DatasetError(prefixed(*this, QStringLiteral("Field '%1' cannot be modified").arg(target.name)));
+        throw DatasetError(
+            prefixed(*this, QStringLiteral("Field '%1' cannot be modified").arg(target.name)));
     buffer_[static_cast<std::size_t>(fieldIndex(target.name))] = converted(target, value);
 }
 
-const Value& ClientDataSet::valueAt(int row, int column) const
-{
+const Value& ClientDataSet::valueAt(int row, int column) const {
     return rows_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
 }
 
-void ClientDataSet::append()
-{
+void ClientDataSet::append() {
     checkBrowseMode();
     buffer_.assign(fields_.size(), Value());
     state_ = State::Insert;
 }
 
-void ClientDataSet::edit()
-{
+void ClientDataSet::edit() {
     checkBrowseMode();
     if (rows_.empty()) {
         append();
@@ -252,8 +235,7 @@ void ClientDataSet::edit()
     state_ = State::Edit;
 }
 
-void ClientDataSet::post()
-{
+void ClientDataSet::post() {
     if (state_ == State::Insert) {
         rows_.push_back(std::move(buffer_));
         rowIds_.push_back(nextRowId_++);
@@ -270,16 +252,14 @@ void ClientDataSet::post()
     notify();
 }
 
-void ClientDataSet::cancel()
-{
+void ClientDataSet::cancel() {
     if (state_ == State::Insert || state_ == State::Edit) {
         buffer_.clear();
         state_ = State::Browse;
     }
 }
 
-ClientDataSet::Bookmark ClientDataSet::bookmark()
-{
+ClientDataSet::Bookmark ClientDataSet::bookmark() {
     requireActive();
     if (rows_.empty())
         return {};
@@ -288,8 +268,7 @@ ClientDataSet::Bookmark ClientDataSet::bookmark()
     return {id};
 }
 
-void ClientDataSet::gotoBookmark(Bookmark bookmark)
-{
+void ClientDataSet::gotoBookmark(Bookmark bookmark) {
     checkBrowseMode();
     if (bookmark.row == 0)
         return;
@@ -303,39 +282,33 @@ void ClientDataSet::gotoBookmark(Bookmark bookmark)
     throw DatasetError(prefixed(*this, QStringLiteral("Record not found")));
 }
 
-void ClientDataSet::freeBookmark(Bookmark bookmark)
-{
+void ClientDataSet::freeBookmark(Bookmark bookmark) {
     bookmarks_.erase(bookmark.row);
 }
 
-void ClientDataSet::enableControls()
-{
+void ClientDataSet::enableControls() {
     if (controlsDisabled_ > 0 && --controlsDisabled_ == 0)
         emit contentReset();
 }
 
-void ClientDataSet::notify()
-{
+void ClientDataSet::notify() {
     if (controlsDisabled_ == 0)
         emit contentReset();
 }
 
-QString ClientDataSet::xmlData() const
-{
+QString ClientDataSet::xmlData() const {
     requireActive();
     return writeDataPacket(fields_, rows_);
 }
 
-void ClientDataSet::loadXmlData(const QString& packet)
-{
+void ClientDataSet::loadXmlData(const QString& packet) {
     DataPacket content = readDataPacket(packet);
     close();
     fixedFields_.clear();
     openWith(std::move(content.fields), std::move(content.rows));
 }
 
-void ClientDataSet::copyFrom(const ClientDataSet& source)
-{
+void ClientDataSet::copyFrom(const ClientDataSet& source) {
     loadXmlData(source.xmlData());
 }
 

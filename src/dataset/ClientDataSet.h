@@ -28,7 +28,8 @@ public:
         quint64 row = 0;
     };
 
-    explicit ClientDataSet(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ClientDataSet(QObject* parent = nullptr)
+        : QObject(parent) {}
 
     /// Declares a fixed field list (empty: take the fields of each result).
     void setFieldDefs(std::vector<FieldDef> fields);

@@ -34,8 +34,7 @@ const QString dateFormat = QStringLiteral("yyyyMMdd");
 const QString timeFormat = QStringLiteral("HH:mm:sszzz");
 const QString stampFormat = QStringLiteral("yyyyMMddTHH:mm:sszzz");
 
-QString typeName(FieldKind kind)
-{
+QString typeName(FieldKind kind) {
     for (const TypeName& entry : typeNames) {
         if (entry.kind == kind)
             return QLatin1String(entry.name);
@@ -43,8 +42,7 @@ QString typeName(FieldKind kind)
     return {};
 }
 
-FieldKind kindOf(const QString& name)
-{
+FieldKind kindOf(const QString& name) {
     for (const TypeName& entry : typeNames) {
         if (name == QLatin1String(entry.name))
             return entry.kind;
@@ -52,8 +50,7 @@ FieldKind kindOf(const QString& name)
     throw DatasetError(QStringLiteral("Unknown field type '%1' in the data packet").arg(name));
 }
 
-QString packetText(const Value& value)
-{
+QString packetText(const Value& value) {
     if (const double* number = value.floating())
         return sql::formatRoundTrip(*number);
     if (const QDate* date = value.date())
@@ -67,11 +64,10 @@ QString packetText(const Value& value)
     return value.asText();
 }
 
-Value fromPacketText(const FieldDef& field, int scale, const QString& text)
-{
+Value fromPacketText(const FieldDef& field, int scale, const QString& text) {
     const auto unreadable = [&] {
-        return DatasetError(
-            QStringLiteral("Unreadable value '%1' of field '%2' in the data packet").arg(text, field.name));
+        return DatasetError(QStringLiteral("Unreadable value '%1' of field '%2' in the data packet")
+                                .arg(text, field.name));
     };
     switch (field.kind) {
     case FieldKind::Text:
@@ -114,8 +110,7 @@ Value fromPacketText(const FieldDef& field, int scale, const QString& text)
     throw unreadable();
 }
 
-int decimalsOf(const std::vector<sql::Row>& rows, std::size_t column)
-{
+int decimalsOf(const std::vector<sql::Row>& rows, std::size_t column) {
     for (const sql::Row& row : rows) {
         if (const sql::Numeric* number = row[column].numeric())
             return -number->scale;
@@ -125,8 +120,7 @@ int decimalsOf(const std::vector<sql::Row>& rows, std::size_t column)
 
 } // namespace
 
-QString writeDataPacket(const std::vector<FieldDef>& fields, const std::vector<sql::Row>& rows)
-{
+QString writeDataPacket(const std::vector<FieldDef>& fields, const std::vector<sql::Row>& rows) {
     QString packet;
     QXmlStreamWriter xml(&packet);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
@@ -165,8 +159,7 @@ QString writeDataPacket(const std::vector<FieldDef>& fields, const std::vector<s
     return packet;
 }
 
-DataPacket readDataPacket(const QString& packet)
-{
+DataPacket readDataPacket(const QString& packet) {
     DataPacket content;
     std::vector<int> scales;
     bool versionSeen = false;
@@ -195,7 +188,8 @@ DataPacket readDataPacket(const QString& packet)
         }
     }
     if (xml.hasError())
-        throw DatasetError(QStringLiteral("The data packet is not readable: %1").arg(xml.errorString()));
+        throw DatasetError(
+            QStringLiteral("The data packet is not readable: %1").arg(xml.errorString()));
     if (!versionSeen)
         throw DatasetError(QStringLiteral("The text is no data packet of version 2.0"));
     return content;

@@ -9,7 +9,8 @@ namespace dataset {
 /// list that does not fit a result, an unreadable data packet).
 class DatasetError : public std::runtime_error {
 public:
-    explicit DatasetError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit DatasetError(const QString& message)
+        : std::runtime_error(message.toStdString()) {}
 };
 
 } // namespace dataset

@@ -11,15 +11,13 @@ struct Totals {
     double total;
 };
 
-double numberOf(const dataset::ClientDataSet& data, const char* field)
-{
+double numberOf(const dataset::ClientDataSet& data, const char* field) {
     return data.value(QLatin1String(field)).asNumber(0);
 }
 
 } // namespace
 
-void TFormVantrel::CalcBillTotals()
-{
+void TFormVantrel::CalcBillTotals() {
     const dataset::ClientDataSet::Bookmark current = CDS_DataSub.bookmark();
     CDS_DataSub.disableControls();
     double sum = 0;

@@ -23,26 +23,23 @@ const char* const customerListSql =
     "=a.CORP_ID) AS BEFORE_NOTPAY,  (SELECT BEFORE_ADVPAY FROM CUSTOMER_ACCOUNTS where CORP_ID "
     "=a.CORP_ID) AS BEFORE_ADVPAY,a.PARANT_CORP,a.TAX_FLAG   FROM CUSTOMER a  ORDER BY a.CORP_ID ";
 
-QFont windowFont()
-{
+QFont windowFont() {
     QFont font;
     // The suite's Ming typeface first, then Ming typefaces of this system.
-    font.setFamilies({QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
-                      QStringLiteral("AR PL UMing TW")});
+    font.setFamilies(
+        {QStringLiteral("新細明體"), QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")});
     font.setPixelSize(15);
     return font;
 }
 
-QFrame* panel(QWidget* parent)
-{
+QFrame* panel(QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
     return frame;
 }
 
 QToolButton* speedButton(QWidget* parent, const QString& caption, QStyle::StandardPixmap picture,
-                         const QRect& geometry)
-{
+                         const QRect& geometry) {
     auto* button = new QToolButton(parent);
     button->setText(caption);
     button->setIcon(parent->style()->standardIcon(picture));
@@ -57,8 +54,7 @@ QToolButton* speedButton(QWidget* parent, const QString& caption, QStyle::Standa
 
 TFormVantrel::TFormVantrel(ui::MessageBoxes& messageBoxes, QWidget* parent)
     : QWidget(parent)
-    , messageBoxes_(messageBoxes)
-{
+    , messageBoxes_(messageBoxes) {
     setWindowTitle(QStringLiteral("客戶期初帳款開帳作業"));
     setFont(windowFont());
     resize(590, 433);
@@ -70,8 +66,7 @@ TFormVantrel::TFormVantrel(ui::MessageBoxes& messageBoxes, QWidget* parent)
         move(display->availableGeometry().center() - rect().center());
 }
 
-void TFormVantrel::createPanels()
-{
+void TFormVantrel::createPanels() {
     Panel1 = panel(this);
     Panel1->setFixedHeight(41);
     Panel2 = panel(this);
@@ -85,8 +80,7 @@ void TFormVantrel::createPanels()
     layout->addWidget(Panel3);
 }
 
-void TFormVantrel::createTopPanelControls()
-{
+void TFormVantrel::createTopPanelControls() {
     Label1 = new QLabel(QStringLiteral("期初基準日期"), Panel1);
     Label1->move(16, 13);
     Label1->adjustSize();
@@ -104,8 +98,7 @@ void TFormVantrel::createTopPanelControls()
             [this] { ui::guarded(messageBoxes_, [this] { SpeedButton2Click(); }); });
 }
 
-void TFormVantrel::createGrid()
-{
+void TFormVantrel::createGrid() {
     ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
     DataSource1 = new ui::DataSetTableModel(ClientDataSet1, this);
     DBGrid1 = new QTableView(Panel2);
@@ -119,16 +112,14 @@ void TFormVantrel::createGrid()
     layout->addWidget(DBGrid1);
 }
 
-void TFormVantrel::declareBillBuffers()
-{
+void TFormVantrel::declareBillBuffers() {
     CDS_DataMaster.setObjectName(QStringLiteral("CDS_DataMaster"));
     CDS_DataMaster.setFieldDefs(masterBufferFields());
     CDS_DataSub.setObjectName(QStringLiteral("CDS_DataSub"));
     CDS_DataSub.setFieldDefs(lineBufferFields());
 }
 
-void TFormVantrel::bindDataModule(TSimpleDataMod& dataModule)
-{
+void TFormVantrel::bindDataModule(TSimpleDataMod& dataModule) {
     dataModule_ = &dataModule;
     sql::SQLConnection* connection = &dataModule.SQLConnection1;
     ClientDataSet1.setConnection(connection);
@@ -137,15 +128,13 @@ void TFormVantrel::bindDataModule(TSimpleDataMod& dataModule)
     SQLQuery1.setConnection(connection);
 }
 
-void TFormVantrel::showEvent(QShowEvent* event)
-{
+void TFormVantrel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         ui::guarded(messageBoxes_, [this] { FormShow(); });
 }
 
-void TFormVantrel::FormShow()
-{
+void TFormVantrel::FormShow() {
     DateTimePicker1->setDateTime(QDateTime::currentDateTime());
     ClientDataSet1.close();
     ClientDataSet1.setCommandText(QLatin1String(customerListSql));
@@ -162,7 +151,6 @@ void TFormVantrel::FormShow()
     DBGrid1->setColumnHidden(5, true);
 }
 
-void TFormVantrel::SpeedButton2Click()
-{
+void TFormVantrel::SpeedButton2Click() {
     close();
 }

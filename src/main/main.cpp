@@ -8,8 +8,7 @@
 
 #include <QApplication>
 
-int main(int, char* argv[])
-{
+int main(int, char* argv[]) {
     int qtArgc = 1; // the program takes no options, Qt's included
     QApplication application(qtArgc, argv);
     ui::QtMessageBoxes messageBoxes;

@@ -6,8 +6,6 @@ DatabaseError::DatabaseError(const QString& message, int sqlCode, QString sqlSta
     : std::runtime_error(message.toStdString())
     , sqlCode_(sqlCode)
     , sqlState_(std::move(sqlState))
-    , gdsCode_(gdsCode)
-{
-}
+    , gdsCode_(gdsCode) {}
 
 } // namespace sql

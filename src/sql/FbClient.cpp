@@ -6,27 +6,23 @@
 
 namespace sql::fb {
 
-Firebird::IMaster* master()
-{
+Firebird::IMaster* master() {
     static Firebird::IMaster* const instance = Firebird::fb_get_master_interface();
     return instance;
 }
 
-Firebird::IUtil* util()
-{
+Firebird::IUtil* util() {
     return master()->getUtilInterface();
 }
 
-XpbBuilder makeXpbBuilder(unsigned kind)
-{
+XpbBuilder makeXpbBuilder(unsigned kind) {
     return call([&] {
         Status status;
         return XpbBuilder(util()->getXpbBuilder(&status, kind, nullptr, 0));
     });
 }
 
-DatabaseError toDatabaseError(const Firebird::IStatus* status)
-{
+DatabaseError toDatabaseError(const Firebird::IStatus* status) {
     auto* mutableStatus = const_cast<Firebird::IStatus*>(status);
     std::vector<char> text(4096);
     util()->formatStatus(text.data(), static_cast<unsigned>(text.size()), mutableStatus);
@@ -42,8 +38,7 @@ DatabaseError toDatabaseError(const Firebird::IStatus* status)
 
 namespace sql {
 
-void shutdownClientLibrary()
-{
+void shutdownClientLibrary() {
     Firebird::IStatus* raw = fb::master()->getStatus();
     Firebird::CheckStatusWrapper status(raw);
     Firebird::IProvider* provider = fb::master()->getDispatcher();

@@ -17,7 +17,8 @@ Firebird::IUtil* util();
 /// An IStatus owned for one call sequence, wrapped for throwing.
 class Status : public Firebird::ThrowStatusWrapper {
 public:
-    Status() : ThrowStatusWrapper(master()->getStatus()) {}
+    Status()
+        : ThrowStatusWrapper(master()->getStatus()) {}
     ~Status() { status->dispose(); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
@@ -39,8 +40,7 @@ XpbBuilder makeXpbBuilder(unsigned kind);
 DatabaseError toDatabaseError(const Firebird::IStatus* status);
 
 /// Runs a call of fbclient, turning its exception into a DatabaseError.
-template <class F> decltype(auto) call(F&& body)
-{
+template <class F> decltype(auto) call(F&& body) {
     try {
         return std::forward<F>(body)();
     } catch (const Firebird::FbException& error) {

@@ -2,8 +2,7 @@
 
 namespace sql {
 
-QString fieldKindName(FieldKind kind)
-{
+QString fieldKindName(FieldKind kind) {
     switch (kind) {
     case FieldKind::Text:
         return QStringLiteral("text");

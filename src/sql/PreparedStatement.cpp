@@ -11,8 +11,7 @@ namespace {
 constexpr unsigned utf8CharSet = 4;
 constexpr unsigned unicodeFssCharSet = 3;
 
-unsigned bytesPerCharacter(unsigned charSet)
-{
+unsigned bytesPerCharacter(unsigned charSet) {
     if (charSet == utf8CharSet)
         return 4;
     if (charSet == unicodeFssCharSet)
@@ -21,8 +20,7 @@ unsigned bytesPerCharacter(unsigned charSet)
 }
 
 void setSlot(IMetadataBuilder* builder, fb::Status& status, unsigned index, unsigned type,
-             unsigned length, int scale = 0, unsigned charSet = 0, int subType = 0)
-{
+             unsigned length, int scale = 0, unsigned charSet = 0, int subType = 0) {
     builder->setType(&status, index, type);
     builder->setLength(&status, index, length);
     builder->setScale(&status, index, scale);
@@ -33,8 +31,7 @@ void setSlot(IMetadataBuilder* builder, fb::Status& status, unsigned index, unsi
 // The slot type in which a value is sent to the server; the server converts
 // it to the parameter's own type.
 void describeInput(IMetadataBuilder* builder, fb::Status& status, unsigned index,
-                   const Value& value)
-{
+                   const Value& value) {
     switch (value.kind()) {
     case Value::Kind::Null:
         setSlot(builder, status, index, SQL_VARYING, 1, 0, utf8CharSet);
@@ -68,45 +65,38 @@ void describeInput(IMetadataBuilder* builder, fb::Status& status, unsigned index
     }
 }
 
-ISC_DATE encodeDate(QDate date)
-{
+ISC_DATE encodeDate(QDate date) {
     return fb::util()->encodeDate(date.year(), date.month(), date.day());
 }
 
-ISC_TIME encodeTime(QTime time)
-{
+ISC_TIME encodeTime(QTime time) {
     return fb::util()->encodeTime(time.hour(), time.minute(), time.second(), time.msec() * 10);
 }
 
-QDate decodeDate(ISC_DATE date)
-{
+QDate decodeDate(ISC_DATE date) {
     unsigned year = 0, month = 0, day = 0;
     fb::util()->decodeDate(date, &year, &month, &day);
     return QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
 }
 
-QTime decodeTime(ISC_TIME time)
-{
+QTime decodeTime(ISC_TIME time) {
     unsigned hours = 0, minutes = 0, seconds = 0, fractions = 0;
     fb::util()->decodeTime(time, &hours, &minutes, &seconds, &fractions);
     return QTime(static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds),
                  static_cast<int>(fractions / 10));
 }
 
-template <class T> void store(std::byte* at, const T& value)
-{
+template <class T> void store(std::byte* at, const T& value) {
     std::memcpy(at, &value, sizeof value);
 }
 
-template <class T> T load(const std::byte* at)
-{
+template <class T> T load(const std::byte* at) {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
 
-void encodeInput(std::byte* at, const Value& value)
-{
+void encodeInput(std::byte* at, const Value& value) {
     switch (value.kind()) {
     case Value::Kind::Null:
         break;
@@ -141,8 +131,7 @@ void encodeInput(std::byte* at, const Value& value)
     }
 }
 
-QString readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id)
-{
+QString readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id) {
     fb::Status status;
     fb::Ref<IBlob> blob(attachment->openBlob(&status, transaction, &id, 0, nullptr));
     QByteArray bytes;
@@ -162,8 +151,7 @@ QString readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id
 } // namespace
 
 PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* transaction,
-                                     const QString& positionalText)
-{
+                                     const QString& positionalText) {
     fb::call([&] {
         fb::Status status;
         const QByteArray text = positionalText.toUtf8();
@@ -181,8 +169,7 @@ PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* tran
             "Transaction control statements are not allowed; use the connection's transactions"));
 }
 
-PreparedStatement::~PreparedStatement()
-{
+PreparedStatement::~PreparedStatement() {
     if (!statement_)
         return;
     Firebird::IStatus* raw = fb::master()->getStatus();
@@ -193,18 +180,15 @@ PreparedStatement::~PreparedStatement()
     raw->dispose();
 }
 
-bool PreparedStatement::isSelect() const
-{
+bool PreparedStatement::isSelect() const {
     return type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
 }
 
-bool PreparedStatement::isDdl() const
-{
+bool PreparedStatement::isDdl() const {
     return type_ == isc_info_sql_stmt_ddl;
 }
 
-void PreparedStatement::describeOutput()
-{
+void PreparedStatement::describeOutput() {
     fb::Status status;
     fb::Ref<IMessageMetadata> described(statement_->getOutputMetadata(&status));
     const unsigned count = described->getCount(&status);
@@ -232,7 +216,7 @@ void PreparedStatement::describeOutput()
             slotType = SQL_INT64;
             column.scale = scale;
             column.length = 8;
-            column.kind = scale < 0            ? FieldKind::Numeric
+            column.kind = scale < 0           ? FieldKind::Numeric
                           : type == SQL_INT64 ? FieldKind::BigInt
                                               : FieldKind::Integer;
             setSlot(builder.get(), status, i, SQL_INT64, 8, scale);
@@ -279,8 +263,7 @@ void PreparedStatement::describeOutput()
 }
 
 Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transaction,
-                                 const std::vector<std::byte>& buffer)
-{
+                                 const std::vector<std::byte>& buffer) {
     fb::Status status;
     Row row;
     row.reserve(columns_.size());
@@ -303,8 +286,8 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
             break;
         }
         case SQL_VARYING:
-            row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(at) + 2,
-                                               load<ISC_USHORT>(at)));
+            row.emplace_back(
+                QString::fromUtf8(reinterpret_cast<const char*>(at) + 2, load<ISC_USHORT>(at)));
             break;
         case SQL_INT64:
             if (column.scale < 0)
@@ -339,8 +322,7 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
 }
 
 ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transaction,
-                                 const std::vector<Value>& values)
-{
+                                 const std::vector<Value>& values) {
     if (values.size() != parameterCount_)
         throw DatabaseError(QStringLiteral("The statement takes %1 parameters, %2 were given")
                                 .arg(parameterCount_)

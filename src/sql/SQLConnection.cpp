@@ -13,13 +13,11 @@ namespace {
 // (a bill number) would otherwise pile up for the whole run.
 constexpr std::size_t statementCacheLimit = 128;
 
-bool isTrue(const QString& text)
-{
+bool isTrue(const QString& text) {
     return text.trimmed().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
 }
 
-template <class T> void disposeQuietly(T* object, bool (*finish)(T*, CheckStatusWrapper*))
-{
+template <class T> void disposeQuietly(T* object, bool (*finish)(T*, CheckStatusWrapper*)) {
     IStatus* raw = fb::master()->getStatus();
     CheckStatusWrapper status(raw);
     if (!finish(object, &status))
@@ -29,16 +27,14 @@ template <class T> void disposeQuietly(T* object, bool (*finish)(T*, CheckStatus
 
 } // namespace
 
-void SQLConnection::Detacher::operator()(IAttachment* attachment) const noexcept
-{
+void SQLConnection::Detacher::operator()(IAttachment* attachment) const noexcept {
     disposeQuietly<IAttachment>(attachment, [](IAttachment* a, CheckStatusWrapper* s) {
         a->detach(s);
         return !(s->getState() & IStatus::STATE_ERRORS);
     });
 }
 
-void SQLConnection::ProviderReleaser::operator()(IProvider* provider) const noexcept
-{
+void SQLConnection::ProviderReleaser::operator()(IProvider* provider) const noexcept {
     provider->release();
 }
 
@@ -46,8 +42,7 @@ void SQLConnection::ProviderReleaser::operator()(IProvider* provider) const noex
 class SQLConnection::Transaction {
 public:
     Transaction(IAttachment* attachment, bool readOnly, bool readCommitted, bool wait,
-                const QStringList& protectedTables = {})
-    {
+                const QStringList& protectedTables = {}) {
         fb::call([&] {
             fb::XpbBuilder tpb = fb::makeXpbBuilder(IXpbBuilder::TPB);
             fb::Status status;
@@ -73,8 +68,7 @@ public:
 
     ITransaction* get() const { return handle_; }
 
-    void commit()
-    {
+    void commit() {
         fb::call([&] {
             fb::Status status;
             handle_->commit(&status);
@@ -82,8 +76,7 @@ public:
         handle_ = nullptr; // commit() released it
     }
 
-    void rollback()
-    {
+    void rollback() {
         ITransaction* handle = std::exchange(handle_, nullptr);
         fb::call([&] {
             fb::Status status;
@@ -97,8 +90,7 @@ public:
     }
 
 private:
-    void rollbackQuietly() noexcept
-    {
+    void rollbackQuietly() noexcept {
         if (!handle_)
             return;
         disposeQuietly<ITransaction>(std::exchange(handle_, nullptr),
@@ -111,16 +103,16 @@ private:
     ITransaction* handle_ = nullptr;
 };
 
-SQLConnection::SQLConnection() : provider_(fb::master()->getDispatcher()) {}
+SQLConnection::SQLConnection()
+    : provider_(fb::master()->getDispatcher()) {}
 
-SQLConnection::~SQLConnection()
-{
+SQLConnection::~SQLConnection() {
     close();
 }
 
-void SQLConnection::attach()
-{
-    const QByteArray database = params_.value(QStringLiteral("Database")).value_or(QString()).toUtf8();
+void SQLConnection::attach() {
+    const QByteArray database =
+        params_.value(QStringLiteral("Database")).value_or(QString()).toUtf8();
     const QString charSet =
         params_.value(QStringLiteral("servercharset")).value_or(QStringLiteral("UTF8"));
     dialect_ = params_.value(QStringLiteral("sqldialect")).value_or(QStringLiteral("3")).toUInt();
@@ -128,9 +120,10 @@ void SQLConnection::attach()
         dialect_ = 3;
     const QString isolation =
         params_.value(QStringLiteral("isolationlevel")).value_or(QStringLiteral("ReadCommitted"));
-    readCommitted_ = isolation.trimmed().compare(QStringLiteral("RepeatableRead"),
-                                                 Qt::CaseInsensitive) != 0;
-    waitOnLocks_ = isTrue(params_.value(QStringLiteral("waitonlocks")).value_or(QStringLiteral("True")));
+    readCommitted_ =
+        isolation.trimmed().compare(QStringLiteral("RepeatableRead"), Qt::CaseInsensitive) != 0;
+    waitOnLocks_ =
+        isTrue(params_.value(QStringLiteral("waitonlocks")).value_or(QStringLiteral("True")));
 
     fb::call([&] {
         fb::XpbBuilder dpb = fb::makeXpbBuilder(IXpbBuilder::DPB);
@@ -145,14 +138,12 @@ void SQLConnection::attach()
         addText(isc_dpb_sql_role_name, "rolename");
         dpb->insertString(&status, isc_dpb_lc_ctype, charSet.toUtf8().constData());
         dpb->insertInt(&status, isc_dpb_sql_dialect, static_cast<int>(dialect_));
-        attachment_.reset(provider_->attachDatabase(&status, database.constData(),
-                                                    dpb->getBufferLength(&status),
-                                                    dpb->getBuffer(&status)));
+        attachment_.reset(provider_->attachDatabase(
+            &status, database.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
     });
 }
 
-void SQLConnection::open()
-{
+void SQLConnection::open() {
     if (connected_)
         return;
     attach();
@@ -161,21 +152,18 @@ void SQLConnection::open()
         afterConnect_();
 }
 
-void SQLConnection::close()
-{
+void SQLConnection::close() {
     clearStatements();
     explicit_.reset();
     attachment_.reset();
     connected_ = false;
 }
 
-bool SQLConnection::inTransaction() const
-{
+bool SQLConnection::inTransaction() const {
     return explicit_ != nullptr;
 }
 
-void SQLConnection::startTransaction(const QStringList& protectedTables)
-{
+void SQLConnection::startTransaction(const QStringList& protectedTables) {
     open();
     if (explicit_)
         throw DatabaseError(QStringLiteral("A transaction is already active"));
@@ -183,8 +171,7 @@ void SQLConnection::startTransaction(const QStringList& protectedTables)
                                               waitOnLocks_, protectedTables);
 }
 
-void SQLConnection::commit()
-{
+void SQLConnection::commit() {
     if (!explicit_)
         throw DatabaseError(QStringLiteral("No transaction is active"));
     // A failed commit leaves the transaction active for the caller to roll back.
@@ -192,21 +179,18 @@ void SQLConnection::commit()
     explicit_.reset();
 }
 
-void SQLConnection::rollback()
-{
+void SQLConnection::rollback() {
     if (!explicit_)
         throw DatabaseError(QStringLiteral("No transaction is active"));
     std::unique_ptr<Transaction> transaction = std::move(explicit_);
     transaction->rollback();
 }
 
-std::unique_ptr<SQLConnection::Transaction> SQLConnection::begin(bool readOnly)
-{
+std::unique_ptr<SQLConnection::Transaction> SQLConnection::begin(bool readOnly) {
     return std::make_unique<Transaction>(attachment_.get(), readOnly, readCommitted_, waitOnLocks_);
 }
 
-PreparedStatement& SQLConnection::prepared(const QString& text, ITransaction* transaction)
-{
+PreparedStatement& SQLConnection::prepared(const QString& text, ITransaction* transaction) {
     if (auto found = statements_.find(text); found != statements_.end())
         return *found->second;
     auto statement = std::make_unique<PreparedStatement>(attachment_.get(), transaction, text);
@@ -216,8 +200,7 @@ PreparedStatement& SQLConnection::prepared(const QString& text, ITransaction* tr
 }
 
 ResultSet SQLConnection::runIn(ITransaction* transaction, PreparedStatement& statement,
-                               const std::vector<Value>& values)
-{
+                               const std::vector<Value>& values) {
     ResultSet result = statement.run(attachment_.get(), transaction, values);
     // A cached statement would keep an old column list after DDL, and would
     // keep its tables in use.
@@ -226,8 +209,7 @@ ResultSet SQLConnection::runIn(ITransaction* transaction, PreparedStatement& sta
     return result;
 }
 
-ResultSet SQLConnection::run(const StatementText& statement, const std::vector<Value>& values)
-{
+ResultSet SQLConnection::run(const StatementText& statement, const std::vector<Value>& values) {
     open();
     if (explicit_)
         return runIn(explicit_->get(), prepared(statement.positional, explicit_->get()), values);
@@ -241,8 +223,7 @@ ResultSet SQLConnection::run(const StatementText& statement, const std::vector<V
     return result;
 }
 
-void SQLConnection::clearStatements()
-{
+void SQLConnection::clearStatements() {
     statements_.clear();
 }
 

@@ -5,8 +5,7 @@
 
 namespace sql {
 
-int ResultSet::columnIndex(const QString& name) const
-{
+int ResultSet::columnIndex(const QString& name) const {
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
@@ -14,46 +13,40 @@ int ResultSet::columnIndex(const QString& name) const
     return -1;
 }
 
-void SQLQuery::clearSql()
-{
+void SQLQuery::clearSql() {
     close();
     lines_.clear();
     parsed_.reset();
     values_.clear();
 }
 
-void SQLQuery::addSql(const QString& line)
-{
+void SQLQuery::addSql(const QString& line) {
     close();
     lines_.append(line);
     parsed_.reset();
     values_.clear();
 }
 
-const StatementText& SQLQuery::parsed() const
-{
+const StatementText& SQLQuery::parsed() const {
     if (!parsed_)
         parsed_ = StatementText::parse(sqlText());
     return *parsed_;
 }
 
-QStringList SQLQuery::paramNames() const
-{
+QStringList SQLQuery::paramNames() const {
     QStringList names = parsed().parameterNames;
     names.removeDuplicates();
     return names;
 }
 
-void SQLQuery::setParam(const QString& name, const Value& value)
-{
+void SQLQuery::setParam(const QString& name, const Value& value) {
     const QString key = name.toUpper();
     if (!parsed().parameterNames.contains(key))
         throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
     values_[key] = value;
 }
 
-std::vector<Value> SQLQuery::boundValues() const
-{
+std::vector<Value> SQLQuery::boundValues() const {
     std::vector<Value> values;
     for (const QString& name : parsed().parameterNames) {
         const auto found = values_.find(name);
@@ -64,15 +57,13 @@ std::vector<Value> SQLQuery::boundValues() const
     return values;
 }
 
-SQLConnection& SQLQuery::requireConnection() const
-{
+SQLConnection& SQLQuery::requireConnection() const {
     if (!connection_)
         throw DatabaseError(QStringLiteral("The query object has no connection"));
     return *connection_;
 }
 
-ResultSet SQLQuery::run()
-{
+ResultSet SQLQuery::run() {
     // The first statement opens the connection, whose after-connect work may
     // reuse this very query object: run a copy and keep the caller's text.
     const QStringList lines = lines_;
@@ -85,8 +76,7 @@ ResultSet SQLQuery::run()
     return result;
 }
 
-void SQLQuery::open()
-{
+void SQLQuery::open() {
     if (active_)
         return;
     result_ = run();
@@ -94,29 +84,25 @@ void SQLQuery::open()
     active_ = true;
 }
 
-std::uint64_t SQLQuery::execSql()
-{
+std::uint64_t SQLQuery::execSql() {
     close();
     const std::uint64_t rowsAffected = run().rowsAffected;
     close();
     return rowsAffected;
 }
 
-void SQLQuery::close()
-{
+void SQLQuery::close() {
     active_ = false;
     result_ = ResultSet{};
     current_ = 0;
 }
 
-void SQLQuery::next()
-{
+void SQLQuery::next() {
     if (current_ < result_.rows.size())
         ++current_;
 }
 
-const Value& SQLQuery::fieldByName(const QString& name) const
-{
+const Value& SQLQuery::fieldByName(const QString& name) const {
     static const Value nullValue;
     const int index = result_.columnIndex(name);
     if (index < 0)

@@ -15,7 +15,8 @@ class SQLConnection;
 /// row. Changing the text forgets the parameter values.
 class SQLQuery {
 public:
-    explicit SQLQuery(SQLConnection* connection = nullptr) : connection_(connection) {}
+    explicit SQLQuery(SQLConnection* connection = nullptr)
+        : connection_(connection) {}
 
     void setConnection(SQLConnection* connection) { connection_ = connection; }
     SQLConnection* connection() const { return connection_; }

@@ -4,20 +4,17 @@ namespace sql {
 
 namespace {
 
-bool isNameStart(QChar c)
-{
+bool isNameStart(QChar c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
 }
 
-bool isNamePart(QChar c)
-{
+bool isNamePart(QChar c) {
     return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'$';
 }
 
 // Index just past a quoted literal or identifier that opens at `start`; a
 // doubled quote inside stands for the quote itself.
-qsizetype skipQuoted(const QString& text, qsizetype start)
-{
+qsizetype skipQuoted(const QString& text, qsizetype start) {
     const QChar quote = text[start];
     qsizetype i = start + 1;
     while (i < text.size()) {
@@ -33,8 +30,7 @@ qsizetype skipQuoted(const QString& text, qsizetype start)
     return text.size();
 }
 
-qsizetype skipComment(const QString& text, qsizetype start)
-{
+qsizetype skipComment(const QString& text, qsizetype start) {
     if (text[start + 1] == u'-') {
         const qsizetype end = text.indexOf(u'\n', start);
         return end < 0 ? text.size() : end;
@@ -45,8 +41,7 @@ qsizetype skipComment(const QString& text, qsizetype start)
 
 } // namespace
 
-StatementText StatementText::parse(const QString& text)
-{
+StatementText StatementText::parse(const QString& text) {
     StatementText result;
     result.positional.reserve(text.size());
     qsizetype i = 0;

@@ -8,14 +8,11 @@ namespace sql {
 
 namespace {
 
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 
 } // namespace
 
-QString formatGeneral(double number)
-{
+QString formatGeneral(double number) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.15G", number);
     QString text = QString::fromLatin1(buffer);
@@ -31,15 +28,13 @@ QString formatGeneral(double number)
     return text.left(e + 1) + (negative ? QStringLiteral("-") : QString()) + exponent;
 }
 
-QString formatRoundTrip(double number)
-{
+QString formatRoundTrip(double number) {
     char buffer[40];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-QString formatNumeric(Numeric number)
-{
+QString formatNumeric(Numeric number) {
     if (number.scale >= 0) {
         QString text = QString::number(number.units);
         return number.units == 0 ? text : text + QString(number.scale, u'0');
@@ -60,8 +55,7 @@ QString formatNumeric(Numeric number)
     return negative && text != QStringLiteral("0") ? u'-' + text : text;
 }
 
-std::optional<double> parseNumber(const QString& text)
-{
+std::optional<double> parseNumber(const QString& text) {
     static const QRegularExpression plainNumber(
         QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
     if (!plainNumber.match(text).hasMatch())
@@ -73,8 +67,7 @@ std::optional<double> parseNumber(const QString& text)
     return number;
 }
 
-std::optional<std::int64_t> parseWholeNumber(const QString& text)
-{
+std::optional<std::int64_t> parseWholeNumber(const QString& text) {
     static const QRegularExpression plainWhole(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
     if (!plainWhole.match(text).hasMatch())
         return std::nullopt;
@@ -85,8 +78,7 @@ std::optional<std::int64_t> parseWholeNumber(const QString& text)
     return number;
 }
 
-QString Value::asText() const
-{
+QString Value::asText() const {
     return std::visit(
         Overloaded{
             [](std::monostate) { return QString(); },
@@ -104,13 +96,11 @@ QString Value::asText() const
         data_);
 }
 
-double Value::asNumber(double fallback) const
-{
+double Value::asNumber(double fallback) const {
     return parseNumber(asText()).value_or(fallback);
 }
 
-std::int64_t Value::asWholeNumber(std::int64_t fallback) const
-{
+std::int64_t Value::asWholeNumber(std::int64_t fallback) const {
     return parseWholeNumber(asText()).value_or(fallback);
 }
 

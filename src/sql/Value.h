@@ -27,16 +27,26 @@ public:
     enum class Kind { Null, Text, Integer, Double, Numeric, Boolean, Date, Time, Timestamp };
 
     Value() = default;
-    Value(const QString& text) : data_(text) {}
-    Value(const char* utf8) : data_(QString::fromUtf8(utf8)) {}
-    Value(int number) : data_(std::int64_t{number}) {}
-    Value(std::int64_t number) : data_(number) {}
-    Value(double number) : data_(number) {}
-    Value(Numeric number) : data_(number) {}
-    Value(bool flag) : data_(flag) {}
-    Value(QDate date) : data_(date) {}
-    Value(QTime time) : data_(time) {}
-    Value(QDateTime stamp) : data_(stamp) {}
+    Value(const QString& text)
+        : data_(text) {}
+    Value(const char* utf8)
+        : data_(QString::fromUtf8(utf8)) {}
+    Value(int number)
+        : data_(std::int64_t{number}) {}
+    Value(std::int64_t number)
+        : data_(number) {}
+    Value(double number)
+        : data_(number) {}
+    Value(Numeric number)
+        : data_(number) {}
+    Value(bool flag)
+        : data_(flag) {}
+    Value(QDate date)
+        : data_(date) {}
+    Value(QTime time)
+        : data_(time) {}
+    Value(QDateTime stamp)
+        : data_(stamp) {}
 
     static Value null() { return {}; }
 

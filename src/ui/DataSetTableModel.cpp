@@ -6,39 +6,33 @@ namespace ui {
 
 DataSetTableModel::DataSetTableModel(dataset::ClientDataSet& dataset, QObject* parent)
     : QAbstractTableModel(parent)
-    , dataset_(dataset)
-{
+    , dataset_(dataset) {
     connect(&dataset_, &dataset::ClientDataSet::contentReset, this, [this] {
         beginResetModel();
         endResetModel();
     });
 }
 
-void DataSetTableModel::setColumnTitle(int column, const QString& title)
-{
+void DataSetTableModel::setColumnTitle(int column, const QString& title) {
     titles_[column] = title;
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-int DataSetTableModel::rowCount(const QModelIndex& parent) const
-{
+int DataSetTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !dataset_.active() ? 0 : dataset_.recordCount();
 }
 
-int DataSetTableModel::columnCount(const QModelIndex& parent) const
-{
+int DataSetTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(dataset_.fields().size());
 }
 
-QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
-{
+QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
     return dataset_.valueAt(index.row(), index.column()).asText();
 }
 
-QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
@@ -50,8 +44,7 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
     return dataset_.fields()[static_cast<std::size_t>(section)].displayLabel();
 }
 
-Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 

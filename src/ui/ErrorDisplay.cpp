@@ -4,8 +4,7 @@
 
 namespace ui {
 
-void showError(MessageBoxes& boxes, const std::exception& error)
-{
+void showError(MessageBoxes& boxes, const std::exception& error) {
     boxes.error(QGuiApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
 }
 

@@ -13,8 +13,7 @@ void showError(MessageBoxes& boxes, const std::exception& error);
 
 /// Runs an event handler; an error that escapes it is shown by the default
 /// error display and the program goes on.
-template <class Handler> void guarded(MessageBoxes& boxes, Handler&& handler)
-{
+template <class Handler> void guarded(MessageBoxes& boxes, Handler&& handler) {
     try {
         std::forward<Handler>(handler)();
     } catch (const std::exception& error) {

@@ -17,8 +17,7 @@ using testing_support::TestDatabase;
 class TSimpleDataModProbe {
 public:
     static bool Check_Field(TSimpleDataMod& dataModule, const QString& table, const QString& field,
-                            const QString& size)
-    {
+                            const QString& size) {
         return dataModule.Check_Field(table, field, size);
     }
 };
@@ -30,8 +29,7 @@ protected:
     // Opens the connection, which runs the after-connect work.
     void connect() { dataModule.SQLConnection1.open(); }
 
-    QStringList catalogue()
-    {
+    QStringList catalogue() {
         QStringList items;
         for (const auto& row : db.query(QStringLiteral(
                  "SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) "
@@ -42,17 +40,16 @@ protected:
         return items;
     }
 
-    bool tableExists(const char* table)
-    {
+    bool tableExists(const char* table) {
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
                                         "RDB$RELATION_NAME = '%1'")
                              .arg(QLatin1String(table))) == QStringLiteral("1");
     }
 
-    bool indexExists()
-    {
+    bool indexExists() {
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
-                                        "RDB$INDEX_NAME = 'IX_PROD_PLACE_0'")) == QStringLiteral("1");
+                                        "RDB$INDEX_NAME = 'IX_PROD_PLACE_0'")) ==
+               QStringLiteral("1");
     }
 
     TestDatabase db;
@@ -61,16 +58,15 @@ protected:
     TSimpleDataMod dataModule{folder.path(), boxes};
 };
 
-TEST_F(ConnectStartup, FullDatabaseIsLeftAsItIs)
-{
+TEST_F(ConnectStartup, FullDatabaseIsLeftAsItIs) {
     const QStringList before = catalogue();
     connect();
     EXPECT_EQ(catalogue(), before);
 }
 
-TEST_F(ConnectStartup, EachMissingTableIsCreatedAndTheIndexOnlyWithProductPlace)
-{
-    for (const char* table : {"PRODUCT_PLACE", "PRINTLABELBAR", "STORY_PURCHASE", "STORY_CUSTSALE"}) {
+TEST_F(ConnectStartup, EachMissingTableIsCreatedAndTheIndexOnlyWithProductPlace) {
+    for (const char* table :
+         {"PRODUCT_PLACE", "PRINTLABELBAR", "STORY_PURCHASE", "STORY_CUSTSALE"}) {
         SCOPED_TRACE(table);
         TestDatabase fresh;
         fresh.execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
@@ -88,33 +84,34 @@ TEST_F(ConnectStartup, EachMissingTableIsCreatedAndTheIndexOnlyWithProductPlace)
                                 .arg(QLatin1String(table))));
         EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
                                               "RDB$INDEX_NAME = 'IX_PROD_PLACE_0'")),
-                  std::string(table) == "PRODUCT_PLACE" ? QStringLiteral("1") : QStringLiteral("0"));
+                  std::string(table) == "PRODUCT_PLACE" ? QStringLiteral("1")
+                                                        : QStringLiteral("0"));
     }
 }
 
-TEST_F(ConnectStartup, MissingPutIdColumnsAreAddedEmpty)
-{
+TEST_F(ConnectStartup, MissingPutIdColumnsAreAddedEmpty) {
     for (const char* table : {"CUSTORDER_DETAIL", "CUSTSALE_DETAIL", "CUSTSALEBK_DETAIL"}) {
-        db.execute(QStringLiteral("INSERT INTO %1 (MASTERBILLID) VALUES ('X')").arg(QLatin1String(table)));
+        db.execute(
+            QStringLiteral("INSERT INTO %1 (MASTERBILLID) VALUES ('X')").arg(QLatin1String(table)));
         db.execute(QStringLiteral("ALTER TABLE %1 DROP PUT_ID").arg(QLatin1String(table)));
     }
     connect();
     for (const char* table : {"CUSTORDER_DETAIL", "CUSTSALE_DETAIL", "CUSTSALEBK_DETAIL"}) {
         SCOPED_TRACE(table);
-        EXPECT_EQ(db.scalar(QStringLiteral(
-                      "SELECT f.RDB$FIELD_TYPE || '/' || f.RDB$CHARACTER_LENGTH "
-                      "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = "
-                      "rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = '%1' AND "
-                      "rf.RDB$FIELD_NAME = 'PUT_ID'")
-                              .arg(QLatin1String(table))),
-                  QStringLiteral("37/10"));
+        EXPECT_EQ(
+            db.scalar(QStringLiteral(
+                          "SELECT f.RDB$FIELD_TYPE || '/' || f.RDB$CHARACTER_LENGTH "
+                          "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = "
+                          "rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = '%1' AND "
+                          "rf.RDB$FIELD_NAME = 'PUT_ID'")
+                          .arg(QLatin1String(table))),
+            QStringLiteral("37/10"));
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT PUT_ID FROM %1").arg(QLatin1String(table))),
                   std::nullopt);
     }
 }
 
-TEST_F(ConnectStartup, AViewWithTheTablesNameCountsAsTheTable)
-{
+TEST_F(ConnectStartup, AViewWithTheTablesNameCountsAsTheTable) {
     db.execute(QStringLiteral("DROP TABLE STORY_CUSTSALE"));
     db.execute(QStringLiteral("CREATE VIEW STORY_CUSTSALE (MASTERBILLID) AS "
                               "SELECT MASTERBILLID FROM CUSTSALE_DETAIL"));
@@ -125,15 +122,13 @@ TEST_F(ConnectStartup, AViewWithTheTablesNameCountsAsTheTable)
               QStringLiteral("1"));
 }
 
-TEST_F(ConnectStartup, IndexLostEarlierIsNotCreatedAgain)
-{
+TEST_F(ConnectStartup, IndexLostEarlierIsNotCreatedAgain) {
     db.execute(QStringLiteral("DROP INDEX IX_PROD_PLACE_0"));
     connect();
     EXPECT_FALSE(indexExists());
 }
 
-TEST_F(ConnectStartup, MissingDetailTableDoesNotStopTheUpgrade)
-{
+TEST_F(ConnectStartup, MissingDetailTableDoesNotStopTheUpgrade) {
     db.execute(QStringLiteral("DROP TABLE CUSTSALEBK_DETAIL"));
     db.execute(QStringLiteral("DROP TABLE CUSTORDER_DETAIL"));
     db.execute(QStringLiteral("ALTER TABLE CUSTSALE_DETAIL DROP PUT_ID"));
@@ -146,16 +141,19 @@ TEST_F(ConnectStartup, MissingDetailTableDoesNotStopTheUpgrade)
               QStringLiteral("1"));
 }
 
-TEST_F(ConnectStartup, RefusedNamesAndSizesTouchNoDatabase)
-{
+TEST_F(ConnectStartup, RefusedNamesAndSizesTouchNoDatabase) {
     connect();
     dataModule.SQLQuery1.clearSql();
     dataModule.SQLQuery1.addSql(QStringLiteral("untouched"));
     const std::vector<std::array<const char*, 3>> refused = {
-        {"CUSTSALE DETAIL", "PUT_ID", "10"}, {"CUSTSALE_DETAIL", "PUT'ID", "10"},
-        {"1TABLE", "PUT_ID", "10"},          {"CUSTSALE_DETAIL", "", "10"},
-        {"CUSTSALE_DETAIL", "X", "0"},       {"CUSTSALE_DETAIL", "X", "-1"},
-        {"CUSTSALE_DETAIL", "X", "10) NOT NULL"}, {"表格", "X", "10"},
+        {"CUSTSALE DETAIL", "PUT_ID", "10"},
+        {"CUSTSALE_DETAIL", "PUT'ID", "10"},
+        {"1TABLE", "PUT_ID", "10"},
+        {"CUSTSALE_DETAIL", "", "10"},
+        {"CUSTSALE_DETAIL", "X", "0"},
+        {"CUSTSALE_DETAIL", "X", "-1"},
+        {"CUSTSALE_DETAIL", "X", "10) NOT NULL"},
+        {"表格", "X", "10"},
     };
     for (const auto& [table, field, size] : refused) {
         SCOPED_TRACE(std::string(table) + "/" + field + "/" + size);
@@ -172,8 +170,7 @@ TEST_F(ConnectStartup, RefusedNamesAndSizesTouchNoDatabase)
               QStringLiteral("1"));
 }
 
-TEST_F(ConnectStartup, SearchTableIgnoresTheCaseOfTheName)
-{
+TEST_F(ConnectStartup, SearchTableIgnoresTheCaseOfTheName) {
     EXPECT_TRUE(dataModule.Search_Table(QStringLiteral("custsale_master")));
     EXPECT_TRUE(dataModule.Search_Table(QStringLiteral("CUSTSALE_MASTER")));
     EXPECT_FALSE(dataModule.Search_Table(QStringLiteral("NO_SUCH")));
@@ -185,15 +182,13 @@ struct ParamCase {
     std::function<void(const TSysParams&)> check;
 };
 
-void PrintTo(const ParamCase& c, std::ostream* out)
-{
+void PrintTo(const ParamCase& c, std::ostream* out) {
     *out << c.name;
 }
 
 class SystemParameters : public ConnectStartup, public ::testing::WithParamInterface<ParamCase> {};
 
-TEST_P(SystemParameters, ConvertEachKindWithItsDefault)
-{
+TEST_P(SystemParameters, ConvertEachKindWithItsDefault) {
     const ParamCase& c = GetParam();
     for (const QString& row : QString::fromUtf8(c.rows).split(u';', Qt::SkipEmptyParts))
         db.execute(QStringLiteral("INSERT INTO PARAM_DEFINE VALUES (%1)").arg(row));
@@ -203,65 +198,65 @@ TEST_P(SystemParameters, ConvertEachKindWithItsDefault)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SystemParameters,
-    ::testing::Values(
-        ParamCase{"missing_key", "",
-                  [](const TSysParams& p) {
-                      EXPECT_EQ(p.price_dot, 0);
-                      EXPECT_EQ(p.price_fmt, QStringLiteral("#,##0"));
-                      EXPECT_EQ(p.tax_rate[0], 0.05);
-                      EXPECT_EQ(p.tax_rate[1], 0.05);
-                      EXPECT_EQ(p.in_money_id, QString());
-                  }},
-        ParamCase{"null_value", "'price_dot', NULL;'in_tax', NULL",
-                  [](const TSysParams& p) {
-                      EXPECT_EQ(p.price_dot, 0);
-                      EXPECT_EQ(p.tax_rate[0], 0.05);
-                  }},
-        ParamCase{"two", "'price_dot', '2';'cost_dot', '1';'account_amtdot', '5'",
-                  [](const TSysParams& p) {
-                      EXPECT_EQ(p.price_dot, 2);
-                      EXPECT_EQ(p.price_fmt, QStringLiteral("#,##0.00"));
-                      EXPECT_EQ(p.cost_fmt, QStringLiteral("#,##0.0"));
-                      EXPECT_EQ(p.amt_fmt, QStringLiteral("#,##0.00000"));
-                  }},
-        ParamCase{"seven", "'price_dot', '7'",
-                  [](const TSysParams& p) {
-                      EXPECT_EQ(p.price_dot, 7);
-                      EXPECT_EQ(p.price_fmt, QString());
-                  }},
-        ParamCase{"minus_one", "'price_dot', '-1'",
-                  [](const TSysParams& p) {
-                      EXPECT_EQ(p.price_dot, -1);
-                      EXPECT_EQ(p.price_fmt, QString());
-                  }},
-        ParamCase{"fraction", "'price_dot', '2.5'",
-                  [](const TSysParams& p) {
-                      EXPECT_EQ(p.price_dot, 0);
-                      EXPECT_EQ(p.price_fmt, QStringLiteral("#,##0"));
-                  }},
-        ParamCase{"tax_zero", "'in_tax', '0'",
-                  [](const TSysParams& p) {
-                      EXPECT_EQ(p.tax_rate[0], 0.0);
-                      EXPECT_EQ(p.tax_rate[1], 0.0);
-                  }},
-        ParamCase{"tax_percent", "'in_tax', '5%'",
-                  [](const TSysParams& p) {
-                      EXPECT_EQ(p.tax_rate[0], 0.05);
-                      EXPECT_EQ(p.tax_rate[1], 0.05);
-                  }},
-        ParamCase{"tax_point_one", "'in_tax', '0.1'",
-                  [](const TSysParams& p) { EXPECT_EQ(p.tax_rate[0], 0.1); }},
-        ParamCase{"duplicate_key", "'in_money_id', 'NTD';'in_money_id', 'USD'",
-                  [](const TSysParams& p) { EXPECT_EQ(p.in_money_id, QStringLiteral("NTD")); }},
-        ParamCase{"texts_unchanged", "'main_stockid', ' A01 ';'corp_email', 'a@b.tw'",
-                  [](const TSysParams& p) {
-                      EXPECT_EQ(p.main_stockid, QStringLiteral(" A01 "));
-                      EXPECT_EQ(p.corp_email, QStringLiteral("a@b.tw"));
-                  }}),
+    ::testing::Values(ParamCase{"missing_key", "",
+                                [](const TSysParams& p) {
+                                    EXPECT_EQ(p.price_dot, 0);
+                                    EXPECT_EQ(p.price_fmt, QStringLiteral("#,##0"));
+                                    EXPECT_EQ(p.tax_rate[0], 0.05);
+                                    EXPECT_EQ(p.tax_rate[1], 0.05);
+                                    EXPECT_EQ(p.in_money_id, QString());
+                                }},
+                      ParamCase{"null_value", "'price_dot', NULL;'in_tax', NULL",
+                                [](const TSysParams& p) {
+                                    EXPECT_EQ(p.price_dot, 0);
+                                    EXPECT_EQ(p.tax_rate[0], 0.05);
+                                }},
+                      ParamCase{"two", "'price_dot', '2';'cost_dot', '1';'account_amtdot', '5'",
+                                [](const TSysParams& p) {
+                                    EXPECT_EQ(p.price_dot, 2);
+                                    EXPECT_EQ(p.price_fmt, QStringLiteral("#,##0.00"));
+                                    EXPECT_EQ(p.cost_fmt, QStringLiteral("#,##0.0"));
+                                    EXPECT_EQ(p.amt_fmt, QStringLiteral("#,##0.00000"));
+                                }},
+                      ParamCase{"seven", "'price_dot', '7'",
+                                [](const TSysParams& p) {
+                                    EXPECT_EQ(p.price_dot, 7);
+                                    EXPECT_EQ(p.price_fmt, QString());
+                                }},
+                      ParamCase{"minus_one", "'price_dot', '-1'",
+                                [](const TSysParams& p) {
+                                    EXPECT_EQ(p.price_dot, -1);
+                                    EXPECT_EQ(p.price_fmt, QString());
+                                }},
+                      ParamCase{"fraction", "'price_dot', '2.5'",
+                                [](const TSysParams& p) {
+                                    EXPECT_EQ(p.price_dot, 0);
+                                    EXPECT_EQ(p.price_fmt, QStringLiteral("#,##0"));
+                                }},
+                      ParamCase{"tax_zero", "'in_tax', '0'",
+                                [](const TSysParams& p) {
+                                    EXPECT_EQ(p.tax_rate[0], 0.0);
+                                    EXPECT_EQ(p.tax_rate[1], 0.0);
+                                }},
+                      ParamCase{"tax_percent", "'in_tax', '5%'",
+                                [](const TSysParams& p) {
+                                    EXPECT_EQ(p.tax_rate[0], 0.05);
+                                    EXPECT_EQ(p.tax_rate[1], 0.05);
+                                }},
+                      ParamCase{"tax_point_one", "'in_tax', '0.1'",
+                                [](const TSysParams& p) { EXPECT_EQ(p.tax_rate[0], 0.1); }},
+                      ParamCase{"duplicate_key", "'in_money_id', 'NTD';'in_money_id', 'USD'",
+                                [](const TSysParams& p) {
+                                    EXPECT_EQ(p.in_money_id, QStringLiteral("NTD"));
+                                }},
+                      ParamCase{"texts_unchanged", "'main_stockid', ' A01 ';'corp_email', 'a@b.tw'",
+                                [](const TSysParams& p) {
+                                    EXPECT_EQ(p.main_stockid, QStringLiteral(" A01 "));
+                                    EXPECT_EQ(p.corp_email, QStringLiteral("a@b.tw"));
+                                }}),
     [](const ::testing::TestParamInfo<ParamCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ConnectStartup, DemoDataFillsEveryEntry)
-{
+TEST_F(ConnectStartup, DemoDataFillsEveryEntry) {
     db.runScriptFile(testing_support::schemaFolder() + QStringLiteral("/demo-data.sql"));
     connect();
     const TSysParams& p = dataModule.SysParams;
@@ -275,8 +270,7 @@ TEST_F(ConnectStartup, DemoDataFillsEveryEntry)
     EXPECT_EQ(p.amt_fmt, QStringLiteral("#,##0"));
 }
 
-TEST_F(ConnectStartup, MissingParameterTableLeavesEveryEntryAndReachesTheOpener)
-{
+TEST_F(ConnectStartup, MissingParameterTableLeavesEveryEntryAndReachesTheOpener) {
     db.execute(QStringLiteral("DROP TABLE PARAM_DEFINE"));
     db.execute(QStringLiteral("DROP TABLE PRINTLABELBAR"));
     try {

@@ -21,15 +21,13 @@ const QStringList builtInLines = {
 
 class ConnectionSettings : public ::testing::Test {
 protected:
-    void writeFile(const QString& name, const QByteArray& bytes)
-    {
+    void writeFile(const QString& name, const QByteArray& bytes) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
 
-    QStringList paramsAfterCreate()
-    {
+    QStringList paramsAfterCreate() {
         TSimpleDataMod dataModule(folder.path(), boxes);
         return dataModule.SQLConnection1.params().lines();
     }
@@ -38,8 +36,7 @@ protected:
     ScriptedMessageBoxes boxes;
 };
 
-TEST_F(ConnectionSettings, WithoutAFileTheDefaultsFollowTheBuiltInLines)
-{
+TEST_F(ConnectionSettings, WithoutAFileTheDefaultsFollowTheBuiltInLines) {
     writeFile(QStringLiteral("opening-balance.ini"), "[database]\ndefault_password=s3cret\n");
     const QString programFolder = QDir(folder.path()).absolutePath() + u'/';
     EXPECT_EQ(paramsAfterCreate(),
@@ -62,15 +59,27 @@ TEST_F(ConnectionSettings, WithoutAFileTheDefaultsFollowTheBuiltInLines)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(ConnectionSettings, TheFileReplacesEveryLineAsItStands)
-{
+TEST_F(ConnectionSettings, TheFileReplacesEveryLineAsItStands) {
     struct Case {
         const char* name;
         QByteArray bytes;
         QStringList lines;
     };
-    const QByteArray utf16le("\xFF\xFE" "D\0" "=\0" "\x1F\x67" "\r\0" "\n\0" "b\0", 14);
-    const QByteArray utf16be("\xFE\xFF" "\0D" "\0=" "\x67\x1F" "\0\n" "\0b", 12);
+    const QByteArray utf16le("\xFF\xFE"
+                             "D\0"
+                             "=\0"
+                             "\x1F\x67"
+                             "\r\0"
+                             "\n\0"
+                             "b\0",
+                             14);
+    const QByteArray utf16be("\xFE\xFF"
+                             "\0D"
+                             "\0="
+                             "\x67\x1F"
+                             "\0\n"
+                             "\0b",
+                             12);
     const std::vector<Case> cases = {
         {"empty file", "", {}},
         {"only a Database line", "Database=h:/x.fdb\n", {"Database=h:/x.fdb"}},
@@ -91,8 +100,7 @@ TEST_F(ConnectionSettings, TheFileReplacesEveryLineAsItStands)
     }
 }
 
-TEST_F(ConnectionSettings, OnlyTheDatabaseLineNamesTheDatabaseAndAddsNoDefaults)
-{
+TEST_F(ConnectionSettings, OnlyTheDatabaseLineNamesTheDatabaseAndAddsNoDefaults) {
     writeFile(QStringLiteral("dbconfig.txt"), "Database =h:/x.fdb\nuser_name=clerk");
     TSimpleDataMod dataModule(folder.path(), boxes);
     const sql::ConnectionParams& params = dataModule.SQLConnection1.params();
@@ -101,20 +109,19 @@ TEST_F(ConnectionSettings, OnlyTheDatabaseLineNamesTheDatabaseAndAddsNoDefaults)
     EXPECT_FALSE(params.value(QStringLiteral("password")).has_value());
 }
 
-TEST_F(ConnectionSettings, AFolderInPlaceOfTheFileIsNoSettingsFile)
-{
+TEST_F(ConnectionSettings, AFolderInPlaceOfTheFileIsNoSettingsFile) {
     QDir(folder.path()).mkdir(QStringLiteral("dbconfig.txt"));
     EXPECT_EQ(paramsAfterCreate().size(), 15);
 }
 
-TEST_F(ConnectionSettings, AnUnreadableFileIsShownAndLeavesTheBuiltInLines)
-{
+TEST_F(ConnectionSettings, AnUnreadableFileIsShownAndLeavesTheBuiltInLines) {
     writeFile(QStringLiteral("dbconfig.txt"), "Database=h:/x.fdb\n");
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                              QFileDevice::ExeOther);
-    QFile::setPermissions(folder.filePath(QStringLiteral("dbconfig.txt")), QFileDevice::Permissions());
+    QFile::setPermissions(folder.filePath(QStringLiteral("dbconfig.txt")),
+                          QFileDevice::Permissions());
     // Root reads any file; a file-system identity of nobody drops that right
     // for this thread while the data module is created.
     const uid_t previous = static_cast<uid_t>(setfsuid(65534));
@@ -127,20 +134,18 @@ TEST_F(ConnectionSettings, AnUnreadableFileIsShownAndLeavesTheBuiltInLines)
     EXPECT_TRUE(boxes.shown()[0].text.contains(QLatin1String("dbconfig.txt")));
 }
 
-TEST_F(ConnectionSettings, SetByNameReplacesTheFirstMatchOrAppends)
-{
+TEST_F(ConnectionSettings, SetByNameReplacesTheFirstMatchOrAppends) {
     sql::ConnectionParams params;
     params.setLines({QStringLiteral("a=1"), QStringLiteral("SERVERCHARSET=NONE"),
                      QStringLiteral("servercharset=X"), QStringLiteral("servercharset")});
     params.setValue(QStringLiteral("servercharset"), QStringLiteral("UTF8"));
     params.setValue(QStringLiteral("b"), QStringLiteral("2=3"));
-    EXPECT_EQ(params.lines(),
-              QStringList({"a=1", "servercharset=UTF8", "servercharset=X", "servercharset", "b=2=3"}));
+    EXPECT_EQ(params.lines(), QStringList({"a=1", "servercharset=UTF8", "servercharset=X",
+                                           "servercharset", "b=2=3"}));
     EXPECT_EQ(params.value(QStringLiteral("B")), QStringLiteral("2=3"));
 }
 
-TEST_F(ConnectionSettings, SplitParamsMakesOneLinePerAmpersand)
-{
+TEST_F(ConnectionSettings, SplitParamsMakesOneLinePerAmpersand) {
     TSimpleDataMod dataModule(folder.path(), boxes);
     const std::vector<std::pair<QString, QStringList>> cases = {
         {QStringLiteral("a=1&b=2"), {"a=1", "b=2"}},

@@ -19,8 +19,7 @@ public:
     QStringList interfaces;
 
     std::optional<QString> hostName() const override { return name; }
-    std::optional<QStringList> addressesOf(const QString& asked) const override
-    {
+    std::optional<QStringList> addressesOf(const QString& asked) const override {
         return asked == name ? listed : std::nullopt;
     }
     QStringList interfaceAddresses() const override { return interfaces; }
@@ -29,8 +28,7 @@ public:
 class HostIdentity : public ::testing::Test {
 protected:
     QString localIpWith(std::optional<QString> name, std::optional<QStringList> listed,
-                        QStringList interfaces = {})
-    {
+                        QStringList interfaces = {}) {
         auto lookup = std::make_unique<ScriptedLookup>();
         lookup->name = std::move(name);
         lookup->listed = std::move(listed);
@@ -44,26 +42,25 @@ protected:
     TSimpleDataMod dataModule{folder.path(), boxes};
 };
 
-TEST_F(HostIdentity, TheLastListedAddressOrNothing)
-{
+TEST_F(HostIdentity, TheLastListedAddressOrNothing) {
     const QString host = QStringLiteral("shop-pc");
     EXPECT_EQ(localIpWith(host, QStringList{"192.168.1.20"}), QStringLiteral("192.168.1.20"));
-    EXPECT_EQ(localIpWith(host, QStringList{"192.168.1.20", "10.0.0.5"}), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(localIpWith(host, QStringList{"192.168.1.20", "10.0.0.5"}),
+              QStringLiteral("10.0.0.5"));
     EXPECT_EQ(localIpWith(host, std::nullopt), QString());
     EXPECT_EQ(localIpWith(std::nullopt, std::nullopt), QString());
     EXPECT_EQ(localIpWith(host, QStringList{}), QString());
 }
 
-TEST_F(HostIdentity, OnlyLoopbackListedFallsBackToTheFirstRealInterface)
-{
+TEST_F(HostIdentity, OnlyLoopbackListedFallsBackToTheFirstRealInterface) {
     const QString host = QStringLiteral("shop-pc");
     EXPECT_EQ(localIpWith(host, QStringList{"127.0.1.1"}, {"127.0.0.1", "172.17.0.4", "10.1.1.1"}),
               QStringLiteral("172.17.0.4"));
-    EXPECT_EQ(localIpWith(host, QStringList{"127.0.1.1"}, {"127.0.0.1"}), QStringLiteral("127.0.1.1"));
+    EXPECT_EQ(localIpWith(host, QStringList{"127.0.1.1"}, {"127.0.0.1"}),
+              QStringLiteral("127.0.1.1"));
 }
 
-TEST_F(HostIdentity, ThisMachineHasADottedDecimalAddress)
-{
+TEST_F(HostIdentity, ThisMachineHasADottedDecimalAddress) {
     const QString address = dataModule.LocalIP();
     ASSERT_FALSE(address.isEmpty());
     EXPECT_LE(address.size(), 15);
@@ -72,8 +69,7 @@ TEST_F(HostIdentity, ThisMachineHasADottedDecimalAddress)
     EXPECT_FALSE(parsed.isLoopback()) << address.toStdString();
 }
 
-TEST_F(HostIdentity, WuidIsTheCompanyMailAddress)
-{
+TEST_F(HostIdentity, WuidIsTheCompanyMailAddress) {
     EXPECT_EQ(dataModule.wuid(), QString());
     dataModule.SysParams.corp_email = QStringLiteral("service@example.com.tw");
     EXPECT_EQ(dataModule.wuid(), QStringLiteral("service@example.com.tw"));

@@ -19,14 +19,13 @@ namespace {
 
 class Numbering : public ::testing::Test {
 protected:
-    QString next(const QString& date, const QString& flag = QStringLiteral("0"))
-    {
+    QString next(const QString& date, const QString& flag = QStringLiteral("0")) {
         return dataModule.GetMaxBillID(QStringLiteral("CUSTSALE_NUM"), date, flag);
     }
 
-    std::vector<testing_support::TextRow> rows()
-    {
-        return db.query(QStringLiteral("SELECT BILL_DATE, LAST_ID, CHG_DATE FROM CUSTSALE_NUM ORDER BY BILL_DATE"));
+    std::vector<testing_support::TextRow> rows() {
+        return db.query(QStringLiteral(
+            "SELECT BILL_DATE, LAST_ID, CHG_DATE FROM CUSTSALE_NUM ORDER BY BILL_DATE"));
     }
 
     TestDatabase db;
@@ -35,8 +34,7 @@ protected:
     TSimpleDataMod dataModule{folder.path(), boxes};
 };
 
-TEST_F(Numbering, CounterRowBeforeAndAfter)
-{
+TEST_F(Numbering, CounterRowBeforeAndAfter) {
     struct Case {
         const char* name;
         const char* before; // LAST_ID before the call; nullptr for no row, "NULL" for null
@@ -44,10 +42,8 @@ TEST_F(Numbering, CounterRowBeforeAndAfter)
         const char* after;
     };
     const std::vector<Case> cases = {
-        {"no row", nullptr, "0201102190001", "2"},
-        {"seven", "7", "0201102190007", "8"},
-        {"null", "NULL", "0201102190001", "2"},
-        {"9999", "9999", "0201102199999", "10000"},
+        {"no row", nullptr, "0201102190001", "2"},     {"seven", "7", "0201102190007", "8"},
+        {"null", "NULL", "0201102190001", "2"},        {"9999", "9999", "0201102199999", "10000"},
         {"10000", "10000", "02011021910000", "10001"},
     };
     for (const Case& c : cases) {
@@ -65,29 +61,27 @@ TEST_F(Numbering, CounterRowBeforeAndAfter)
     EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
 }
 
-TEST_F(Numbering, DatesCountIndependentlyAndTheLeadingTextIsKept)
-{
+TEST_F(Numbering, DatesCountIndependentlyAndTheLeadingTextIsKept) {
     EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190001"));
     EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190002"));
     EXPECT_EQ(next(QStringLiteral("2011/02/20")), QStringLiteral("0201102200001"));
     EXPECT_EQ(next(QStringLiteral("2011/02/19"), QString()), QStringLiteral("201102190003"));
-    EXPECT_EQ(next(QStringLiteral("2011/02/19"), QStringLiteral("SA")), QStringLiteral("SA201102190004"));
+    EXPECT_EQ(next(QStringLiteral("2011/02/19"), QStringLiteral("SA")),
+              QStringLiteral("SA201102190004"));
     const auto after = rows();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0][1], QStringLiteral("5"));
     EXPECT_EQ(after[1][1], QStringLiteral("2"));
 }
 
-TEST_F(Numbering, DateTextIsBoundAsAValue)
-{
+TEST_F(Numbering, DateTextIsBoundAsAValue) {
     const QString quoted = QStringLiteral("2011'02/19");
     EXPECT_EQ(next(quoted), QStringLiteral("0201102190001"));
     EXPECT_EQ(next(quoted), QStringLiteral("0201102190002"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT BILL_DATE FROM CUSTSALE_NUM")), quoted);
 }
 
-TEST_F(Numbering, TableNameThatIsNoPlainIdentifierIsRefusedBeforeAnySql)
-{
+TEST_F(Numbering, TableNameThatIsNoPlainIdentifierIsRefusedBeforeAnySql) {
     for (const char* table : {"CUSTSALE_NUM; DROP TABLE CUSTOMER", "CUSTSALE NUM", "", "1NUM"})
         EXPECT_THROW(dataModule.GetMaxBillID(QLatin1String(table), QStringLiteral("2011/02/19"),
                                              QStringLiteral("0")),
@@ -96,17 +90,15 @@ TEST_F(Numbering, TableNameThatIsNoPlainIdentifierIsRefusedBeforeAnySql)
     EXPECT_FALSE(dataModule.SQLConnection1.connected());
 }
 
-TEST_F(Numbering, MissingTableReachesTheCallerAndEndsTheTransaction)
-{
-    EXPECT_THROW(dataModule.GetMaxBillID(QStringLiteral("NO_SUCH_NUM"), QStringLiteral("2011/02/19"),
-                                         QStringLiteral("0")),
+TEST_F(Numbering, MissingTableReachesTheCallerAndEndsTheTransaction) {
+    EXPECT_THROW(dataModule.GetMaxBillID(QStringLiteral("NO_SUCH_NUM"),
+                                         QStringLiteral("2011/02/19"), QStringLiteral("0")),
                  std::exception);
     EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
     EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190001"));
 }
 
-TEST_F(Numbering, WorkstationsDrawingAtOnceNeverShareANumber)
-{
+TEST_F(Numbering, WorkstationsDrawingAtOnceNeverShareANumber) {
     constexpr int workers = 4;
     constexpr int each = 25;
     std::vector<std::unique_ptr<QProcess>> processes;
@@ -129,7 +121,8 @@ TEST_F(Numbering, WorkstationsDrawingAtOnceNeverShareANumber)
         }
     }
     EXPECT_EQ(drawn, workers * each);
-    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(workers * each)) << "a number went out twice";
+    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(workers * each))
+        << "a number went out twice";
     int expected = 1;
     for (const QString& number : numbers)
         EXPECT_EQ(number, QStringLiteral("020261215") + QString::asprintf("%.4d", expected++));

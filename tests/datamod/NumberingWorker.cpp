@@ -23,8 +23,7 @@ private:
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: numbering_worker PROGRAM_FOLDER DATE COUNT\n");
         return 2;
@@ -35,8 +34,8 @@ int main(int argc, char* argv[])
     const int count = std::atoi(argv[3]);
     try {
         for (int i = 0; i < count; ++i)
-            std::printf("%s\n", qPrintable(dataModule.GetMaxBillID(QStringLiteral("CUSTSALE_NUM"), date,
-                                                                    QStringLiteral("0"))));
+            std::printf("%s\n", qPrintable(dataModule.GetMaxBillID(QStringLiteral("CUSTSALE_NUM"),
+                                                                   date, QStringLiteral("0"))));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iomanip>
-#include <cmath>
 #include <limits>
 #include <random>
 #include <string>
@@ -27,8 +27,7 @@ protected:
     TSimpleDataMod dataModule{folder.path(), boxes};
 };
 
-TEST_F(Rounding, DocumentedCases)
-{
+TEST_F(Rounding, DocumentedCases) {
     struct Case {
         double value;
         int decimals;
@@ -36,11 +35,25 @@ TEST_F(Rounding, DocumentedCases)
     };
     const double big = 4503599627370496.0; // 2^52
     const std::vector<Case> cases = {
-        {2.675, 2, 2.68},   {1.005, 2, 1.01},     {12.3449, 2, 12.34},  {0.125, 2, 0.13},
-        {-0.125, 2, -0.12}, {2.5, 0, 3},          {-2.5, 0, -2},        {-2.346, 2, -2.35},
-        {-0.004, 2, 0},     {99.995, 2, 100},     {0.00004, 4, 0.0001}, {0.00001, 4, 0},
-        {7, 4, 7},          {9.99501, 2, 10},     {4.75, 0, 5},         {952.380952, 0, 952},
-        {big + 0.0, 0, big}, {-big - 2, 3, -big - 2}, {1e300, 2, 1e300},
+        {2.675, 2, 2.68},
+        {1.005, 2, 1.01},
+        {12.3449, 2, 12.34},
+        {0.125, 2, 0.13},
+        {-0.125, 2, -0.12},
+        {2.5, 0, 3},
+        {-2.5, 0, -2},
+        {-2.346, 2, -2.35},
+        {-0.004, 2, 0},
+        {99.995, 2, 100},
+        {0.00004, 4, 0.0001},
+        {0.00001, 4, 0},
+        {7, 4, 7},
+        {9.99501, 2, 10},
+        {4.75, 0, 5},
+        {952.380952, 0, 952},
+        {big + 0.0, 0, big},
+        {-big - 2, 3, -big - 2},
+        {1e300, 2, 1e300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
@@ -53,15 +66,13 @@ TEST_F(Rounding, DocumentedCases)
     EXPECT_EQ(dataModule.RoundNum(std::nan(""), 2), 0.0);
 }
 
-TEST_F(Rounding, CountsOutsideZeroToFourAreDefined)
-{
+TEST_F(Rounding, CountsOutsideZeroToFourAreDefined) {
     EXPECT_EQ(dataModule.RoundNum(2.5, -1), 3);
     EXPECT_EQ(dataModule.RoundNum(1.234566, 5), 1.23458);
     EXPECT_EQ(dataModule.RoundNum(0.1, 40), dataModule.RoundNum(0.1, 15));
 }
 
-TEST_F(Rounding, PriceUsesThePriceDecimals)
-{
+TEST_F(Rounding, PriceUsesThePriceDecimals) {
     dataModule.SysParams.price_dot = 2;
     EXPECT_EQ(dataModule.RoundPrice(2.675), 2.68);
     dataModule.SysParams.price_dot = 0;
@@ -69,8 +80,7 @@ TEST_F(Rounding, PriceUsesThePriceDecimals)
 }
 
 // The exact decimal digits of a finite double x ≥ 0: x = digits × 10^-scale.
-std::string exactDigits(double x, int& scale)
-{
+std::string exactDigits(double x, int& scale) {
     int exponent = 0;
     const double fraction = std::frexp(x, &exponent);
     auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
@@ -101,8 +111,7 @@ std::string exactDigits(double x, int& scale)
 }
 
 // Rounds the digit string up by one unit of its last digit.
-void increment(std::string& digits)
-{
+void increment(std::string& digits) {
     int i = static_cast<int>(digits.size()) - 1;
     while (i >= 0 && digits[i] == '9')
         digits[i--] = '0';
@@ -112,8 +121,7 @@ void increment(std::string& digits)
         digits.insert(digits.begin(), '1');
 }
 
-double referenceRound(double value, int decimals)
-{
+double referenceRound(double value, int decimals) {
     if (!std::isfinite(value))
         return 0;
     if (std::fabs(value) >= 4503599627370496.0)
@@ -127,7 +135,8 @@ double referenceRound(double value, int decimals)
         digits.resize(18);
         scale -= static_cast<int>(dropped.size());
         const bool moreThanHalf =
-            dropped[0] > '5' || (dropped[0] == '5' && dropped.find_first_not_of('0', 1) != std::string::npos);
+            dropped[0] > '5' ||
+            (dropped[0] == '5' && dropped.find_first_not_of('0', 1) != std::string::npos);
         const bool half = dropped[0] == '5' && !moreThanHalf;
         if (moreThanHalf || (half && (digits.back() - '0') % 2 == 1))
             increment(digits);
@@ -136,7 +145,8 @@ double referenceRound(double value, int decimals)
         const int drop = scale - decimals;
         const bool up = drop <= static_cast<int>(digits.size()) &&
                         digits[digits.size() - static_cast<std::size_t>(drop)] >= '5';
-        digits = drop < static_cast<int>(digits.size()) ? digits.substr(0, digits.size() - drop) : "0";
+        digits =
+            drop < static_cast<int>(digits.size()) ? digits.substr(0, digits.size() - drop) : "0";
         if (up)
             increment(digits);
         scale = decimals;
@@ -147,8 +157,7 @@ double referenceRound(double value, int decimals)
     return std::strtod(text.c_str(), nullptr);
 }
 
-TEST_F(Rounding, AgreesWithExactDecimalArithmetic)
-{
+TEST_F(Rounding, AgreesWithExactDecimalArithmetic) {
     std::mt19937_64 random(20261215);
     std::uniform_int_distribution<int> decimals(0, 4);
     std::uniform_int_distribution<long long> units(-100000000, 100000000);

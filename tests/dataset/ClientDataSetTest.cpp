@@ -1,8 +1,8 @@
 // In-memory datasets: opening on real results with and without a fixed field
 // list, editing, bookmarks and the XML data packet.
 
-#include "TestDatabase.h"
 #include "dataset/ClientDataSet.h"
+#include "TestDatabase.h"
 #include "dataset/DatasetError.h"
 #include "sql/SQLConnection.h"
 
@@ -19,15 +19,13 @@ namespace {
 
 class DataSet : public ::testing::Test {
 protected:
-    DataSet()
-    {
+    DataSet() {
         connection.params().setLines(db.connectionLines());
         cds.setObjectName(QStringLiteral("CDS_Test"));
         cds.setConnection(&connection);
     }
 
-    void openOn(const QString& text)
-    {
+    void openOn(const QString& text) {
         cds.close();
         cds.setCommandText(text);
         cds.open();
@@ -44,8 +42,7 @@ const std::vector<FieldDef> numberingFields = {
     {QStringLiteral("RECNO"), FieldKind::Integer, 0, QStringLiteral("序"), true},
 };
 
-TEST_F(DataSet, OpensWithTheResultsFieldsWhenNoListIsFixed)
-{
+TEST_F(DataSet, OpensWithTheResultsFieldsWhenNoListIsFixed) {
     db.runScript(QStringLiteral("INSERT INTO CUSTOMER_ACCOUNTS VALUES ('B', 1.5, NULL);\n"
                                 "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('A', 2, 3);"));
     openOn(QStringLiteral("SELECT CORP_ID, BEFORE_NOTPAY FROM CUSTOMER_ACCOUNTS ORDER BY CORP_ID"));
@@ -62,8 +59,7 @@ TEST_F(DataSet, OpensWithTheResultsFieldsWhenNoListIsFixed)
     EXPECT_TRUE(cds.eof());
 }
 
-TEST_F(DataSet, FixedFieldListMustMatchTheResult)
-{
+TEST_F(DataSet, FixedFieldListMustMatchTheResult) {
     cds.setFieldDefs(numberingFields);
     db.execute(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', 7, '2011/02/19')"));
     openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
@@ -94,8 +90,7 @@ TEST_F(DataSet, FixedFieldListMustMatchTheResult)
     }
 }
 
-TEST_F(DataSet, AppendPostAndCancelFollowTheStates)
-{
+TEST_F(DataSet, AppendPostAndCancelFollowTheStates) {
     cds.setFieldDefs(numberingFields);
     openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
     EXPECT_TRUE(cds.eof());
@@ -125,8 +120,7 @@ TEST_F(DataSet, AppendPostAndCancelFollowTheStates)
     EXPECT_EQ(cds.recordCount(), 2);
 }
 
-TEST_F(DataSet, BookmarksReturnToTheRememberedRow)
-{
+TEST_F(DataSet, BookmarksReturnToTheRememberedRow) {
     cds.setFieldDefs(numberingFields);
     openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
     const auto empty = cds.bookmark();
@@ -149,8 +143,7 @@ TEST_F(DataSet, BookmarksReturnToTheRememberedRow)
     EXPECT_THROW(cds.gotoBookmark(second), DatasetError);
 }
 
-TEST_F(DataSet, ControlsHearNothingWhileSuspended)
-{
+TEST_F(DataSet, ControlsHearNothingWhileSuspended) {
     int resets = 0;
     QObject::connect(&cds, &ClientDataSet::contentReset, [&] { ++resets; });
     openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
@@ -164,8 +157,7 @@ TEST_F(DataSet, ControlsHearNothingWhileSuspended)
     EXPECT_EQ(resets, 2);
 }
 
-TEST_F(DataSet, DataPacketCarriesFieldsAndRowsNullsIncluded)
-{
+TEST_F(DataSet, DataPacketCarriesFieldsAndRowsNullsIncluded) {
     db.execute(QStringLiteral(
         "CREATE TABLE PACKED (T VARCHAR(20), I INTEGER, B BIGINT, D DOUBLE PRECISION, "
         "N NUMERIC(12,3), DT DATE, TM TIME, TS TIMESTAMP, BO BOOLEAN, BL BLOB SUB_TYPE TEXT)"));
@@ -196,8 +188,7 @@ TEST_F(DataSet, DataPacketCarriesFieldsAndRowsNullsIncluded)
     }
 }
 
-TEST_F(DataSet, CopyIsIndependentOfItsSource)
-{
+TEST_F(DataSet, CopyIsIndependentOfItsSource) {
     db.execute(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('A')"));
     openOn(QStringLiteral("SELECT CORP_ID FROM CUSTOMER"));
     ClientDataSet copy;
@@ -207,10 +198,10 @@ TEST_F(DataSet, CopyIsIndependentOfItsSource)
     EXPECT_EQ(copy.value(QStringLiteral("CORP_ID")).asText(), QStringLiteral("A"));
 }
 
-TEST(DataPacket, UnreadablePacketsAreRefused)
-{
+TEST(DataPacket, UnreadablePacketsAreRefused) {
     ClientDataSet cds;
-    EXPECT_THROW(cds.loadXmlData(QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA>")), DatasetError);
+    EXPECT_THROW(cds.loadXmlData(QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA>")),
+                 DatasetError);
     EXPECT_THROW(cds.loadXmlData(QStringLiteral("<OTHER/>")), DatasetError);
     EXPECT_THROW(cds.loadXmlData(QStringLiteral(
                      "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"A\" "

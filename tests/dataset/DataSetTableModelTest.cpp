@@ -1,18 +1,18 @@
 // The read-only table model that shows a dataset in a grid.
 
-#include "dataset/ClientDataSet.h"
 #include "ui/DataSetTableModel.h"
+#include "dataset/ClientDataSet.h"
 
 #include <gtest/gtest.h>
 
 using dataset::ClientDataSet;
 using sql::FieldKind;
 
-TEST(DataSetTableModel, ShowsFieldsAndRowsReadOnlyWithSettableTitles)
-{
+TEST(DataSetTableModel, ShowsFieldsAndRowsReadOnlyWithSettableTitles) {
     ClientDataSet cds;
-    cds.setFieldDefs({{QStringLiteral("CORP_ID"), FieldKind::Text, 60, QStringLiteral("客戶代號"), false},
-                      {QStringLiteral("BEFORE_NOTPAY"), FieldKind::Double, 0, QString(), false}});
+    cds.setFieldDefs(
+        {{QStringLiteral("CORP_ID"), FieldKind::Text, 60, QStringLiteral("客戶代號"), false},
+         {QStringLiteral("BEFORE_NOTPAY"), FieldKind::Double, 0, QString(), false}});
     ui::DataSetTableModel model(cds);
     EXPECT_EQ(model.rowCount(), 0);
 

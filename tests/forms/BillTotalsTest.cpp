@@ -31,8 +31,7 @@ struct TotalsCase {
 
 class BillTotals : public ::testing::Test {
 protected:
-    BillTotals()
-    {
+    BillTotals() {
         form.bindDataModule(dataModule);
         form.ClientDataSet1.setFieldDefs(
             {{QStringLiteral("CORP_ID"), sql::FieldKind::Text, 60, QString(), false},
@@ -42,24 +41,21 @@ protected:
         form.CDS_DataMaster.createDataSet();
     }
 
-    void customer(const char* taxFlag)
-    {
+    void customer(const char* taxFlag) {
         form.ClientDataSet1.append();
         if (taxFlag)
             form.ClientDataSet1.setValue(QStringLiteral("TAX_FLAG"), QString::fromLatin1(taxFlag));
         form.ClientDataSet1.post();
     }
 
-    void line(const char* amount)
-    {
+    void line(const char* amount) {
         form.CDS_DataSub.append();
         if (amount)
             form.CDS_DataSub.setValue(QStringLiteral("AMT"), QString::fromLatin1(amount));
         form.CDS_DataSub.post();
     }
 
-    double master(const char* field) const
-    {
+    double master(const char* field) const {
         return form.CDS_DataMaster.value(QLatin1String(field)).asNumber(-999);
     }
 
@@ -69,8 +65,7 @@ protected:
     TSimpleDataMod dataModule{folder.path(), boxes};
 };
 
-TEST_F(BillTotals, ByTaxCodeRateAndDecimals)
-{
+TEST_F(BillTotals, ByTaxCodeRateAndDecimals) {
     const std::vector<TotalsCase> cases = {
         {"code 0", "0", {"1000"}, 0.05, 0, 1000, 50, 1050},
         {"code 1", "1", {"1000"}, 0.05, 0, 952, 48, 1000},
@@ -84,7 +79,14 @@ TEST_F(BillTotals, ByTaxCodeRateAndDecimals)
         {"code 02", "02", {"1000"}, 0.05, 0, 1000, 0, 1000},
         {"unknown code carries no tax", "7", {"1000"}, 0.05, 0, 1000, 0, 1000},
         {"no lines", "0", {}, 0.05, 0, 0, 0, 0},
-        {"lines summed, null counts 0", "0", {"100.25", nullptr, "0.5"}, 0.05, 2, 100.75, 5.04, 105.79},
+        {"lines summed, null counts 0",
+         "0",
+         {"100.25", nullptr, "0.5"},
+         0.05,
+         2,
+         100.75,
+         5.04,
+         105.79},
         {"decimals of the totals", "1", {"100"}, 0.05, 2, 95.24, 4.76, 100},
     };
     for (const TotalsCase& c : cases) {
@@ -113,8 +115,7 @@ TEST_F(BillTotals, ByTaxCodeRateAndDecimals)
     }
 }
 
-TEST_F(BillTotals, SubtractsAllowancesAndPaymentsInTurn)
-{
+TEST_F(BillTotals, SubtractsAllowancesAndPaymentsInTurn) {
     dataModule.SysParams.tax_rate[0] = 0.05;
     customer("0");
     line("1000");
@@ -129,8 +130,7 @@ TEST_F(BillTotals, SubtractsAllowancesAndPaymentsInTurn)
     EXPECT_EQ(master("SURPLUS"), 500);
 }
 
-TEST_F(BillTotals, LeavesTheLineBufferOnItsRowAndItsViewsInformed)
-{
+TEST_F(BillTotals, LeavesTheLineBufferOnItsRowAndItsViewsInformed) {
     customer("0");
     line("1");
     line("2");
@@ -147,8 +147,7 @@ TEST_F(BillTotals, LeavesTheLineBufferOnItsRowAndItsViewsInformed)
     EXPECT_EQ(master("TOTAL_NETAMT"), 6);
 }
 
-TEST_F(BillTotals, MasterNotBeingEditedFailsWithTheDatasetsError)
-{
+TEST_F(BillTotals, MasterNotBeingEditedFailsWithTheDatasetsError) {
     customer("0");
     line("1000");
     EXPECT_THROW(TFormVantrelProbe::CalcBillTotals(form), dataset::DatasetError);

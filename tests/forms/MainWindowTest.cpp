@@ -23,14 +23,12 @@ namespace {
 
 class MainWindow : public ::testing::Test {
 protected:
-    void showWindow()
-    {
+    void showWindow() {
         form.bindDataModule(dataModule);
         form.show();
     }
 
-    QString cell(int row, int column) const
-    {
+    QString cell(int row, int column) const {
         return form.DataSource1->data(form.DataSource1->index(row, column)).toString();
     }
 
@@ -41,14 +39,13 @@ protected:
     TSimpleDataMod dataModule{folder.path(), boxes};
 };
 
-TEST_F(MainWindow, ListsEveryCustomerInIdOrderWithItsOpeningAmounts)
-{
-    db.runScript(QStringLiteral(
-        "INSERT INTO CUSTOMER VALUES ('C02', '永豐五金', 'C01', '1', 'N');\n"
-        "INSERT INTO CUSTOMER VALUES ('C01', '大同文具', '', '0', 'Y');\n"
-        "INSERT INTO CUSTOMER VALUES ('C03', '沒有帳款', NULL, NULL, NULL);\n"
-        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 125000, 0.5);\n"
-        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', -1200, NULL);\n"));
+TEST_F(MainWindow, ListsEveryCustomerInIdOrderWithItsOpeningAmounts) {
+    db.runScript(
+        QStringLiteral("INSERT INTO CUSTOMER VALUES ('C02', '永豐五金', 'C01', '1', 'N');\n"
+                       "INSERT INTO CUSTOMER VALUES ('C01', '大同文具', '', '0', 'Y');\n"
+                       "INSERT INTO CUSTOMER VALUES ('C03', '沒有帳款', NULL, NULL, NULL);\n"
+                       "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 125000, 0.5);\n"
+                       "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', -1200, NULL);\n"));
     showWindow();
     EXPECT_TRUE(boxes.shown().empty());
 
@@ -64,12 +61,12 @@ TEST_F(MainWindow, ListsEveryCustomerInIdOrderWithItsOpeningAmounts)
             EXPECT_EQ(cell(row, column), expected[row][column]) << row << "/" << column;
     }
     form.ClientDataSet1.next();
-    EXPECT_EQ(form.ClientDataSet1.value(QStringLiteral("PARANT_CORP")).asText(), QStringLiteral("C01"));
+    EXPECT_EQ(form.ClientDataSet1.value(QStringLiteral("PARANT_CORP")).asText(),
+              QStringLiteral("C01"));
     EXPECT_EQ(form.ClientDataSet1.value(QStringLiteral("TAX_FLAG")).asText(), QStringLiteral("1"));
 }
 
-TEST_F(MainWindow, GridHasItsTitlesWidthsHiddenColumnsAndAcceptsNoEdits)
-{
+TEST_F(MainWindow, GridHasItsTitlesWidthsHiddenColumnsAndAcceptsNoEdits) {
     db.execute(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('C01')"));
     showWindow();
     const QStringList titles = {"客戶代號", "客戶名稱", "期初未收", "期初預收"};
@@ -85,8 +82,7 @@ TEST_F(MainWindow, GridHasItsTitlesWidthsHiddenColumnsAndAcceptsNoEdits)
     EXPECT_FALSE(form.DataSource1->flags(form.DataSource1->index(0, 0)) & Qt::ItemIsEditable);
 }
 
-TEST_F(MainWindow, LaysOutTheTopPanelAndShowsToday)
-{
+TEST_F(MainWindow, LaysOutTheTopPanelAndShowsToday) {
     showWindow();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("客戶期初帳款開帳作業"));
     EXPECT_EQ(form.size(), QSize(590, 433));
@@ -96,7 +92,8 @@ TEST_F(MainWindow, LaysOutTheTopPanelAndShowsToday)
     EXPECT_EQ(form.Label1->pos(), QPoint(16, 13));
     EXPECT_EQ(form.DateTimePicker1->geometry(), QRect(115, 9, 186, 23));
     EXPECT_EQ(form.DateTimePicker1->date(), QDate::currentDate());
-    EXPECT_EQ(form.DateTimePicker1->text(), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    EXPECT_EQ(form.DateTimePicker1->text(),
+              QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
     EXPECT_TRUE(form.DateTimePicker1->calendarPopup());
     EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("確定開帳"));
     EXPECT_EQ(form.SpeedButton1->geometry(), QRect(352, 6, 95, 29));
@@ -108,8 +105,7 @@ TEST_F(MainWindow, LaysOutTheTopPanelAndShowsToday)
     EXPECT_EQ(form.font().families().first(), QStringLiteral("新細明體"));
 }
 
-TEST_F(MainWindow, PickerIsSetToTodayAtEveryShow)
-{
+TEST_F(MainWindow, PickerIsSetToTodayAtEveryShow) {
     showWindow();
     form.hide();
     form.DateTimePicker1->setDate(QDate(2011, 2, 19));
@@ -117,16 +113,14 @@ TEST_F(MainWindow, PickerIsSetToTodayAtEveryShow)
     EXPECT_EQ(form.DateTimePicker1->date(), QDate::currentDate());
 }
 
-TEST_F(MainWindow, LeaveButtonClosesTheWindow)
-{
+TEST_F(MainWindow, LeaveButtonClosesTheWindow) {
     showWindow();
     ASSERT_TRUE(form.isVisible());
     form.SpeedButton2->click();
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST_F(MainWindow, EmptyCustomerTableStillOpens)
-{
+TEST_F(MainWindow, EmptyCustomerTableStillOpens) {
     showWindow();
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(form.ClientDataSet1.active());
@@ -135,8 +129,7 @@ TEST_F(MainWindow, EmptyCustomerTableStillOpens)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(MainWindow, TwoAccountRowsForOneCustomerShowTheServersError)
-{
+TEST_F(MainWindow, TwoAccountRowsForOneCustomerShowTheServersError) {
     db.runScript(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('C01');\n"
                                 "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 1, 1);\n"
                                 "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 2, 2);\n"));
@@ -148,18 +141,17 @@ TEST_F(MainWindow, TwoAccountRowsForOneCustomerShowTheServersError)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(MainWindow, UnreachableDatabaseIsShownAndTheWindowStaysOpen)
-{
+TEST_F(MainWindow, UnreachableDatabaseIsShownAndTheWindowStaysOpen) {
     dataModule.SQLConnection1.params().setValue(QStringLiteral("Database"),
                                                 QStringLiteral("127.0.0.1/1:/nowhere.fdb"));
     showWindow();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].text.contains(QLatin1String("Unable to complete network request")));
+    EXPECT_TRUE(
+        boxes.shown()[0].text.contains(QLatin1String("Unable to complete network request")));
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(MainWindow, BillBuffersDeclareTheirFixedFieldLists)
-{
+TEST_F(MainWindow, BillBuffersDeclareTheirFixedFieldLists) {
     showWindow();
     struct Case {
         const dataset::ClientDataSet& buffer;
@@ -193,9 +185,10 @@ TEST_F(MainWindow, BillBuffersDeclareTheirFixedFieldLists)
 
     // Both buffers open on the suite's tables.
     for (dataset::ClientDataSet* buffer : {&form.CDS_DataMaster, &form.CDS_DataSub}) {
-        buffer->setCommandText(buffer == &form.CDS_DataMaster
-                                   ? QStringLiteral("SELECT * FROM CUSTSALE_MASTER WHERE MASTERBILLID = '0'")
-                                   : QStringLiteral("SELECT * FROM CUSTSALE_DETAIL WHERE MASTERBILLID = '0'"));
+        buffer->setCommandText(
+            buffer == &form.CDS_DataMaster
+                ? QStringLiteral("SELECT * FROM CUSTSALE_MASTER WHERE MASTERBILLID = '0'")
+                : QStringLiteral("SELECT * FROM CUSTSALE_DETAIL WHERE MASTERBILLID = '0'"));
         EXPECT_NO_THROW(buffer->open());
     }
 }

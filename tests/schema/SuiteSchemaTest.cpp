@@ -22,8 +22,7 @@ struct ExpectedTable {
 const char* const audit = "CHG_DATETIME T20, CHG_USER T10, CHG_HOST T20, CR_DATETIME T20, "
                           "CR_USER T10, CR_HOST T20, WUID T50";
 
-const std::vector<ExpectedTable>& expectedTables()
-{
+const std::vector<ExpectedTable>& expectedTables() {
     static const std::string masterColumns =
         std::string("MASTERBILLID T20, BILL_DATE T10, FLAG T20, FLAG_ID T2, EMPLOYEE_ID T10, "
                     "EMPLOYEE_NAME T20, CUST_CORP_ID T20, CUST_CORP_NAME T100, TAX_FLAG T1, "
@@ -54,9 +53,11 @@ const std::vector<ExpectedTable>& expectedTables()
         "PH_NO T50, PROD_ID T20, PROD_BARCODE T20, UNIT_ID T10, SALE_PRICE D, PACK_QTY D, QTY D, "
         "GIVE_QTY D, BILL_DATE T10, STOCK_ID T10, FLAG T10, FLAG_ID T2, ";
     static const std::string storyPurchase =
-        story + "SUPP_CORP_ID T20, SUPP_CORP_IDAC T20, CHG_DATETIME T20, CHG_USER T10, CHG_HOST T20";
+        story +
+        "SUPP_CORP_ID T20, SUPP_CORP_IDAC T20, CHG_DATETIME T20, CHG_USER T10, CHG_HOST T20";
     static const std::string storyCustSale =
-        story + "CUST_CORP_ID T20, CUST_CORP_IDAC T20, CHG_DATETIME T20, CHG_USER T10, CHG_HOST T20";
+        story +
+        "CUST_CORP_ID T20, CUST_CORP_IDAC T20, CHG_DATETIME T20, CHG_USER T10, CHG_HOST T20";
     static const std::vector<ExpectedTable> tables = {
         {"CUSTOMER", "CORP_ID T, CORP_NAME T, PARANT_CORP T, TAX_FLAG T, HISTPRICE_YN T"},
         {"CUSTOMER_ACCOUNTS", "CORP_ID T, BEFORE_NOTPAY D, BEFORE_ADVPAY D"},
@@ -100,8 +101,7 @@ const std::vector<ExpectedTable>& expectedTables()
 }
 
 // The catalogue's kind of a column in the notation of the expectations.
-QString catalogueKind(const QString& type, const std::optional<QString>& length)
-{
+QString catalogueKind(const QString& type, const std::optional<QString>& length) {
     if (type == QLatin1String("37"))
         return QStringLiteral("T") + length.value_or(QString());
     if (type == QLatin1String("27"))
@@ -116,17 +116,16 @@ protected:
     TestDatabase db;
 };
 
-TEST_F(SuiteSchema, HoldsEveryTableWithItsColumnsAndKinds)
-{
+TEST_F(SuiteSchema, HoldsEveryTableWithItsColumnsAndKinds) {
     for (const ExpectedTable& table : expectedTables()) {
         SCOPED_TRACE(table.name);
         std::map<QString, QString> actual;
-        for (const auto& row : db.query(
-                 QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
-                                "f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
-                                "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                "WHERE rf.RDB$RELATION_NAME = '%1'")
-                     .arg(QLatin1String(table.name))))
+        for (const auto& row :
+             db.query(QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
+                                     "f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
+                                     "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                     "WHERE rf.RDB$RELATION_NAME = '%1'")
+                          .arg(QLatin1String(table.name))))
             actual[*row[0]] = catalogueKind(*row[1], row[2]);
         ASSERT_FALSE(actual.empty()) << "table missing";
         for (const QString& item : QString::fromLatin1(table.columns).split(u',')) {
@@ -142,13 +141,12 @@ TEST_F(SuiteSchema, HoldsEveryTableWithItsColumnsAndKinds)
     }
 }
 
-TEST_F(SuiteSchema, ProductPlaceHasItsNonUniqueAscendingIndex)
-{
-    const auto rows = db.query(QStringLiteral(
-        "SELECT TRIM(i.RDB$RELATION_NAME), COALESCE(i.RDB$UNIQUE_FLAG, 0), "
-        "COALESCE(i.RDB$INDEX_TYPE, 0), TRIM(s.RDB$FIELD_NAME) FROM RDB$INDICES i "
-        "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-        "WHERE i.RDB$INDEX_NAME = 'IX_PROD_PLACE_0'"));
+TEST_F(SuiteSchema, ProductPlaceHasItsNonUniqueAscendingIndex) {
+    const auto rows = db.query(
+        QStringLiteral("SELECT TRIM(i.RDB$RELATION_NAME), COALESCE(i.RDB$UNIQUE_FLAG, 0), "
+                       "COALESCE(i.RDB$INDEX_TYPE, 0), TRIM(s.RDB$FIELD_NAME) FROM RDB$INDICES i "
+                       "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                       "WHERE i.RDB$INDEX_NAME = 'IX_PROD_PLACE_0'"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(*rows[0][0], QStringLiteral("PRODUCT_PLACE"));
     EXPECT_EQ(*rows[0][1], QStringLiteral("0"));
@@ -156,13 +154,12 @@ TEST_F(SuiteSchema, ProductPlaceHasItsNonUniqueAscendingIndex)
     EXPECT_EQ(*rows[0][3], QStringLiteral("PRODUCTION_PLACE"));
 }
 
-TEST_F(SuiteSchema, DemoDataLoadsIntoTheSchema)
-{
+TEST_F(SuiteSchema, DemoDataLoadsIntoTheSchema) {
     db.runScriptFile(testing_support::schemaFolder() + QStringLiteral("/demo-data.sql"));
     EXPECT_GE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER"))->toInt(), 30);
-    EXPECT_EQ(db.scalar(QStringLiteral(
-                  "SELECT PARAM_VALUE FROM PARAM_DEFINE WHERE PARAM_ID = 'in_tax'")),
-              QStringLiteral("0.05"));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT PARAM_VALUE FROM PARAM_DEFINE WHERE PARAM_ID = 'in_tax'")),
+        QStringLiteral("0.05"));
 }
 
 } // namespace

@@ -19,16 +19,14 @@ class Connection : public ::testing::Test {
 protected:
     Connection() { connection.params().setLines(db.connectionLines()); }
 
-    QString scalarThroughProgram(const QString& text)
-    {
+    QString scalarThroughProgram(const QString& text) {
         SQLQuery query(&connection);
         query.addSql(text);
         query.open();
         return query.eof() ? QString() : query.result().rows[0][0].asText();
     }
 
-    void execThroughProgram(const QString& text)
-    {
+    void execThroughProgram(const QString& text) {
         SQLQuery query(&connection);
         query.addSql(text);
         query.execSql();
@@ -38,12 +36,12 @@ protected:
     SQLConnection connection;
 };
 
-TEST_F(Connection, ConnectsWithARoleAndWithout)
-{
+TEST_F(Connection, ConnectsWithARoleAndWithout) {
     db.execute(QStringLiteral("CREATE ROLE CLERK"));
     db.execute(QStringLiteral("GRANT CLERK TO SYSDBA"));
-    EXPECT_EQ(scalarThroughProgram(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).trimmed(),
-              QStringLiteral("NONE"));
+    EXPECT_EQ(
+        scalarThroughProgram(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).trimmed(),
+        QStringLiteral("NONE"));
 
     SQLConnection withRole;
     withRole.params().setLines(db.connectionLines());
@@ -54,8 +52,7 @@ TEST_F(Connection, ConnectsWithARoleAndWithout)
     EXPECT_EQ(query.result().rows[0][0].asText().trimmed(), QStringLiteral("CLERK"));
 }
 
-TEST_F(Connection, RefusedLoginsCarryTheServersMessage)
-{
+TEST_F(Connection, RefusedLoginsCarryTheServersMessage) {
     struct Case {
         const char* name;
         QString parameter;
@@ -87,8 +84,7 @@ TEST_F(Connection, RefusedLoginsCarryTheServersMessage)
     }
 }
 
-TEST_F(Connection, FirstStatementOpensAndRunsTheHandlerOnceBeforeIt)
-{
+TEST_F(Connection, FirstStatementOpensAndRunsTheHandlerOnceBeforeIt) {
     int calls = 0;
     connection.setAfterConnect([&] {
         ++calls;
@@ -105,8 +101,7 @@ TEST_F(Connection, FirstStatementOpensAndRunsTheHandlerOnceBeforeIt)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(Connection, HandlerMayReuseTheQueryObjectThatOpensTheConnection)
-{
+TEST_F(Connection, HandlerMayReuseTheQueryObjectThatOpensTheConnection) {
     SQLQuery shared(&connection);
     connection.setAfterConnect([&] {
         shared.clearSql();
@@ -121,8 +116,7 @@ TEST_F(Connection, HandlerMayReuseTheQueryObjectThatOpensTheConnection)
     EXPECT_TRUE(shared.sql()[0].contains(QLatin1String("caller")));
 }
 
-TEST_F(Connection, HandlerErrorReachesTheOpenerAndLeavesTheConnectionOpen)
-{
+TEST_F(Connection, HandlerErrorReachesTheOpenerAndLeavesTheConnectionOpen) {
     int calls = 0;
     connection.setAfterConnect([&] {
         ++calls;
@@ -143,8 +137,7 @@ TEST_F(Connection, HandlerErrorReachesTheOpenerAndLeavesTheConnectionOpen)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(Connection, StatementsOutsideATransactionCommitAtOnce)
-{
+TEST_F(Connection, StatementsOutsideATransactionCommitAtOnce) {
     execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('A1')"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT CORP_ID FROM CUSTOMER")), QStringLiteral("A1"));
 
@@ -154,8 +147,7 @@ TEST_F(Connection, StatementsOutsideATransactionCommitAtOnce)
               QStringLiteral("1"));
 }
 
-TEST_F(Connection, ExplicitTransactionCommitsOrRollsBackAllItsStatements)
-{
+TEST_F(Connection, ExplicitTransactionCommitsOrRollsBackAllItsStatements) {
     connection.startTransaction();
     EXPECT_TRUE(connection.inTransaction());
     execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('GONE1')"));
@@ -173,8 +165,7 @@ TEST_F(Connection, ExplicitTransactionCommitsOrRollsBackAllItsStatements)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")), QStringLiteral("2"));
 }
 
-TEST_F(Connection, SecondTransactionIsRefusedWhileOneIsOpen)
-{
+TEST_F(Connection, SecondTransactionIsRefusedWhileOneIsOpen) {
     connection.startTransaction();
     EXPECT_THROW(connection.startTransaction(), DatabaseError);
     EXPECT_TRUE(connection.inTransaction());

@@ -26,8 +26,7 @@ protected:
     SQLQuery query{&connection};
 };
 
-TEST_F(Query, RepeatedNameBindsEveryPlace)
-{
+TEST_F(Query, RepeatedNameBindsEveryPlace) {
     query.addSql(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID, CORP_NAME, PARANT_CORP)"));
     query.addSql(QStringLiteral(" VALUES (:ID, :NAME, :id)"));
     EXPECT_EQ(query.paramNames(), QStringList({"ID", "NAME"}));
@@ -35,15 +34,15 @@ TEST_F(Query, RepeatedNameBindsEveryPlace)
     query.setParam(QStringLiteral("NAME"), QStringLiteral("大同文具行"));
     EXPECT_EQ(query.execSql(), 1u);
 
-    const auto rows = db.query(QStringLiteral("SELECT CORP_ID, CORP_NAME, PARANT_CORP FROM CUSTOMER"));
+    const auto rows =
+        db.query(QStringLiteral("SELECT CORP_ID, CORP_NAME, PARANT_CORP FROM CUSTOMER"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], QStringLiteral("C01"));
     EXPECT_EQ(rows[0][1], QStringLiteral("大同文具行"));
     EXPECT_EQ(rows[0][2], QStringLiteral("C01"));
 }
 
-TEST_F(Query, ColonsInsideLiteralsAndCommentsAreNoParameters)
-{
+TEST_F(Query, ColonsInsideLiteralsAndCommentsAreNoParameters) {
     query.addSql(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID, CORP_NAME) -- :NOTE here"));
     query.addSql(QStringLiteral("VALUES ('it''s :ID', /* :ALSO */ :NAME)"));
     EXPECT_EQ(query.paramNames(), QStringList({"NAME"}));
@@ -54,22 +53,21 @@ TEST_F(Query, ColonsInsideLiteralsAndCommentsAreNoParameters)
     EXPECT_EQ(rows[0][1], QStringLiteral("a:b 'quoted'"));
 }
 
-TEST_F(Query, UnknownOrUnboundParametersAreRefused)
-{
+TEST_F(Query, UnknownOrUnboundParametersAreRefused) {
     query.addSql(QStringLiteral("SELECT * FROM CUSTOMER WHERE CORP_ID = :ID"));
     EXPECT_THROW(query.setParam(QStringLiteral("OTHER"), 1), DatabaseError);
     EXPECT_THROW(query.open(), DatabaseError);
 }
 
-TEST_F(Query, TypedParametersAreConvertedByTheServer)
-{
+TEST_F(Query, TypedParametersAreConvertedByTheServer) {
     query.addSql(QStringLiteral("INSERT INTO PROD_PRICE (PROD_ID, PRICE_NO, DEFINE_PRICE)"));
     query.addSql(QStringLiteral(" VALUES (:PROD_ID, :PRICE_NO, :DEFINE_PRICE)"));
     query.setParam(QStringLiteral("PROD_ID"), Value());
     query.setParam(QStringLiteral("PRICE_NO"), QStringLiteral("12"));
     query.setParam(QStringLiteral("DEFINE_PRICE"), 2);
     query.execSql();
-    const auto rows = db.query(QStringLiteral("SELECT PROD_ID, PRICE_NO, DEFINE_PRICE FROM PROD_PRICE"));
+    const auto rows =
+        db.query(QStringLiteral("SELECT PROD_ID, PRICE_NO, DEFINE_PRICE FROM PROD_PRICE"));
     EXPECT_EQ(rows[0][0], std::nullopt);
     EXPECT_EQ(rows[0][1], QStringLiteral("12"));
     EXPECT_EQ(rows[0][2], QStringLiteral("2"));
@@ -84,8 +82,7 @@ TEST_F(Query, TypedParametersAreConvertedByTheServer)
     }
 }
 
-TEST_F(Query, EveryColumnKindReadsBack)
-{
+TEST_F(Query, EveryColumnKindReadsBack) {
     db.execute(QStringLiteral(
         "CREATE TABLE KINDS (T VARCHAR(20), C CHAR(3), S SMALLINT, I INTEGER, B BIGINT, "
         "F FLOAT, D DOUBLE PRECISION, N NUMERIC(12,2), DT DATE, TM TIME, TS TIMESTAMP, "
@@ -141,9 +138,9 @@ TEST_F(Query, EveryColumnKindReadsBack)
     EXPECT_THROW(query.fieldByName(QStringLiteral("NOPE")), DatabaseError);
 }
 
-TEST_F(Query, ChineseTextAndDoublesRoundTripThroughParameters)
-{
-    query.addSql(QStringLiteral("INSERT INTO CUSTOMER_ACCOUNTS (CORP_ID, BEFORE_NOTPAY) VALUES (:A, :B)"));
+TEST_F(Query, ChineseTextAndDoublesRoundTripThroughParameters) {
+    query.addSql(
+        QStringLiteral("INSERT INTO CUSTOMER_ACCOUNTS (CORP_ID, BEFORE_NOTPAY) VALUES (:A, :B)"));
     query.setParam(QStringLiteral("A"), QStringLiteral("客戶期初帳款開帳作業"));
     query.setParam(QStringLiteral("B"), 1234.567890123456789);
     query.execSql();
@@ -156,8 +153,7 @@ TEST_F(Query, ChineseTextAndDoublesRoundTripThroughParameters)
     EXPECT_EQ(reader.fieldByName("BEFORE_NOTPAY").asText(), QStringLiteral("1234.56789012346"));
 }
 
-TEST_F(Query, TooLongTextGivesTheServersTruncationError)
-{
+TEST_F(Query, TooLongTextGivesTheServersTruncationError) {
     query.addSql(QStringLiteral("INSERT INTO CUSTOMER (TAX_FLAG) VALUES (:T)"));
     query.setParam(QStringLiteral("T"), QStringLiteral("123"));
     try {
@@ -169,8 +165,7 @@ TEST_F(Query, TooLongTextGivesTheServersTruncationError)
     }
 }
 
-TEST_F(Query, ReusedTextSeesColumnsAddedByLaterDdl)
-{
+TEST_F(Query, ReusedTextSeesColumnsAddedByLaterDdl) {
     query.addSql(QStringLiteral("SELECT * FROM PROD_CHGDATA"));
     query.open();
     EXPECT_EQ(query.columns().size(), 2u);
@@ -188,8 +183,7 @@ TEST_F(Query, ReusedTextSeesColumnsAddedByLaterDdl)
     EXPECT_NO_THROW(ddl.execSql());
 }
 
-TEST_F(Query, ChangingTheTextForgetsTheResultAndTheValues)
-{
+TEST_F(Query, ChangingTheTextForgetsTheResultAndTheValues) {
     query.addSql(QStringLiteral("SELECT 1 AS ONE FROM RDB$DATABASE WHERE 1 = :X"));
     query.setParam(QStringLiteral("X"), 1);
     query.open();

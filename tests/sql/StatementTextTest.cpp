@@ -6,19 +6,21 @@
 
 using sql::StatementText;
 
-TEST(StatementText, FindsNamesOnlyOutsideQuotesAndComments)
-{
+TEST(StatementText, FindsNamesOnlyOutsideQuotesAndComments) {
     struct Case {
         const char* text;
         const char* positional;
         QStringList names;
     };
     const std::vector<Case> cases = {
-        {"SELECT * FROM T WHERE A = :A AND B = :b", "SELECT * FROM T WHERE A = ? AND B = ?",
+        {"SELECT * FROM T WHERE A = :A AND B = :b",
+         "SELECT * FROM T WHERE A = ? AND B = ?",
          {"A", "B"}},
         {"VALUES(:X,:X)", "VALUES(?,?)", {"X", "X"}},
         {"WHERE A = ':NOT' AND B = :YES", "WHERE A = ':NOT' AND B = ?", {"YES"}},
-        {"WHERE A = 'it''s :NOT' OR \"COL:X\" = :Y", "WHERE A = 'it''s :NOT' OR \"COL:X\" = ?", {"Y"}},
+        {"WHERE A = 'it''s :NOT' OR \"COL:X\" = :Y",
+         "WHERE A = 'it''s :NOT' OR \"COL:X\" = ?",
+         {"Y"}},
         {"A -- :NOT\n:Z", "A -- :NOT\n?", {"Z"}},
         {"A /* :NOT */ :Z", "A /* :NOT */ ?", {"Z"}},
         {"A = :LAST_ID$2", "A = ?", {"LAST_ID$2"}},

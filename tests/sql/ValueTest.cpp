@@ -10,8 +10,7 @@
 using sql::Numeric;
 using sql::Value;
 
-TEST(Value, DoublesAsTextHaveAtMostFifteenSignificantDigits)
-{
+TEST(Value, DoublesAsTextHaveAtMostFifteenSignificantDigits) {
     const std::vector<std::pair<double, const char*>> cases = {
         {1234.567890123456789, "1234.56789012346"},
         {0.1 + 0.2, "0.3"},
@@ -27,8 +26,7 @@ TEST(Value, DoublesAsTextHaveAtMostFifteenSignificantDigits)
         EXPECT_EQ(Value(number).asText(), QString::fromLatin1(text)) << text;
 }
 
-TEST(Value, NumbersAreReadThroughTheTextWithTheCallersDefault)
-{
+TEST(Value, NumbersAreReadThroughTheTextWithTheCallersDefault) {
     struct Case {
         Value value;
         double number;
@@ -55,8 +53,7 @@ TEST(Value, NumbersAreReadThroughTheTextWithTheCallersDefault)
     }
 }
 
-TEST(Value, ExactNumericsKeepTheirDigits)
-{
+TEST(Value, ExactNumericsKeepTheirDigits) {
     EXPECT_EQ(Value(Numeric{5, -3}).asText(), QStringLiteral("0.005"));
     EXPECT_EQ(Value(Numeric{-5, -3}).asText(), QStringLiteral("-0.005"));
     EXPECT_EQ(Value(Numeric{1200, -2}).asText(), QStringLiteral("12"));

@@ -10,8 +10,7 @@ namespace testing_support {
 /// A program folder whose dbconfig.txt names a test database.
 class ProgramFolder {
 public:
-    explicit ProgramFolder(const TestDatabase& db)
-    {
+    explicit ProgramFolder(const TestDatabase& db) {
         QFile file(folder_.filePath(QStringLiteral("dbconfig.txt")));
         if (!file.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot write dbconfig.txt");

@@ -22,8 +22,7 @@ public:
     const std::vector<Shown>& shown() const { return shown_; }
     void clear() { shown_.clear(); }
 
-    bool question(const QString& caption, const QString& text) override
-    {
+    bool question(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("question"), caption, text});
         if (answers_.empty())
             return false;
@@ -31,16 +30,13 @@ public:
         answers_.pop_front();
         return yes;
     }
-    void information(const QString& caption, const QString& text) override
-    {
+    void information(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("information"), caption, text});
     }
-    void warning(const QString& caption, const QString& text) override
-    {
+    void warning(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("warning"), caption, text});
     }
-    void error(const QString& caption, const QString& text) override
-    {
+    void error(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("error"), caption, text});
     }
 

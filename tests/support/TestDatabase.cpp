@@ -15,13 +15,11 @@ namespace testing_support {
 
 namespace {
 
-IMaster* master()
-{
+IMaster* master() {
     return fb_get_master_interface();
 }
 
-QString requireEnvironment(const char* name)
-{
+QString requireEnvironment(const char* name) {
     const QByteArray value = qgetenv(name);
     if (value.isEmpty())
         throw std::runtime_error(std::string(name) +
@@ -29,15 +27,13 @@ QString requireEnvironment(const char* name)
     return QString::fromUtf8(value);
 }
 
-std::runtime_error toError(const FbException& error)
-{
+std::runtime_error toError(const FbException& error) {
     char text[2048];
     master()->getUtilInterface()->formatStatus(text, sizeof text, error.getStatus());
     return std::runtime_error(text);
 }
 
-template <class F> decltype(auto) checked(F&& body)
-{
+template <class F> decltype(auto) checked(F&& body) {
     try {
         return body();
     } catch (const FbException& error) {
@@ -46,8 +42,7 @@ template <class F> decltype(auto) checked(F&& body)
 }
 
 QString readColumn(IMessageMetadata* meta, ThrowStatusWrapper* status, unsigned i,
-                   const unsigned char* buffer)
-{
+                   const unsigned char* buffer) {
     const unsigned char* at = buffer + meta->getOffset(status, i);
     switch (meta->getType(status, i) & ~1u) {
     case SQL_VARYING: {
@@ -73,14 +68,12 @@ QString readColumn(IMessageMetadata* meta, ThrowStatusWrapper* status, unsigned 
 
 } // namespace
 
-TestServer TestServer::fromEnvironment()
-{
+TestServer TestServer::fromEnvironment() {
     return {requireEnvironment("FB_TEST_SERVER"), requireEnvironment("FB_TEST_USER"),
             requireEnvironment("FB_TEST_PASSWORD"), requireEnvironment("FB_TEST_DIR")};
 }
 
-QString schemaFolder()
-{
+QString schemaFolder() {
     return QStringLiteral(TEST_SCHEMA_DIR);
 }
 
@@ -91,8 +84,7 @@ public:
     IProvider* provider = master()->getDispatcher();
     IAttachment* attachment = nullptr;
 
-    ~Handle()
-    {
+    ~Handle() {
         if (attachment) {
             try {
                 attachment->dropDatabase(&status);
@@ -105,8 +97,7 @@ public:
         rawStatus->dispose();
     }
 
-    IXpbBuilder* dpb(const TestServer& server)
-    {
+    IXpbBuilder* dpb(const TestServer& server) {
         IXpbBuilder* builder =
             master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
         builder->insertString(&status, isc_dpb_user_name, server.user.toUtf8().constData());
@@ -116,18 +107,14 @@ public:
         return builder;
     }
 
-    ITransaction* begin()
-    {
-        return attachment->startTransaction(&status, 0, nullptr);
-    }
+    ITransaction* begin() { return attachment->startTransaction(&status, 0, nullptr); }
 };
 
 TestDatabase::TestDatabase(bool empty)
     : server_(TestServer::fromEnvironment())
     , path_(server_.folder + QStringLiteral("/test-") +
             QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb"))
-    , handle_(std::make_unique<Handle>())
-{
+    , handle_(std::make_unique<Handle>()) {
     checked([&] {
         IXpbBuilder* builder = handle_->dpb(server_);
         builder->insertInt(&handle_->status, isc_dpb_page_size, 8192);
@@ -145,29 +132,25 @@ TestDatabase::TestDatabase(bool empty)
 
 TestDatabase::~TestDatabase() = default;
 
-QString TestDatabase::connectionString() const
-{
+QString TestDatabase::connectionString() const {
     return server_.address + u':' + path_;
 }
 
-QStringList TestDatabase::connectionLines() const
-{
+QStringList TestDatabase::connectionLines() const {
     return {QStringLiteral("Database=") + connectionString(),
             QStringLiteral("user_name=") + server_.user,
             QStringLiteral("password=") + server_.password, QStringLiteral("sqldialect=3"),
             QStringLiteral("servercharset=UTF8")};
 }
 
-void TestDatabase::runScriptFile(const QString& fileName)
-{
+void TestDatabase::runScriptFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + fileName.toStdString());
     runScript(QString::fromUtf8(file.readAll()));
 }
 
-void TestDatabase::runScript(const QString& script)
-{
+void TestDatabase::runScript(const QString& script) {
     QString statement;
     for (const QString& line : script.split(u'\n')) {
         if (line.trimmed().startsWith(QStringLiteral("--")))
@@ -184,8 +167,7 @@ void TestDatabase::runScript(const QString& script)
         execute(statement);
 }
 
-void TestDatabase::execute(const QString& statement)
-{
+void TestDatabase::execute(const QString& statement) {
     checked([&] {
         ITransaction* transaction = handle_->begin();
         const QByteArray text = statement.toUtf8();
@@ -200,8 +182,7 @@ void TestDatabase::execute(const QString& statement)
     });
 }
 
-std::vector<TextRow> TestDatabase::query(const QString& statement)
-{
+std::vector<TextRow> TestDatabase::query(const QString& statement) {
     return checked([&] {
         ThrowStatusWrapper* status = &handle_->status;
         ITransaction* transaction = handle_->begin();
@@ -255,8 +236,7 @@ std::vector<TextRow> TestDatabase::query(const QString& statement)
     });
 }
 
-std::optional<QString> TestDatabase::scalar(const QString& statement)
-{
+std::optional<QString> TestDatabase::scalar(const QString& statement) {
     const std::vector<TextRow> rows = query(statement);
     if (rows.empty() || rows.front().empty())
         return std::nullopt;

@@ -3,13 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 /// Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
+inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
@@ -19,10 +18,10 @@ namespace testing_support {
 /// them over (FB_TEST_SERVER, FB_TEST_USER, FB_TEST_PASSWORD, FB_TEST_DIR).
 /// Missing settings fail the test loudly.
 struct TestServer {
-    QString address;  ///< host/port, e.g. 127.0.0.1/3051
+    QString address; ///< host/port, e.g. 127.0.0.1/3051
     QString user;
     QString password;
-    QString folder;   ///< where the server may create database files
+    QString folder; ///< where the server may create database files
 
     static TestServer fromEnvironment();
 };
