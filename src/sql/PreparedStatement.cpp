@@ -151,11 +151,11 @@ QString readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id
 } // namespace
 
 PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* transaction,
-                                     const QString& positionalText) {
+                                     const QString& positionalText, unsigned dialect) {
     fb::call([&] {
         fb::Status status;
         const QByteArray text = positionalText.toUtf8();
-        statement_.reset(attachment->prepare(&status, transaction, 0, text.constData(), 3,
+        statement_.reset(attachment->prepare(&status, transaction, 0, text.constData(), dialect,
                                              IStatement::PREPARE_PREFETCH_METADATA));
         type_ = statement_->getType(&status);
         flags_ = statement_->getFlags(&status);

@@ -13,7 +13,7 @@ namespace sql {
 class PreparedStatement {
 public:
     PreparedStatement(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                      const QString& positionalText);
+                      const QString& positionalText, unsigned dialect);
     ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;

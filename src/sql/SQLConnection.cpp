@@ -193,7 +193,8 @@ std::unique_ptr<SQLConnection::Transaction> SQLConnection::begin(bool readOnly) 
 PreparedStatement& SQLConnection::prepared(const QString& text, ITransaction* transaction) {
     if (auto found = statements_.find(text); found != statements_.end())
         return *found->second;
-    auto statement = std::make_unique<PreparedStatement>(attachment_.get(), transaction, text);
+    auto statement =
+        std::make_unique<PreparedStatement>(attachment_.get(), transaction, text, dialect_);
     if (statements_.size() >= statementCacheLimit)
         clearStatements();
     return *statements_.emplace(text, std::move(statement)).first->second;
