@@ -101,9 +101,7 @@ void setDisplayFormat(QString& format, int decimals) {
 } // namespace
 
 QString TSimpleDataMod::LoadParam(const QString& sParam_id) {
-    SQLQuery1.close();
-    SQLQuery1.clearSql();
-    SQLQuery1.addSql(
+    SQLQuery1.setSql(
         QStringLiteral("SELECT PARAM_VALUE FROM PARAM_DEFINE WHERE PARAM_ID = :PARAM_ID"));
     SQLQuery1.setParam(QStringLiteral("PARAM_ID"), sParam_id);
     SQLQuery1.open();

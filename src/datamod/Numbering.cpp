@@ -32,17 +32,13 @@ QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate
         const QString readRow =
             QStringLiteral("SELECT LAST_ID FROM %1 WHERE BILL_DATE = :BILL_DATE").arg(sTable);
         const auto openRow = [&] {
-            SQLQuery1.close();
-            SQLQuery1.clearSql();
-            SQLQuery1.addSql(readRow);
+            SQLQuery1.setSql(readRow);
             SQLQuery1.setParam(QStringLiteral("BILL_DATE"), sDate);
             SQLQuery1.open();
         };
         openRow();
         if (SQLQuery1.isEmpty()) {
-            SQLQuery1.close();
-            SQLQuery1.clearSql();
-            SQLQuery1.addSql(
+            SQLQuery1.setSql(
                 QStringLiteral("INSERT INTO %1(BILL_DATE,LAST_ID,CHG_DATE) ").arg(sTable));
             SQLQuery1.addSql(QStringLiteral(" VALUES(:BILL_DATE,:LAST_ID,:CHG_DATE) "));
             SQLQuery1.setParam(QStringLiteral("BILL_DATE"), sDate);
@@ -54,9 +50,7 @@ QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate
         const std::int64_t counter =
             SQLQuery1.fieldByName(QStringLiteral("LAST_ID")).asWholeNumber(1);
 
-        SQL_ID.close();
-        SQL_ID.clearSql();
-        SQL_ID.addSql(QStringLiteral("UPDATE %1 SET LAST_ID = :LASTID WHERE BILL_DATE = :BILL_DATE")
+        SQL_ID.setSql(QStringLiteral("UPDATE %1 SET LAST_ID = :LASTID WHERE BILL_DATE = :BILL_DATE")
                           .arg(sTable));
         SQL_ID.setParam(QStringLiteral("LASTID"), counter + 1);
         SQL_ID.setParam(QStringLiteral("BILL_DATE"), sDate);

@@ -51,9 +51,7 @@ bool isPositiveWholeNumber(const QString& text) {
 } // namespace
 
 bool TSimpleDataMod::Search_Table(const QString& sTable) {
-    SQLQuery1.close();
-    SQLQuery1.clearSql();
-    SQLQuery1.addSql(QStringLiteral(
+    SQLQuery1.setSql(QStringLiteral(
         "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :RELATION_NAME"));
     SQLQuery1.setParam(QStringLiteral("RELATION_NAME"), asciiUpper(sTable));
     SQLQuery1.open();
@@ -65,18 +63,14 @@ bool TSimpleDataMod::Check_Field(const QString& sTable, const QString& sField,
     if (!isPlainIdentifier(sTable) || !isPlainIdentifier(sField) || !isPositiveWholeNumber(sSize))
         return false;
     try {
-        SQLQuery1.close();
-        SQLQuery1.clearSql();
-        SQLQuery1.addSql(QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS "
+        SQLQuery1.setSql(QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS "
                                         "WHERE RDB$RELATION_NAME = :RELATION_NAME "
                                         "AND RDB$FIELD_NAME = :FIELD_NAME"));
         SQLQuery1.setParam(QStringLiteral("RELATION_NAME"), asciiUpper(sTable));
         SQLQuery1.setParam(QStringLiteral("FIELD_NAME"), asciiUpper(sField));
         SQLQuery1.open();
         if (SQLQuery1.fieldByName(QStringLiteral("RDB$FIELD_NAME")).asText().isEmpty()) {
-            SQLQuery1.close();
-            SQLQuery1.clearSql();
-            SQLQuery1.addSql(QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)")
+            SQLQuery1.setSql(QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)")
                                  .arg(sTable, sField, QString::number(sSize.toLongLong())));
             SQLQuery1.execSql();
         }
@@ -88,9 +82,7 @@ bool TSimpleDataMod::Check_Field(const QString& sTable, const QString& sField,
 
 void TSimpleDataMod::Upgrade_Tables() {
     const auto execute = [this](const QString& statement) {
-        SQLQuery1.close();
-        SQLQuery1.clearSql();
-        SQLQuery1.addSql(statement);
+        SQLQuery1.setSql(statement);
         SQLQuery1.execSql();
     };
     if (!Search_Table(QStringLiteral("PRODUCT_PLACE"))) {

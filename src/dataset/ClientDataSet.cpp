@@ -68,11 +68,15 @@ int ClientDataSet::fieldIndex(const QString& name) const {
     return -1;
 }
 
-const FieldDef& ClientDataSet::field(const QString& name) const {
+std::size_t ClientDataSet::requireIndex(const QString& name) const {
     const int index = fieldIndex(name);
     if (index < 0)
         throw DatasetError(prefixed(*this, QStringLiteral("Field '%1' not found").arg(name)));
-    return fields_[static_cast<std::size_t>(index)];
+    return static_cast<std::size_t>(index);
+}
+
+const FieldDef& ClientDataSet::field(const QString& name) const {
+    return fields_[requireIndex(name)];
 }
 
 void ClientDataSet::open() {
@@ -197,7 +201,7 @@ void ClientDataSet::next() {
 }
 
 const Value& ClientDataSet::value(const QString& name) const {
-    const std::size_t index = static_cast<std::size_t>(fieldIndex(field(name).name));
+    const std::size_t index = requireIndex(name);
     if (state_ == State::Insert || state_ == State::Edit)
         return buffer_[index];
     if (rows_.empty())
@@ -212,7 +216,7 @@ void ClientDataSet::setValue(const QString& name, const Value& value) {
     if (target.calculated)
         throw DatasetError(
             prefixed(*this, QStringLiteral("Field '%1' cannot be modified").arg(target.name)));
-    buffer_[static_cast<std::size_t>(fieldIndex(target.name))] = converted(target, value);
+    buffer_[requireIndex(name)] = converted(target, value);
 }
 
 const Value& ClientDataSet::valueAt(int row, int column) const {

@@ -97,6 +97,7 @@ signals:
     void contentReset();
 
 private:
+    std::size_t requireIndex(const QString& name) const;
     void requireActive() const;
     void checkBrowseMode();
     void fillFrom(const sql::ResultSet& result);

@@ -27,6 +27,11 @@ void SQLQuery::addSql(const QString& line) {
     values_.clear();
 }
 
+void SQLQuery::setSql(const QString& text) {
+    clearSql();
+    addSql(text);
+}
+
 const StatementText& SQLQuery::parsed() const {
     if (!parsed_)
         parsed_ = StatementText::parse(sqlText());

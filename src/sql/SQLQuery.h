@@ -24,6 +24,8 @@ public:
     const QStringList& sql() const { return lines_; }
     void clearSql();
     void addSql(const QString& line);
+    /// Closes the query and makes `text` its only line.
+    void setSql(const QString& text);
     /// The lines joined by line breaks, as they are sent.
     QString sqlText() const { return lines_.join(u'\n'); }
 
