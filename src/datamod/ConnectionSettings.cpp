@@ -57,6 +57,5 @@ QString TSimpleDataMod::defaultPassword() const {
 void TSimpleDataMod::SplitParams(const QString& Params, QStringList* Dest) const {
     if (!Dest)
         return;
-    Dest->clear();
     *Dest = Params.split(u'&');
 }
