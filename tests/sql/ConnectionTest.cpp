@@ -5,6 +5,7 @@
 #include "sql/DatabaseError.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
+#include "sql/TransactionScope.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,26 @@ TEST_F(Connection, SecondTransactionIsRefusedWhileOneIsOpen) {
     connection.rollback();
     EXPECT_NO_THROW(connection.startTransaction());
     connection.rollback();
+}
+
+TEST_F(Connection, TransactionScopeRollsBackUnlessCommitted) {
+    try {
+        sql::TransactionScope scope(connection);
+        execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('GONE')"));
+        execThroughProgram(QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)"));
+        scope.commit();
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError&) {
+    }
+    EXPECT_FALSE(connection.inTransaction());
+    {
+        sql::TransactionScope scope(connection);
+        execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('KEPT')"));
+        scope.commit();
+    }
+    EXPECT_FALSE(connection.inTransaction());
+    EXPECT_EQ(db.query(QStringLiteral("SELECT CORP_ID FROM CUSTOMER")),
+              std::vector<testing_support::TextRow>{{QStringLiteral("KEPT")}});
 }
 
 } // namespace

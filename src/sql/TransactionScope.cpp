@@ -1,0 +1,28 @@
+#include "sql/TransactionScope.h"
+
+#include "sql/SQLConnection.h"
+
+namespace sql {
+
+TransactionScope::TransactionScope(SQLConnection& connection, const QStringList& protectedTables)
+    : connection_(connection) {
+    connection_.startTransaction(protectedTables);
+}
+
+TransactionScope::~TransactionScope() {
+    if (!open_ || !connection_.inTransaction())
+        return;
+    try {
+        connection_.rollback();
+    } catch (...) {
+        // The error that ended the scope is the one the caller must see; a
+        // failed rollback has released the transaction all the same.
+    }
+}
+
+void TransactionScope::commit() {
+    connection_.commit();
+    open_ = false;
+}
+
+} // namespace sql

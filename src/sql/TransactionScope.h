@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+
+namespace sql {
+
+class SQLConnection;
+
+/// The connection's explicit transaction for the length of a scope: started
+/// by the constructor, committed only by commit(), rolled back by the
+/// destructor on every other way out (an error included).
+class TransactionScope {
+public:
+    /// Starts the transaction; `protectedTables` as SQLConnection::startTransaction.
+    explicit TransactionScope(SQLConnection& connection, const QStringList& protectedTables = {});
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+
+    /// Commits; a failed commit leaves the transaction for the destructor to
+    /// roll back.
+    void commit();
+
+private:
+    SQLConnection& connection_;
+    bool open_ = true;
+};
+
+} // namespace sql
