@@ -2,8 +2,7 @@
 
 #include "datamod/Identifiers.h"
 #include "datamod/TSimpleDataMod.h"
-
-#include <stdexcept>
+#include "sql/ProgramError.h"
 
 namespace {
 
@@ -17,8 +16,7 @@ QString dateDigits(const QString& date) {
 QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate,
                                      const QString& sFlag) {
     if (!isPlainIdentifier(sTable))
-        throw std::invalid_argument(
-            QStringLiteral("'%1' is no numbering table name").arg(sTable).toStdString());
+        throw sql::ArgumentError(QStringLiteral("'%1' is no numbering table name").arg(sTable));
 
     // Reading, creating and advancing the date's row in one transaction that
     // reserves the table: a second workstation waits until this one has

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "sql/ProgramError.h"
 
 namespace dataset {
 
 /// An error of the in-memory datasets (wrong state, unknown field, a field
 /// list that does not fit a result, an unreadable data packet).
-class DatasetError : public std::runtime_error {
+class DatasetError final : public sql::ProgramError {
 public:
-    explicit DatasetError(const QString& message)
-        : std::runtime_error(message.toStdString()) {}
+    using ProgramError::ProgramError;
+    QString typeName() const override { return QStringLiteral("DatasetError"); }
 };
 
 } // namespace dataset

@@ -3,7 +3,7 @@
 namespace sql {
 
 DatabaseError::DatabaseError(const QString& message, int sqlCode, QString sqlState, long gdsCode)
-    : std::runtime_error(message.toStdString())
+    : ProgramError(message)
     , sqlCode_(sqlCode)
     , sqlState_(std::move(sqlState))
     , gdsCode_(gdsCode) {}

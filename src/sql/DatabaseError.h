@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "sql/ProgramError.h"
 
 namespace sql {
 
 /// The one error type of the SQL layer. For server errors it carries the
 /// server's own text (as fbclient formats it), its SQLCODE, SQLSTATE and first
 /// gds code; errors found before the server is asked carry only a message.
-class DatabaseError : public std::runtime_error {
+class DatabaseError final : public ProgramError {
 public:
     explicit DatabaseError(const QString& message, int sqlCode = 0, QString sqlState = {},
                            long gdsCode = 0);
 
-    QString message() const { return QString::fromUtf8(what()); }
+    QString typeName() const override { return QStringLiteral("DatabaseError"); }
     int sqlCode() const { return sqlCode_; }
     const QString& sqlState() const { return sqlState_; }
     long gdsCode() const { return gdsCode_; }

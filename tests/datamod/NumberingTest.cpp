@@ -5,6 +5,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
+#include "sql/ProgramError.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST_F(Numbering, TableNameThatIsNoPlainIdentifierIsRefusedBeforeAnySql) {
     for (const char* table : {"CUSTSALE_NUM; DROP TABLE CUSTOMER", "CUSTSALE NUM", "", "1NUM"})
         EXPECT_THROW(dataModule.GetMaxBillID(QLatin1String(table), QStringLiteral("2011/02/19"),
                                              QStringLiteral("0")),
-                     std::invalid_argument)
+                     sql::ArgumentError)
             << table;
     EXPECT_FALSE(dataModule.SQLConnection1.connected());
 }
