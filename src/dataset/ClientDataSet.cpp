@@ -79,6 +79,15 @@ const FieldDef& ClientDataSet::field(const QString& name) const {
     return fields_[requireIndex(name)];
 }
 
+void ClientDataSet::setCommandText(const QString& text) {
+    commandText_ = text;
+    params_.clear();
+}
+
+void ClientDataSet::setParam(const QString& name, const Value& value) {
+    params_[name] = value;
+}
+
 void ClientDataSet::open() {
     if (active())
         return;
@@ -86,6 +95,8 @@ void ClientDataSet::open() {
         throw DatasetError(prefixed(*this, QStringLiteral("No connection to open the dataset on")));
     sql::SQLQuery query(connection_);
     query.addSql(commandText_);
+    for (const auto& [name, value] : params_)
+        query.setParam(name, value);
     query.open();
     fillFrom(query.result());
 }

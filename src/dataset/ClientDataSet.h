@@ -4,6 +4,7 @@
 #include "sql/ResultSet.h"
 
 #include <QObject>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -39,8 +40,11 @@ public:
     const FieldDef& field(const QString& name) const;
 
     void setConnection(sql::SQLConnection* connection) { connection_ = connection; }
-    void setCommandText(const QString& text) { commandText_ = text; }
+    /// Sets the statement that open() runs; forgets the parameter values.
+    void setCommandText(const QString& text);
     const QString& commandText() const { return commandText_; }
+    /// Binds a value to a named parameter (":name") of the command text.
+    void setParam(const QString& name, const sql::Value& value);
 
     /// Runs the command text on the connection and holds its rows.
     void open();
@@ -118,6 +122,7 @@ private:
     int controlsDisabled_ = 0;
     sql::SQLConnection* connection_ = nullptr;
     QString commandText_;
+    std::map<QString, sql::Value> params_;
 };
 
 } // namespace dataset

@@ -10,13 +10,15 @@ using sql::FieldKind;
 
 /// One field of a dataset: its name, kind, declared width in bytes (text
 /// fields) and display label. A calculated field is no column: nothing fills
-/// it from a result and it is not part of the data packet.
+/// it from a result and it is not part of the data packet. A field that is
+/// not stored is read with its row but never written back to its table.
 struct FieldDef {
     QString name;
     FieldKind kind = FieldKind::Text;
     int width = 0;
     QString label;
     bool calculated = false;
+    bool stored = true;
 
     /// The label, or the name for a field without one.
     QString displayLabel() const { return label.isEmpty() ? name : label; }

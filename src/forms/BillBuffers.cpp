@@ -159,8 +159,15 @@ const std::vector<FieldDef>& lineBufferFields() {
             {"T_COST", number, "總成本"},
             {"T_PROFIT", number, "總毛利"},
         });
+        // Read with each line to show its costs and profits; the suite
+        // computes them itself and a bill never writes them.
+        for (FieldDef& field : list) {
+            if (field.name == u"STD_COST" || field.name == u"STD_PROFIT" ||
+                field.name == u"T_COST" || field.name == u"T_PROFIT")
+                field.stored = false;
+        }
         list.push_back(
-            {QStringLiteral("RECNO"), FieldKind::Integer, 0, QStringLiteral("序"), true});
+            {QStringLiteral("RECNO"), FieldKind::Integer, 0, QStringLiteral("序"), true, false});
         return list;
     }();
     return fields;

@@ -94,6 +94,8 @@ void TFormVantrel::createTopPanelControls() {
                                QRect(352, 6, 95, 29));
     SpeedButton2 = speedButton(Panel1, QStringLiteral("離開"), QStyle::SP_DialogCloseButton,
                                QRect(453, 5, 95, 29));
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { ui::guarded(messageBoxes_, [this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this,
             [this] { ui::guarded(messageBoxes_, [this] { SpeedButton2Click(); }); });
 }

@@ -32,6 +32,10 @@ public:
 
     /// Show event: today's date, the customer list and the grid's columns.
     void FormShow();
+    /// "確定開帳": posts the customers' opening balances as opening sales
+    /// bills and advance receipts, after removing an earlier posting's
+    /// documents when the clerk confirms. Disables the button for good.
+    void SpeedButton1Click();
     /// "離開": closes the window, which ends the program.
     void SpeedButton2Click();
 
@@ -58,6 +62,31 @@ private:
     /// Fills the money totals of the master row from the lines and the
     /// customer's tax code.
     void CalcBillTotals();
+    /// Creates the placeholder product X99X when the database lacks it.
+    void EnsureOpeningProduct();
+    /// Stores the bill of the buffers in one transaction, replacing what its
+    /// number held; a failure shows "資料存檔失敗..!" and stores nothing.
+    void SaveBill();
+
+    QDate baseDate() const;
+    QString baseDateText() const;
+    static QString timeStamp();
+
+    bool openingBillsExist();
+    void deleteOpeningDocuments();
+    void postOpeningBill();
+    QString openFreshBill();
+    void openBillBuffers(const QString& number);
+    void fillOpeningMaster(const QString& number);
+    void fillOpeningLine();
+
+    void storeBill();
+    void deleteStoredBill();
+
+    void writeAdvanceReceipt(int position);
+    bool hasOpeningReceipt(const sql::Value& customer);
+    void refuseTakenReceiptNumber(const QString& number, const sql::Value& customer);
+    QString receiptNumber(int position) const;
 
     void createPanels();
     void createTopPanelControls();

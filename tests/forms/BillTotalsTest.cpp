@@ -1,6 +1,7 @@
 // Bill totals over the bill buffers and the customer's tax code.
 
 #include "ScriptedMessageBoxes.h"
+#include "TFormVantrelProbe.h"
 #include "datamod/TSimpleDataMod.h"
 #include "dataset/DatasetError.h"
 #include "forms/TFormVantrel.h"
@@ -11,12 +12,6 @@
 #include <optional>
 
 using testing_support::ScriptedMessageBoxes;
-
-// Reaches the posting's private steps.
-class TFormVantrelProbe {
-public:
-    static void CalcBillTotals(TFormVantrel& form) { form.CalcBillTotals(); }
-};
 
 namespace {
 

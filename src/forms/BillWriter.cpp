@@ -1,0 +1,116 @@
+// Sales bill writer: stores the bill held in the buffers under its number, in
+// one transaction that replaces whatever the database held under that number.
+
+#include "datamod/TSimpleDataMod.h"
+#include "forms/BillBuffers.h"
+#include "forms/TFormVantrel.h"
+#include "sql/TransactionScope.h"
+#include "ui/MessageBoxes.h"
+
+namespace {
+
+using dataset::ClientDataSet;
+using dataset::FieldDef;
+using sql::FieldKind;
+using sql::Value;
+
+// How a text reaches its parameter: a master row's texts keep their blanks, a
+// line's lose the blanks and control characters around them.
+enum class TextRule { Unchanged, Trimmed };
+
+// Only blanks and control characters: a full-width space (U+3000) is data.
+QString trimmedLineText(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// A field's value as its column receives it: read as text, then bound by the
+// field's kind; a null text is stored as the empty text, a null number as 0.
+Value bound(const FieldDef& field, const Value& value, TextRule rule) {
+    const QString text =
+        rule == TextRule::Trimmed ? trimmedLineText(value.asText()) : value.asText();
+    switch (field.kind) {
+    case FieldKind::Integer:
+    case FieldKind::BigInt:
+        return Value(sql::parseWholeNumber(text).value_or(0));
+    case FieldKind::Double:
+        return Value(sql::parseNumber(text).value_or(0.0));
+    default:
+        return Value(text);
+    }
+}
+
+// INSERT INTO table (A, B, ...) VALUES (:A, :B, ...) over the stored fields.
+QString insertText(const QString& table, const std::vector<FieldDef>& fields) {
+    QStringList columns;
+    QStringList params;
+    for (const FieldDef& field : fields) {
+        if (!field.stored)
+            continue;
+        columns.append(field.name);
+        params.append(u':' + field.name);
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+// Writes the current row of a buffer: each parameter takes the field of its
+// own name.
+void insertRow(sql::SQLQuery& query, const QString& text, const ClientDataSet& buffer,
+               TextRule rule) {
+    query.setSql(text);
+    for (const QString& name : query.paramNames())
+        query.setParam(name, bound(buffer.field(name), buffer.value(name), rule));
+    query.execSql();
+}
+
+} // namespace
+
+void TFormVantrel::SaveBill() {
+    if (dataModule_->SQLConnection1.inTransaction())
+        return;
+    try {
+        storeBill();
+    } catch (const std::exception&) {
+        // The transaction has been rolled back by now: nothing of this bill
+        // holds locks while the clerk reads the box.
+        messageBoxes_.warning(QStringLiteral("Warning"), QStringLiteral("資料存檔失敗..!"));
+    }
+}
+
+void TFormVantrel::storeBill() {
+    static const QString masterInsert =
+        insertText(QStringLiteral("CUSTSALE_MASTER"), masterBufferFields());
+    static const QString lineInsert =
+        insertText(QStringLiteral("CUSTSALE_DETAIL"), lineBufferFields());
+
+    sql::TransactionScope transaction(dataModule_->SQLConnection1);
+    deleteStoredBill();
+    insertRow(dataModule_->SQL_Master, masterInsert, CDS_DataMaster, TextRule::Unchanged);
+    for (CDS_DataSub.first(); !CDS_DataSub.eof(); CDS_DataSub.next())
+        insertRow(dataModule_->SQL_Sub, lineInsert, CDS_DataSub, TextRule::Trimmed);
+    transaction.commit();
+}
+
+void TFormVantrel::deleteStoredBill() {
+    const Value number = CDS_DataMaster.value(QStringLiteral("MASTERBILLID")).asText();
+    sql::SQLQuery& query = dataModule_->SQLQueryD;
+    const auto forThisBill = [&](const QString& statement) {
+        query.setSql(statement);
+        query.setParam(QStringLiteral("MASTERBILLID"), number);
+    };
+    forThisBill(QStringLiteral("DELETE FROM CUSTSALE_MASTER WHERE MASTERBILLID = :MASTERBILLID"));
+    query.execSql();
+    forThisBill(QStringLiteral("DELETE FROM CUSTSALE_DETAIL WHERE MASTERBILLID = :MASTERBILLID"));
+    query.execSql();
+    forThisBill(QStringLiteral(
+        "DELETE FROM PROD_CHGDATA WHERE MASTERBILLID = :MASTERBILLID AND FLAG_ID = :FLAG_ID"));
+    query.setParam(QStringLiteral("FLAG_ID"),
+                   CDS_DataMaster.value(QStringLiteral("FLAG_ID")).asText());
+    query.execSql();
+}

@@ -1,0 +1,182 @@
+// The opening-balance posting behind "確定開帳": removes an earlier posting's
+// documents when the clerk confirms, then writes an opening sales bill per
+// receivable and an advance receipt per advance, customer by customer.
+
+#include "datamod/TSimpleDataMod.h"
+#include "forms/TFormVantrel.h"
+#include "sql/TransactionScope.h"
+#include "ui/MessageBoxes.h"
+
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QToolButton>
+
+namespace {
+
+using sql::Value;
+
+const QString openingFlag = QStringLiteral("0");
+
+// The amount test: the amount's text read as a number is above zero.
+bool qualifies(const Value& amount) {
+    return amount.asNumber(0) > 0;
+}
+
+} // namespace
+
+QDate TFormVantrel::baseDate() const {
+    return DateTimePicker1->date();
+}
+
+QString TFormVantrel::baseDateText() const {
+    return baseDate().toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+QString TFormVantrel::timeStamp() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+void TFormVantrel::SpeedButton1Click() {
+    SpeedButton1->setEnabled(false);
+    if (openingBillsExist()) {
+        if (!messageBoxes_.question(QStringLiteral("Confirm"),
+                                    QStringLiteral("期初開帳已執行確定重新開帳 ?")))
+            return;
+        deleteOpeningDocuments();
+    }
+    EnsureOpeningProduct();
+    int position = 0;
+    for (ClientDataSet1.first(); !ClientDataSet1.eof(); ClientDataSet1.next()) {
+        ++position;
+        if (qualifies(ClientDataSet1.value(QStringLiteral("BEFORE_NOTPAY"))))
+            postOpeningBill();
+        writeAdvanceReceipt(position);
+    }
+    messageBoxes_.information(QGuiApplication::applicationDisplayName(),
+                              QStringLiteral("期初帳款開立完成..!"));
+}
+
+bool TFormVantrel::openingBillsExist() {
+    SQLQuery1.setSql(
+        QStringLiteral("SELECT MASTERBILLID FROM CUSTSALE_MASTER WHERE MASTERBILLID LIKE '0%' "));
+    SQLQuery1.open();
+    return !SQLQuery1.isEmpty();
+}
+
+// All three or none: lines left without their master would hide from the
+// next run's test for an earlier posting and stay for good.
+void TFormVantrel::deleteOpeningDocuments() {
+    sql::TransactionScope transaction(dataModule_->SQLConnection1);
+    for (const char* statement : {"DELETE FROM CUSTSALE_MASTER WHERE MASTERBILLID LIKE '0%' ",
+                                  "DELETE FROM CUSTSALE_DETAIL WHERE MASTERBILLID LIKE '0%' ",
+                                  "DELETE FROM REC_MASTER WHERE MASTERBILLID LIKE '0%' "}) {
+        SQLQuery1.setSql(QLatin1String(statement));
+        SQLQuery1.execSql();
+    }
+    transaction.commit();
+}
+
+void TFormVantrel::postOpeningBill() {
+    const QString number = openFreshBill();
+    CDS_DataMaster.append();
+    fillOpeningMaster(number);
+    CDS_DataSub.append();
+    SQLQuery1.setSql(QStringLiteral("SELECT * FROM PRODUCT WHERE PROD_ID = 'X99X' "));
+    SQLQuery1.open();
+    fillOpeningLine();
+    CDS_DataSub.post();
+    CalcBillTotals();
+    CDS_DataMaster.post();
+    SaveBill();
+}
+
+// A counter that lags behind the bills of its date would hand out a number
+// that is in use; the posting never overwrites a bill it did not write, so it
+// draws on until the buffers open empty.
+QString TFormVantrel::openFreshBill() {
+    for (;;) {
+        const QString number =
+            dataModule_->GetMaxBillID(QStringLiteral("CUSTSALE_NUM"), baseDateText(), openingFlag);
+        openBillBuffers(number);
+        if (CDS_DataMaster.isEmpty() && CDS_DataSub.isEmpty())
+            return number;
+    }
+}
+
+void TFormVantrel::openBillBuffers(const QString& number) {
+    CDS_DataMaster.close();
+    CDS_DataMaster.setCommandText(
+        QStringLiteral("SELECT * FROM CUSTSALE_MASTER WHERE MASTERBILLID = :MASTERBILLID"));
+    CDS_DataMaster.setParam(QStringLiteral("MASTERBILLID"), number);
+    CDS_DataMaster.open();
+    CDS_DataSub.close();
+    CDS_DataSub.setCommandText(
+        QStringLiteral("SELECT * FROM CUSTSALE_DETAIL WHERE MASTERBILLID = :MASTERBILLID"));
+    CDS_DataSub.setParam(QStringLiteral("MASTERBILLID"), number);
+    CDS_DataSub.open();
+}
+
+void TFormVantrel::fillOpeningMaster(const QString& number) {
+    const auto customer = [this](const char* field) {
+        return ClientDataSet1.value(QLatin1String(field)).asText();
+    };
+    const auto set = [this](const char* field, const Value& value) {
+        CDS_DataMaster.setValue(QLatin1String(field), value);
+    };
+    const TSysParams& params = dataModule_->SysParams;
+    set("BILL_DATE", baseDateText());
+    set("ACC_DATE", baseDateText());
+    set("MASTERBILLID", number);
+    set("CUST_CORP_ID", customer("CORP_ID"));
+    set("CUST_CORP_NAME", customer("CORP_NAME"));
+    set("MONEY_ID", params.in_money_id);
+    set("AGREE_YN", "Y");
+    set("FLAG", "銷貨單");
+    set("FLAG_ID", openingFlag);
+    set("STOCK_ID", params.main_stockid);
+    set("CUST_CORP_IDAC", customer("PARANT_CORP"));
+    set("TAX_FLAG",
+        QString::number(ClientDataSet1.value(QStringLiteral("TAX_FLAG")).asWholeNumber(0)));
+    set("PRICE_NO", 1);
+    set("EMPLOYEE_ID", dataModule_->current_user_id);
+}
+
+void TFormVantrel::fillOpeningLine() {
+    const auto master = [this](const char* field) {
+        return CDS_DataMaster.value(QLatin1String(field)).asText();
+    };
+    const auto product = [this](const char* field) {
+        return SQLQuery1.fieldByName(QLatin1String(field)).asText();
+    };
+    const auto set = [this](const char* field, const Value& value) {
+        CDS_DataSub.setValue(QLatin1String(field), value);
+    };
+    const Value amount = ClientDataSet1.value(QStringLiteral("BEFORE_NOTPAY")).asNumber(0);
+    set("MASTERBILLID", master("MASTERBILLID"));
+    set("KEYINTIME", QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss zzz")));
+    for (const char* field : {"TAX_FLAG", "BILL_DATE", "ACC_DATE", "STOCK_ID", "FLAG"})
+        set(field, master(field));
+    set("FLAG_ID", openingFlag);
+    for (const char* field :
+         {"CUST_CORP_ID", "CUST_CORP_IDAC", "EMPLOYEE_ID", "SOURCE_TYPE", "SOURCE_ID", "MONEY_ID"})
+        set(field, master(field));
+    set("MONEY_RATE", sql::parseNumber(master("MONEY_RATE")).value_or(1.0));
+    set("PROD_ID", product("PROD_ID"));
+    set("TEMPPRODID", product("PROD_ID"));
+    set("PROD_NAME", product("PROD_NAME"));
+    set("V_NAME", product("PROD_NAME"));
+    set("UNIT_ID", product("UNIT_ID"));
+    set("V_UNIT", product("UNIT_ID"));
+    for (const char* field : {"TAX_KIND", "PROD_BARCODE", "PROD_SCALE", "STK_QTY_YN", "PD_ITEMID"})
+        set(field, product(field));
+    set("SALE_PRICE", sql::parseNumber(product("SALE_PRICE")).value_or(0.0));
+    set("PUT_ID", "");
+    set("U_DIS", 100);
+    set("PACK_QTY", 1);
+    set("V_QTY", 1);
+    set("V_PRICE", amount);
+    set("AMT", amount);
+    set("CHG_USER", dataModule_->current_user_id);
+    set("CHG_HOST", dataModule_->LocalIP());
+    set("CHG_DATETIME", timeStamp());
+}

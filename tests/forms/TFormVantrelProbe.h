@@ -1,0 +1,10 @@
+#pragma once
+
+#include "forms/TFormVantrel.h"
+
+// Reaches the posting's private steps.
+class TFormVantrelProbe {
+public:
+    static void CalcBillTotals(TFormVantrel& form) { form.CalcBillTotals(); }
+    static void SaveBill(TFormVantrel& form) { form.SaveBill(); }
+};
