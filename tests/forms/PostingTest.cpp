@@ -175,4 +175,356 @@ TEST_F(Posting, EveryKindOfAmountGivesItsBillsAndReceipts) {
               QStringLiteral("11"));
 }
 
+TEST_F(Posting, OneBillItsLineAndOneReceiptColumnByColumn) {
+    db.runScript(
+        QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', '大同文具', 'P01', '0', 'N');\n"
+                       "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 1000, 250.5);\n"
+                       "INSERT INTO PARAM_DEFINE VALUES ('in_money_id', 'NTD');\n"
+                       "INSERT INTO PARAM_DEFINE VALUES ('sal_money_id', 'USD');\n"
+                       "INSERT INTO PARAM_DEFINE VALUES ('main_stockid', 'S01');\n"));
+    Program program(folder);
+    program.post();
+    ASSERT_EQ(program.shown(), std::vector<QString>{QStringLiteral("information:") + done});
+    const QString host = program.dataModule.LocalIP();
+    const QString number = QStringLiteral("0201102190001");
+    const QString date = QStringLiteral("2011/02/19");
+    const QString empty;
+    const QString zero = QStringLiteral("0");
+
+    expectRow("CUSTSALE_MASTER", "1 = 1",
+              {{"MASTERBILLID", number},
+               {"BILL_DATE", date},
+               {"FLAG", "銷貨單"},
+               {"FLAG_ID", "0"},
+               {"EMPLOYEE_ID", empty},
+               {"EMPLOYEE_NAME", empty},
+               {"CUST_CORP_ID", "C01"},
+               {"CUST_CORP_NAME", "大同文具"},
+               {"TAX_FLAG", "0"},
+               {"PRICE_NO", "1"},
+               {"SOURCE_TYPE", empty},
+               {"SOURCE_ID", empty},
+               {"TOTAL_NETAMT", "1000"},
+               {"TOTAL_TAXAMT", "50"},
+               {"TOTAL_TOTAMT", "1050"},
+               {"TOTAL_DISCOUNT", zero},
+               {"TOTAL_DISTAX", zero},
+               {"TOTAL_MONEY", "1050"},
+               {"NOW_PAY", zero},
+               {"PAYED_AMT", zero},
+               {"TOTAL_SURPLUS", "1050"},
+               {"SURPLUS", "1050"},
+               {"STOCK_ID", "S01"},
+               {"STOCK_NAME", empty},
+               {"NOTE", empty},
+               {"FR_FLAG", empty},
+               {"FR_NAME", empty},
+               {"FR_ADDRESS", empty},
+               {"FR_PHONE", empty},
+               {"INVOICE_CLASS", empty},
+               {"INVOICE_DATE", empty},
+               {"INVOICE_NUM", empty},
+               {"BILL_KIND", empty},
+               {"ACC_DATE", date},
+               {"PROJ_ID", empty},
+               {"DEPART_ID", empty},
+               {"CUST_CORP_IDAC", "P01"},
+               {"SECBILLID", empty},
+               {"AGREE_YN", "Y"},
+               {"MONEY_ID", "NTD"},
+               {"MONEY_NAME", empty},
+               {"MONEY_RATE", zero},
+               {"CHG_DATETIME", empty},
+               {"CHG_USER", empty},
+               {"CHG_HOST", empty},
+               {"CR_DATETIME", empty},
+               {"CR_USER", empty},
+               {"CR_HOST", empty},
+               {"WUID", empty}},
+              host);
+    expectRow("CUSTSALE_DETAIL", "1 = 1",
+              {{"MASTERBILLID", number},
+               {"KEYINTIME", entryTimeMarker},
+               {"TEMPPRODID", "X99X"},
+               {"V_NAME", "期初帳款"},
+               {"V_QTY", "1"},
+               {"V_UNIT", "PC"},
+               {"B_PRICE", zero},
+               {"U_DIS", "100"},
+               {"V_PRICE", "1000"},
+               {"AMT", "1000"},
+               {"MONEY_ID", "NTD"},
+               {"MONEY_RATE", "1"},
+               {"TAX_FLAG", "0"},
+               {"TAX_KIND", "Y"},
+               {"TAX_AMT", zero},
+               {"NET_PRICE", zero},
+               {"TOT_PRICE", zero},
+               {"TOT_AMT", zero},
+               {"V_GIVE_QTY", zero},
+               {"REMARK", empty},
+               {"PD_SERNO", empty},
+               {"PH_NO", empty},
+               {"PACK_REMARK", empty},
+               {"PROD_ID", "X99X"},
+               {"PROD_BARCODE", "X99X"},
+               {"PROD_NAME", "期初帳款"},
+               {"PROD_SCALE", empty},
+               {"UNIT_ID", "PC"},
+               {"STK_QTY_YN", "N"},
+               {"PD_ITEMID", empty},
+               {"SALE_PRICE", zero},
+               {"PACK_QTY", "1"},
+               {"QTY", zero},
+               {"GIVE_QTY", zero},
+               {"U_V_PRICE", zero},
+               {"U_TAX_FLAG", empty},
+               {"U_TAX_KIND", empty},
+               {"U_SAL_TAX", zero},
+               {"U_NET_PRICE", zero},
+               {"U_TOT_PRICE", zero},
+               {"BILL_DATE", date},
+               {"STOCK_ID", "S01"},
+               {"FLAG", "銷貨單"},
+               {"FLAG_ID", "0"},
+               {"CUST_CORP_ID", "C01"},
+               {"EMPLOYEE_ID", empty},
+               {"ACC_DATE", date},
+               {"SOURCE_TYPE", empty},
+               {"SOURCE_ID", empty},
+               {"SOURCE_QTY", zero},
+               {"SOURCE_UNIT", empty},
+               {"CHG_DATETIME", stampMarker},
+               {"CHG_USER", empty},
+               {"CHG_HOST", hostMarker},
+               {"BK_DATE", empty},
+               {"PRFS", zero},
+               {"CUST_CORP_IDAC", "P01"},
+               {"PUT_ID", empty}},
+              host);
+    EXPECT_EQ(rows("SELECT STD_COST, STD_PROFIT, T_COST, T_PROFIT FROM CUSTSALE_DETAIL"),
+              (Rows{{std::nullopt, std::nullopt, std::nullopt, std::nullopt}}));
+    expectRow("REC_MASTER", "1 = 1",
+              {{"MASTERBILLID", number},
+               {"BILL_DATE", date},
+               {"PAY_DATE", date},
+               {"EMPLOYEE_ID", "SYSDBA"},
+               {"EMPLOYEE_NAME", "SYSDBA"},
+               {"DEPART_ID", empty},
+               {"CUST_CORP_ID", "C01"},
+               {"CUST_CORP_NAME", "大同文具"},
+               {"MONTHCASH_DIS", zero},
+               {"PRE_PAY", zero},
+               {"INI_DATE", date},
+               {"END_DATE", date},
+               {"TOT_NPAY", zero},
+               {"TOTAL_PLUS", zero},
+               {"CASH_AMT", "250.5"},
+               {"BANK_IO", zero},
+               {"PAGE_AMT", zero},
+               {"TAKE_PRE", zero},
+               {"TOT_DISCOUNT", zero},
+               {"TOT_PATCH", zero},
+               {"OVER_PAY", "250.5"},
+               {"REMARK", "期初預收"},
+               {"TOT_PATCHEDAMT", zero},
+               {"PROJ_ID", empty},
+               {"AGREE_YN", "Y"},
+               {"CHG_DATETIME", stampMarker},
+               {"CHG_USER", empty},
+               {"CHG_HOST", hostMarker},
+               {"CR_DATETIME", stampMarker},
+               {"CR_USER", empty},
+               {"CR_HOST", hostMarker},
+               {"WUID", empty}},
+              host);
+    expectRow("PRODUCT", "PROD_ID = 'X99X'",
+              {{"PROD_ID", "X99X"},        {"PROD_BARCODE", "X99X"}, {"PROD_NAME", "期初帳款"},
+               {"PROD_SNAME", "期初帳款"}, {"PROD_SCALE", empty},    {"PROD_ID2", empty},
+               {"PD_ITEMID", empty},       {"PD_ITEMNAME", empty},   {"UNIT_ID", "PC"},
+               {"TAX_KIND", "Y"},          {"STK_QTY_YN", "N"},      {"MS_YN", "N"},
+               {"WEBSHOW_YN", "N"},        {"STOP_IN_YN", "N"},      {"STOP_SALE_YN", "N"},
+               {"DEL_FLAG_YN", "N"},       {"SALE_PRICE", zero},     {"CHG_DATETIME", empty},
+               {"CHG_USER", empty},        {"CHG_HOST", empty},      {"CR_DATETIME", empty},
+               {"CR_USER", empty},         {"CR_HOST", empty},       {"WUID", empty}},
+              host);
+}
+
+TEST_F(Posting, AnExistingPlaceholderProductIsKeptAndItsValuesAreSold) {
+    db.runScript(QStringLiteral(
+        "INSERT INTO PRODUCT (PROD_ID, PROD_BARCODE, PROD_NAME, UNIT_ID, TAX_KIND, SALE_PRICE, "
+        "PROD_SCALE) VALUES ('X99X', 'B-1', 'Opening', 'EA', 'N', 12.5, '1 pc');\n"
+        "INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
+        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, NULL);\n"));
+    const Rows before = rows("SELECT * FROM PRODUCT");
+    Program program(folder);
+    program.post();
+    EXPECT_EQ(rows("SELECT * FROM PRODUCT"), before);
+    EXPECT_EQ(rows("SELECT PROD_ID, TEMPPRODID, V_NAME, PROD_NAME, UNIT_ID, V_UNIT, TAX_KIND, "
+                   "PROD_BARCODE, PROD_SCALE, SALE_PRICE, STK_QTY_YN FROM CUSTSALE_DETAIL"),
+              (Rows{{QStringLiteral("X99X"), QStringLiteral("X99X"), QStringLiteral("Opening"),
+                     QStringLiteral("Opening"), QStringLiteral("EA"), QStringLiteral("EA"),
+                     QStringLiteral("N"), QStringLiteral("B-1"), QStringLiteral("1 pc"),
+                     QStringLiteral("12.5"), QString()}}));
+}
+
+TEST_F(Posting, AnEmptyListWritesOnlyTheProductAndCompletes) {
+    Program program(folder);
+    program.post();
+    EXPECT_EQ(program.shown(), std::vector<QString>{QStringLiteral("information:") + done});
+    EXPECT_EQ(rows("SELECT PROD_ID FROM PRODUCT"), (Rows{{QStringLiteral("X99X")}}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_MASTER"), (Rows{{QStringLiteral("0")}}));
+}
+
+class SecondRun : public Posting {
+protected:
+    // A first posting, and documents of others: opening ones (their numbers
+    // begin with "0") and ordinary ones.
+    SecondRun() {
+        db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
+                                    "INSERT INTO CUSTOMER VALUES ('C02', 'two', '', '0', 'N');\n"
+                                    "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, 50);\n"
+                                    "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', 200, NULL);\n"));
+        Program first(folder);
+        first.post();
+        db.runScript(QStringLiteral(
+            "INSERT INTO CUSTSALE_DETAIL (MASTERBILLID) VALUES ('0FOREIGN');\n"
+            "INSERT INTO REC_MASTER (MASTERBILLID, CUST_CORP_ID) VALUES ('0FOREIGN', 'C09');\n"
+            "INSERT INTO CUSTSALE_MASTER (MASTERBILLID) VALUES ('S201102190001');\n"
+            "INSERT INTO CUSTSALE_DETAIL (MASTERBILLID) VALUES ('S201102190001');\n"
+            "INSERT INTO REC_MASTER (MASTERBILLID, CUST_CORP_ID) VALUES ('S201102190001', "
+            "'C01');\n"));
+    }
+
+    Rows documents() {
+        return rows("SELECT 'M', MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER UNION ALL "
+                    "SELECT 'D', MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_DETAIL UNION ALL "
+                    "SELECT 'R', MASTERBILLID, CUST_CORP_ID FROM REC_MASTER ORDER BY 1, 2");
+    }
+};
+
+TEST_F(SecondRun, DeclinedItDeletesAndWritesNothing) {
+    const Rows before = documents();
+    Program program(folder);
+    program.post({false});
+    ASSERT_EQ(program.boxes.shown().size(), 1u);
+    EXPECT_EQ(program.boxes.shown()[0].kind, QStringLiteral("question"));
+    EXPECT_EQ(program.boxes.shown()[0].caption, QStringLiteral("Confirm"));
+    EXPECT_EQ(program.boxes.shown()[0].text, QStringLiteral("期初開帳已執行確定重新開帳 ?"));
+    EXPECT_EQ(documents(), before);
+    EXPECT_FALSE(program.form.SpeedButton1->isEnabled());
+}
+
+TEST_F(SecondRun, ConfirmedItReplacesEveryOpeningDocumentAndContinuesTheCounter) {
+    Program program(folder);
+    program.post({true});
+    EXPECT_EQ(program.shown(),
+              (std::vector<QString>{QStringLiteral("question:期初開帳已執行確定重新開帳 ?"),
+                                    QStringLiteral("information:") + done}));
+    const auto t = [](const char* text) { return std::optional<QString>(QString::fromUtf8(text)); };
+    EXPECT_EQ(documents(), (Rows{{t("D"), t("0201102190003"), t("C01")},
+                                 {t("D"), t("0201102190004"), t("C02")},
+                                 {t("D"), t("S201102190001"), std::nullopt},
+                                 {t("M"), t("0201102190003"), t("C01")},
+                                 {t("M"), t("0201102190004"), t("C02")},
+                                 {t("M"), t("S201102190001"), std::nullopt},
+                                 {t("R"), t("0201102190001"), t("C01")},
+                                 {t("R"), t("S201102190001"), t("C01")}}));
+}
+
+TEST_F(SecondRun, AFailingDeleteLeavesEveryOpeningDocumentInPlace) {
+    db.runScript(QStringLiteral("CREATE EXCEPTION LINES_LOCKED 'lines are locked';\n"));
+    db.execute(QStringLiteral("CREATE TRIGGER KEEP_LINES FOR CUSTSALE_DETAIL BEFORE DELETE AS "
+                              "BEGIN EXCEPTION LINES_LOCKED; END"));
+    const Rows before = documents();
+    Program program(folder);
+    program.post({true});
+    ASSERT_EQ(program.boxes.shown().size(), 2u);
+    EXPECT_TRUE(program.boxes.shown()[1].text.contains(QLatin1String("lines are locked")));
+    EXPECT_EQ(documents(), before);
+}
+
+TEST_F(Posting, AfterReceiptsOnlyNothingIsAskedAndCustomersWithAReceiptAreSkipped) {
+    db.runScript(
+        QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
+                       "INSERT INTO CUSTOMER VALUES ('C02', 'two', '', '0', 'N');\n"
+                       "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', NULL, 70);\n"
+                       "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', NULL, 60);\n"
+                       "INSERT INTO REC_MASTER (MASTERBILLID, CUST_CORP_ID, BILL_DATE, CASH_AMT) "
+                       "VALUES ('0201101010001', 'C01', '2011/01/01', 50);\n"));
+    Program program(folder);
+    program.post();
+    EXPECT_EQ(program.shown(), std::vector<QString>{QStringLiteral("information:") + done});
+    EXPECT_EQ(
+        rows("SELECT MASTERBILLID, CUST_CORP_ID, CASH_AMT FROM REC_MASTER ORDER BY 1"),
+        (Rows{{QStringLiteral("0201101010001"), QStringLiteral("C01"), QStringLiteral("50")},
+              {QStringLiteral("0201102190002"), QStringLiteral("C02"), QStringLiteral("60")}}));
+}
+
+TEST_F(Posting, ANumberInUseIsPassedOverAndItsRowsLeftAlone) {
+    // Lines without a master, as an interrupted writer of another suite
+    // tool leaves them: no earlier posting is noticed, and the date's
+    // counter lags behind them.
+    db.runScript(QStringLiteral(
+        "INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
+        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, NULL);\n"
+        "INSERT INTO CUSTSALE_DETAIL (MASTERBILLID, REMARK) VALUES ('0201102190001', 'kept');\n"));
+    Program program(folder);
+    program.post();
+    EXPECT_EQ(program.shown(), std::vector<QString>{QStringLiteral("information:") + done});
+    EXPECT_EQ(rows("SELECT MASTERBILLID, REMARK FROM CUSTSALE_DETAIL ORDER BY 1"),
+              (Rows{{QStringLiteral("0201102190001"), QStringLiteral("kept")},
+                    {QStringLiteral("0201102190002"), QString()}}));
+    EXPECT_EQ(rows("SELECT MASTERBILLID FROM CUSTSALE_MASTER"),
+              (Rows{{QStringLiteral("0201102190002")}}));
+    EXPECT_EQ(rows("SELECT LAST_ID FROM CUSTSALE_NUM"), (Rows{{QStringLiteral("3")}}));
+}
+
+TEST_F(Posting, AReceiptNumberHeldByAnotherCustomerEndsTheRun) {
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', NULL, 70);\n"
+                                "INSERT INTO REC_MASTER (MASTERBILLID, CUST_CORP_ID, BILL_DATE) "
+                                "VALUES ('0201102190001', 'GONE', '2011/02/19');\n"));
+    Program program(folder);
+    program.post();
+    ASSERT_EQ(program.boxes.shown().size(), 1u);
+    EXPECT_EQ(program.boxes.shown()[0].kind, QStringLiteral("error"));
+    for (const char* named : {"0201102190001", "GONE", "C01"})
+        EXPECT_TRUE(program.boxes.shown()[0].text.contains(QLatin1String(named))) << named;
+    EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER"),
+              (Rows{{QStringLiteral("0201102190001"), QStringLiteral("GONE")}}));
+}
+
+TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER VALUES ('C02', 'two', '', '12', 'N');\n"
+                                "INSERT INTO CUSTOMER VALUES ('C03', 'three', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER VALUES ('C04', 'four', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, 10);\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', 100, NULL);\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C03', 100, 10);\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C04', 100, 10);\n"
+                                "CREATE EXCEPTION RECEIPT_REFUSED 'receipt refused';\n"));
+    db.execute(QStringLiteral("CREATE TRIGGER REFUSE_C03 FOR REC_MASTER BEFORE INSERT AS "
+                              "BEGIN IF (NEW.CUST_CORP_ID = 'C03') THEN EXCEPTION "
+                              "RECEIPT_REFUSED; END"));
+    Program program(folder);
+    program.post();
+    const auto& shown = program.boxes.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind + u':' + shown[0].text, QStringLiteral("warning:資料存檔失敗..!"));
+    EXPECT_EQ(shown[1].kind, QStringLiteral("error"));
+    EXPECT_TRUE(shown[1].text.contains(QLatin1String("receipt refused")))
+        << shown[1].text.toStdString();
+    // C02's tax code is too long for a bill: its number stays used; the run
+    // ended before C04.
+    EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER ORDER BY 1"),
+              (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01")},
+                    {QStringLiteral("0201102190003"), QStringLiteral("C03")}}));
+    EXPECT_EQ(rows("SELECT MASTERBILLID FROM CUSTSALE_DETAIL ORDER BY 1"),
+              (Rows{{QStringLiteral("0201102190001")}, {QStringLiteral("0201102190003")}}));
+    EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER"),
+              (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01")}}));
+}
+
 } // namespace
