@@ -110,7 +110,7 @@ public:
     ITransaction* begin() { return attachment->startTransaction(&status, 0, nullptr); }
 };
 
-TestDatabase::TestDatabase(bool empty)
+TestDatabase::TestDatabase(TestDatabaseOptions options)
     : server_(TestServer::fromEnvironment())
     , path_(server_.folder + QStringLiteral("/test-") +
             QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb"))
@@ -119,14 +119,14 @@ TestDatabase::TestDatabase(bool empty)
         IXpbBuilder* builder = handle_->dpb(server_);
         builder->insertInt(&handle_->status, isc_dpb_page_size, 8192);
         builder->insertString(&handle_->status, isc_dpb_set_db_charset, "UTF8");
-        builder->insertInt(&handle_->status, isc_dpb_force_write, 0);
+        builder->insertInt(&handle_->status, isc_dpb_force_write, options.forcedWrites ? 1 : 0);
         const QByteArray name = connectionString().toUtf8();
         handle_->attachment = handle_->provider->createDatabase(
             &handle_->status, name.constData(), builder->getBufferLength(&handle_->status),
             builder->getBuffer(&handle_->status));
         builder->dispose();
     });
-    if (!empty)
+    if (!options.empty)
         runScriptFile(schemaFolder() + QStringLiteral("/suite.sql"));
 }
 

@@ -28,14 +28,19 @@ struct TestServer {
 
 using TextRow = std::vector<std::optional<QString>>;
 
+struct TestDatabaseOptions {
+    bool empty = false;        ///< leave out schema/suite.sql
+    bool forcedWrites = false; ///< write through to the disk, as real databases do
+};
+
 /// A fresh database on the test server, created with a unique name, loaded
 /// from a schema script, and dropped when the object goes. Its own reading
 /// and writing go straight through fbclient, independent of the program's
 /// SQL layer, so tests can set up and check what the program did.
 class TestDatabase {
 public:
-    /// Creates the database and runs schema/suite.sql in it (unless `empty`).
-    explicit TestDatabase(bool empty = false);
+    /// Creates the database and runs schema/suite.sql in it.
+    explicit TestDatabase(TestDatabaseOptions options = {});
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

@@ -1,0 +1,92 @@
+// Customers per second that "確定開帳" posts: N customers, each with an
+// opening receivable and an opening advance, on a fresh database of the
+// private server with forced writes on, once with the suite's tables as they
+// are and once with the indexes a real suite keeps on its key columns. The
+// real window's click handler runs; its message boxes are scripted.
+//
+//   posting_bench [CUSTOMERS]   (default 10000)
+
+#include "ProgramFolder.h"
+#include "ScriptedMessageBoxes.h"
+#include "TestDatabase.h"
+#include "datamod/TSimpleDataMod.h"
+#include "forms/TFormVantrel.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QToolButton>
+#include <cstdio>
+
+namespace {
+
+using testing_support::TestDatabase;
+
+void addCustomers(TestDatabase& db, int count) {
+    db.execute(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN "
+                       "INSERT INTO CUSTOMER VALUES ('C' || LPAD(:i, 7, '0'), '客戶 ' || :i, '', "
+                       "MOD(:i, 4), 'N'); "
+                       "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C' || LPAD(:i, 7, '0'), 1000 + :i, "
+                       "100 + :i); "
+                       "i = i + 1; END END")
+            .arg(count));
+}
+
+double seconds(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// Runs one posting; false when it did not complete as it should.
+bool run(const char* schema, bool indexed, int customers) {
+    TestDatabase db({.forcedWrites = true});
+    if (indexed)
+        db.runScriptFile(testing_support::schemaFolder() + QStringLiteral("/suite-indexes.sql"));
+    addCustomers(db, customers);
+    testing_support::ProgramFolder folder(db);
+    testing_support::ScriptedMessageBoxes boxes;
+    TFormVantrel form(boxes);
+    TSimpleDataMod dataModule(folder.path(), boxes);
+    form.bindDataModule(dataModule);
+
+    QElapsedTimer timer;
+    timer.start();
+    form.show();
+    const double startUp = seconds(timer);
+    form.DateTimePicker1->setDate(QDate(2026, 12, 15));
+    timer.restart();
+    form.SpeedButton1->click();
+    const double posting = seconds(timer);
+
+    const bool completed =
+        boxes.shown().size() == 1 && boxes.shown()[0].text == QStringLiteral("期初帳款開立完成..!");
+    const QString bills =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_MASTER")).value_or(QString());
+    const QString receipts =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM REC_MASTER")).value_or(QString());
+    if (!completed || bills.toInt() != customers || receipts.toInt() != customers) {
+        std::fprintf(stderr, "%s: the posting did not complete (%s bills, %s receipts)\n", schema,
+                     qPrintable(bills), qPrintable(receipts));
+        for (const auto& box : boxes.shown())
+            std::fprintf(stderr, "  %s: %s\n", qPrintable(box.kind), qPrintable(box.text));
+        return false;
+    }
+    std::printf("%-12s %10d %12.2f %12.2f %14.1f\n", schema, customers, startUp, posting,
+                customers / posting);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    const int customers = argc > 1 ? std::atoi(argv[1]) : 10000;
+    std::printf("%-12s %10s %12s %12s %14s\n", "schema", "customers", "start-up s", "posting s",
+                "customers/s");
+    const bool plain = run("no indexes", false, customers);
+    const bool indexed = run("indexed", true, customers);
+    return plain && indexed ? 0 : 1;
+}
