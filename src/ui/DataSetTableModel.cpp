@@ -4,6 +4,16 @@
 
 namespace ui {
 
+namespace {
+
+// Amounts and counts line up on their last digit.
+bool isNumber(sql::FieldKind kind) {
+    return kind == sql::FieldKind::Integer || kind == sql::FieldKind::BigInt ||
+           kind == sql::FieldKind::Double || kind == sql::FieldKind::Numeric;
+}
+
+} // namespace
+
 DataSetTableModel::DataSetTableModel(dataset::ClientDataSet& dataset, QObject* parent)
     : QAbstractTableModel(parent)
     , dataset_(dataset) {
@@ -27,7 +37,13 @@ int DataSetTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return isNumber(dataset_.fields()[static_cast<std::size_t>(index.column())].kind)
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
         return {};
     return dataset_.valueAt(index.row(), index.column()).asText();
 }

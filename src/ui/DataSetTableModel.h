@@ -10,7 +10,7 @@ class ClientDataSet;
 namespace ui {
 
 /// A read-only table model over a dataset: one column per field, in the
-/// dataset's order, one row per stored row. Column titles default to the
+/// dataset's order, one row per stored row; numbers right-aligned. Column titles default to the
 /// fields' labels and can be set by index.
 class DataSetTableModel : public QAbstractTableModel {
     Q_OBJECT

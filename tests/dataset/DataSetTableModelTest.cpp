@@ -29,6 +29,11 @@ TEST(DataSetTableModel, ShowsFieldsAndRowsReadOnlyWithSettableTitles) {
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("C01"));
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("1234.5"));
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), QString());
+    const auto alignment = [&](int column) {
+        return model.data(model.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    EXPECT_EQ(alignment(0), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(alignment(1), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("客戶代號"));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("BEFORE_NOTPAY"));
     model.setColumnTitle(1, QStringLiteral("期初未收"));

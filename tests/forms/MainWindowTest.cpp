@@ -60,6 +60,14 @@ TEST_F(MainWindow, ListsEveryCustomerInIdOrderWithItsOpeningAmounts) {
         for (int column = 0; column < 6; ++column)
             EXPECT_EQ(cell(row, column), expected[row][column]) << row << "/" << column;
     }
+    for (int column = 0; column < 4; ++column) {
+        const auto alignment =
+            form.DataSource1->data(form.DataSource1->index(0, column), Qt::TextAlignmentRole)
+                .value<Qt::Alignment>();
+        EXPECT_EQ(alignment & Qt::AlignHorizontal_Mask,
+                  column >= 2 ? Qt::AlignRight : Qt::AlignLeft)
+            << column;
+    }
     form.ClientDataSet1.next();
     EXPECT_EQ(form.ClientDataSet1.value(QStringLiteral("PARANT_CORP")).asText(),
               QStringLiteral("C01"));
