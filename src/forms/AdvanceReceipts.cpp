@@ -62,13 +62,13 @@ void TFormVantrel::refuseTakenReceiptNumber(const QString& number, const Value& 
                  customer.asText()));
 }
 
-void TFormVantrel::writeAdvanceReceipt(int position) {
+bool TFormVantrel::writeAdvanceReceipt(int position) {
     const Value advance = ClientDataSet1.value(QStringLiteral("BEFORE_ADVPAY"));
     if (!(advance.asNumber(0) > 0))
-        return;
+        return false;
     const Value customer = ClientDataSet1.value(QStringLiteral("CORP_ID"));
     if (hasOpeningReceipt(customer))
-        return;
+        return false;
     const QString number = receiptNumber(position);
     refuseTakenReceiptNumber(number, customer);
 
@@ -93,4 +93,5 @@ void TFormVantrel::writeAdvanceReceipt(int position) {
     for (std::size_t i = 0; i < std::size(receiptColumns); ++i)
         SQLQuery1.setParam(QLatin1String(receiptColumns[i]), values[i]);
     SQLQuery1.execSql();
+    return true;
 }

@@ -71,15 +71,17 @@ void insertRow(sql::SQLQuery& query, const QString& text, const ClientDataSet& b
 
 } // namespace
 
-void TFormVantrel::SaveBill() {
+bool TFormVantrel::SaveBill() {
     if (dataModule_->SQLConnection1.inTransaction())
-        return;
+        return false;
     try {
         storeBill();
+        return true;
     } catch (const std::exception&) {
         // The transaction has been rolled back by now: nothing of this bill
         // holds locks while the clerk reads the box.
         messageBoxes_.warning(QStringLiteral("Warning"), QStringLiteral("資料存檔失敗..!"));
+        return false;
     }
 }
 

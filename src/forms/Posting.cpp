@@ -3,12 +3,17 @@
 // receivable and an advance receipt per advance, customer by customer.
 
 #include "datamod/TSimpleDataMod.h"
+#include "forms/PostingProgress.h"
+#include "forms/PostingSummary.h"
 #include "forms/TFormVantrel.h"
 #include "sql/TransactionScope.h"
 #include "ui/MessageBoxes.h"
 
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 namespace {
@@ -37,6 +42,10 @@ QString TFormVantrel::timeStamp() {
 }
 
 void TFormVantrel::SpeedButton1Click() {
+    const auto closeWhenAsked = qScopeGuard([this] {
+        if (closeRequested_)
+            close();
+    });
     SpeedButton1->setEnabled(false);
     if (openingBillsExist()) {
         if (!messageBoxes_.question(QStringLiteral("Confirm"),
@@ -45,15 +54,51 @@ void TFormVantrel::SpeedButton1Click() {
         deleteOpeningDocuments();
     }
     EnsureOpeningProduct();
-    int position = 0;
+    postEveryCustomer();
+}
+
+void TFormVantrel::postEveryCustomer() {
+    PostingProgress progress(this, ClientDataSet1.recordCount());
+    const QScopedValueRollback running(runningPosting_, &progress);
+    PostingSummary summary;
+    int done = 0;
     for (ClientDataSet1.first(); !ClientDataSet1.eof(); ClientDataSet1.next()) {
-        ++position;
-        if (qualifies(ClientDataSet1.value(QStringLiteral("BEFORE_NOTPAY"))))
-            postOpeningBill();
-        writeAdvanceReceipt(position);
+        progress.advance(done, ClientDataSet1.value(QStringLiteral("CORP_ID")).asText() + u' ' +
+                                   ClientDataSet1.value(QStringLiteral("CORP_NAME")).asText());
+        if (progress.wasCanceled())
+            break;
+        postCustomer(++done, summary);
     }
-    messageBoxes_.information(QGuiApplication::applicationDisplayName(),
-                              QStringLiteral("期初帳款開立完成..!"));
+    if (progress.wasCanceled()) {
+        reportCancelledRun(done);
+        return;
+    }
+    progress.finish();
+    messageBoxes_.summary(QGuiApplication::applicationDisplayName(),
+                          QStringLiteral("期初帳款開立完成..!"), summary.counts(),
+                          summary.refusals());
+}
+
+void TFormVantrel::postCustomer(int position, PostingSummary& summary) {
+    const bool owesBill = qualifies(ClientDataSet1.value(QStringLiteral("BEFORE_NOTPAY")));
+    if (owesBill)
+        postOpeningBill(summary);
+    const bool receipt = writeAdvanceReceipt(position);
+    summary.receipts += receipt ? 1 : 0;
+    summary.skipped += !owesBill && !receipt ? 1 : 0;
+}
+
+// What was written stays, as after any failure; a new run asks, deletes the
+// opening documents and posts every customer again.
+void TFormVantrel::reportCancelledRun(int done) {
+    if (closeRequested_)
+        return;
+    messageBoxes_.information(
+        QGuiApplication::applicationDisplayName(),
+        QStringLiteral("開帳已取消：%1 / %2 位客戶已開立單據。\n"
+                       "重新執行「確定開帳」時，會先詢問並刪除這些期初單據，再重新開帳。")
+            .arg(done)
+            .arg(ClientDataSet1.recordCount()));
 }
 
 bool TFormVantrel::openingBillsExist() {
@@ -76,7 +121,7 @@ void TFormVantrel::deleteOpeningDocuments() {
     transaction.commit();
 }
 
-void TFormVantrel::postOpeningBill() {
+void TFormVantrel::postOpeningBill(PostingSummary& summary) {
     const QString number = openFreshBill();
     CDS_DataMaster.append();
     fillOpeningMaster(number);
@@ -87,7 +132,11 @@ void TFormVantrel::postOpeningBill() {
     CDS_DataSub.post();
     CalcBillTotals();
     CDS_DataMaster.post();
-    SaveBill();
+    if (SaveBill())
+        ++summary.bills;
+    else
+        summary.refused.push_back(
+            {ClientDataSet1.value(QStringLiteral("CORP_ID")).asText(), number});
 }
 
 // A counter that lags behind the bills of its date would hand out a number
@@ -179,4 +228,16 @@ void TFormVantrel::fillOpeningLine() {
     set("CHG_USER", dataModule_->current_user_id);
     set("CHG_HOST", dataModule_->LocalIP());
     set("CHG_DATETIME", timeStamp());
+}
+
+// Closing the window (a logout, a terminate signal) during a run stops it
+// after the customer at hand; the window closes once the run has ended.
+void TFormVantrel::closeEvent(QCloseEvent* event) {
+    if (!runningPosting_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    closeRequested_ = true;
+    runningPosting_->cancel();
+    event->ignore();
 }

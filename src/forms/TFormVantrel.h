@@ -10,7 +10,9 @@ class QFrame;
 class QLabel;
 class QTableView;
 class QToolButton;
+class PostingProgress;
 class TSimpleDataMod;
+struct PostingSummary;
 
 namespace ui {
 class DataSetTableModel;
@@ -55,6 +57,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class TFormVantrelProbe; // tests reach the posting's private steps
@@ -66,7 +69,8 @@ private:
     void EnsureOpeningProduct();
     /// Stores the bill of the buffers in one transaction, replacing what its
     /// number held; a failure shows "資料存檔失敗..!" and stores nothing.
-    void SaveBill();
+    /// True when the bill was stored.
+    bool SaveBill();
 
     QDate baseDate() const;
     QString baseDateText() const;
@@ -74,7 +78,10 @@ private:
 
     bool openingBillsExist();
     void deleteOpeningDocuments();
-    void postOpeningBill();
+    void postEveryCustomer();
+    void postCustomer(int position, PostingSummary& summary);
+    void reportCancelledRun(int done);
+    void postOpeningBill(PostingSummary& summary);
     QString openFreshBill();
     void openBillBuffers(const QString& number);
     void fillOpeningMaster(const QString& number);
@@ -83,7 +90,7 @@ private:
     void storeBill();
     void deleteStoredBill();
 
-    void writeAdvanceReceipt(int position);
+    bool writeAdvanceReceipt(int position);
     bool hasOpeningReceipt(const sql::Value& customer);
     void refuseTakenReceiptNumber(const QString& number, const sql::Value& customer);
     QString receiptNumber(int position) const;
@@ -95,4 +102,6 @@ private:
 
     ui::MessageBoxes& messageBoxes_;
     TSimpleDataMod* dataModule_ = nullptr;
+    PostingProgress* runningPosting_ = nullptr;
+    bool closeRequested_ = false;
 };

@@ -14,6 +14,15 @@ public:
     virtual bool question(const QString& caption, const QString& text) = 0;
     /// Information with an OK button.
     virtual void information(const QString& caption, const QString& text) = 0;
+    /// Information with an OK button and details below the text: shown at
+    /// once (`informative`) and on request (`detailed`, none when empty).
+    /// Boxes that cannot show details show the text alone.
+    virtual void summary(const QString& caption, const QString& text, const QString& informative,
+                         const QString& detailed) {
+        Q_UNUSED(informative);
+        Q_UNUSED(detailed);
+        information(caption, text);
+    }
     /// A warning with an OK button.
     virtual void warning(const QString& caption, const QString& text) = 0;
     /// An error with an OK button.

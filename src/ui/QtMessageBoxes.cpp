@@ -15,6 +15,15 @@ void QtMessageBoxes::information(const QString& caption, const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), caption, text);
 }
 
+void QtMessageBoxes::summary(const QString& caption, const QString& text,
+                             const QString& informative, const QString& detailed) {
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(informative);
+    box.setDetailedText(detailed);
+    box.exec();
+}
+
 void QtMessageBoxes::warning(const QString& caption, const QString& text) {
     QMessageBox::warning(QApplication::activeWindow(), caption, text);
 }

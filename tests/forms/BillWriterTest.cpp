@@ -72,7 +72,7 @@ TEST_F(BillWriter, ReplacesEverythingStoredUnderItsNumberAndNothingElse) {
     master({{"NOTE", "new"}});
     line({{"REMARK", "only"}});
 
-    TFormVantrelProbe::SaveBill(form);
+    EXPECT_TRUE(TFormVantrelProbe::SaveBill(form));
 
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
@@ -131,7 +131,7 @@ TEST_F(BillWriter, AFailingLineStoresNothingAndKeepsTheEarlierBill) {
     line({{"REMARK", QString(51, u'x')}}); // one character too long for its column
     line({{"REMARK", "third"}});
 
-    TFormVantrelProbe::SaveBill(form);
+    EXPECT_FALSE(TFormVantrelProbe::SaveBill(form));
 
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, QStringLiteral("warning"));

@@ -8,7 +8,9 @@
 #include "forms/TFormVantrel.h"
 
 #include <QDateEdit>
+#include <QProgressDialog>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -525,6 +527,113 @@ TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
               (Rows{{QStringLiteral("0201102190001")}, {QStringLiteral("0201102190003")}}));
     EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER"),
               (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01")}}));
+}
+
+// Watches a run from the event loop as the clerk would: a zero-interval timer
+// ticks whenever the posting lets the window paint, reads the progress
+// dialog, and acts once a number of customers is done.
+class RunWatcher {
+public:
+    RunWatcher(TFormVantrel& form, int actAt = -1, std::function<void(QProgressDialog&)> act = {})
+        : form_(form)
+        , actAt_(actAt)
+        , act_(std::move(act)) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+
+    int ticks = 0;
+    int highest = -1;
+    int maximum = -1;
+    QStringList labels;
+
+private:
+    void tick() {
+        ++ticks;
+        auto* dialog = form_.findChild<QProgressDialog*>();
+        if (!dialog)
+            return;
+        highest = std::max(highest, dialog->value());
+        maximum = dialog->maximum();
+        if (!labels.contains(dialog->labelText()))
+            labels.append(dialog->labelText());
+        if (act_ && dialog->value() >= actAt_)
+            std::exchange(act_, nullptr)(*dialog);
+    }
+
+    TFormVantrel& form_;
+    int actAt_;
+    std::function<void(QProgressDialog&)> act_;
+    QTimer timer_;
+};
+
+class LongerRun : public Posting {
+protected:
+    // Five customers with both amounts; C02's tax code is too long for a bill.
+    LongerRun() {
+        for (int i = 1; i <= 5; ++i)
+            db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C0%1', '客戶%1', '', '%2', "
+                                        "'N');\n"
+                                        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C0%1', 100, 10);\n")
+                             .arg(i)
+                             .arg(i == 2 ? QStringLiteral("12") : QStringLiteral("0")));
+        db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C06', 'nothing', '', '0', "
+                                    "'N');\n"));
+    }
+
+    Rows writtenFor() {
+        return rows("SELECT 'M', CUST_CORP_ID FROM CUSTSALE_MASTER UNION ALL "
+                    "SELECT 'R', CUST_CORP_ID FROM REC_MASTER ORDER BY 1, 2");
+    }
+};
+
+TEST_F(LongerRun, ShowsProgressToTheTotalKeepsTheWindowPaintedAndSumsUp) {
+    Program program(folder);
+    RunWatcher watcher(program.form);
+    program.post();
+
+    EXPECT_EQ(watcher.maximum, 6);
+    EXPECT_EQ(watcher.highest, 6);
+    EXPECT_GE(watcher.ticks, 6);
+    EXPECT_TRUE(watcher.labels.contains(QStringLiteral("2 / 6\nC03 客戶3")))
+        << watcher.labels.join(u'|').toStdString();
+    ASSERT_EQ(program.boxes.shown().size(), 2u);
+    const auto& summary = program.boxes.shown()[1];
+    EXPECT_EQ(summary.kind + u':' + summary.text, QStringLiteral("information:") + done);
+    EXPECT_EQ(summary.informative,
+              QStringLiteral("銷貨單：4 張\n預收單：5 張\n"
+                             "未開立單據的客戶：1 位\n無法存檔的銷貨單：1 張"));
+    EXPECT_TRUE(summary.detailed.endsWith(QStringLiteral("\nC02\t0201102190002")))
+        << summary.detailed.toStdString();
+    EXPECT_EQ(program.form.findChild<QProgressDialog*>(), nullptr);
+}
+
+TEST_F(LongerRun, CancelledAfterTwoCustomersItKeepsExactlyTheirDocuments) {
+    Program program(folder);
+    RunWatcher watcher(program.form, 2, [](QProgressDialog& dialog) { dialog.cancel(); });
+    program.post();
+
+    EXPECT_EQ(writtenFor(), (Rows{{QStringLiteral("M"), QStringLiteral("C01")},
+                                  {QStringLiteral("R"), QStringLiteral("C01")},
+                                  {QStringLiteral("R"), QStringLiteral("C02")}}));
+    ASSERT_EQ(program.boxes.shown().size(), 2u); // C02's refused bill, then the cancel
+    EXPECT_EQ(program.boxes.shown()[1].kind, QStringLiteral("information"));
+    EXPECT_TRUE(program.boxes.shown()[1].text.contains(QLatin1String("2 / 6")))
+        << program.boxes.shown()[1].text.toStdString();
+    EXPECT_FALSE(program.form.SpeedButton1->isEnabled());
+    EXPECT_TRUE(program.form.isVisible());
+}
+
+TEST_F(LongerRun, ClosingTheWindowStopsTheRunAfterTheCustomerAtHand) {
+    Program program(folder);
+    RunWatcher watcher(program.form, 1, [&](QProgressDialog&) { program.form.close(); });
+    program.post();
+
+    EXPECT_FALSE(program.form.isVisible());
+    EXPECT_EQ(writtenFor(), (Rows{{QStringLiteral("M"), QStringLiteral("C01")},
+                                  {QStringLiteral("R"), QStringLiteral("C01")}}));
+    EXPECT_TRUE(program.boxes.shown().empty());
 }
 
 } // namespace

@@ -6,5 +6,5 @@
 class TFormVantrelProbe {
 public:
     static void CalcBillTotals(TFormVantrel& form) { form.CalcBillTotals(); }
-    static void SaveBill(TFormVantrel& form) { form.SaveBill(); }
+    static bool SaveBill(TFormVantrel& form) { return form.SaveBill(); }
 };

@@ -16,6 +16,8 @@ public:
         QString kind; ///< "question", "information", "warning" or "error"
         QString caption;
         QString text;
+        QString informative = {};
+        QString detailed = {};
     };
 
     void answerNext(bool yes) { answers_.push_back(yes); }
@@ -32,6 +34,10 @@ public:
     }
     void information(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("information"), caption, text});
+    }
+    void summary(const QString& caption, const QString& text, const QString& informative,
+                 const QString& detailed) override {
+        shown_.push_back({QStringLiteral("information"), caption, text, informative, detailed});
     }
     void warning(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("warning"), caption, text});

@@ -1,0 +1,49 @@
+#include "forms/PostingProgress.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+namespace {
+
+// A run this short ends before the dialog would be worth showing.
+constexpr int showAfterMilliseconds = 1000;
+
+} // namespace
+
+PostingProgress::PostingProgress(QWidget* window, int total)
+    : dialog_(std::make_unique<QProgressDialog>(window))
+    , total_(total) {
+    dialog_->setWindowTitle(QStringLiteral("確定開帳"));
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setCancelButtonText(QStringLiteral("取消"));
+    dialog_->setAutoReset(false);
+    dialog_->setAutoClose(false);
+    dialog_->setMinimumDuration(showAfterMilliseconds);
+    dialog_->setRange(0, total);
+    dialog_->setValue(0);
+}
+
+PostingProgress::~PostingProgress() = default;
+
+void PostingProgress::advance(int done, const QString& customer) {
+    dialog_->setLabelText(QStringLiteral("%1 / %2\n%3")
+                              .arg(QString::number(done), QString::number(total_), customer));
+    dialog_->setValue(done);
+    // Once shown, the modal dialog processes events itself; before, only
+    // what keeps the window painted.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void PostingProgress::finish() {
+    dialog_->setLabelText(QStringLiteral("%1 / %1").arg(total_));
+    dialog_->setValue(total_);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void PostingProgress::cancel() {
+    dialog_->cancel();
+}
+
+bool PostingProgress::wasCanceled() const {
+    return dialog_->wasCanceled();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+/// The progress of a posting in a modal dialog over its window: customers
+/// done out of the total and the customer at hand, with Cancel. The posting
+/// stays on the thread that owns the connection; between customers the
+/// window paints and timers run, while the clerk's input waits for the
+/// dialog, which takes it once it shows.
+class PostingProgress {
+public:
+    PostingProgress(QWidget* window, int total);
+    ~PostingProgress();
+    PostingProgress(const PostingProgress&) = delete;
+    PostingProgress& operator=(const PostingProgress&) = delete;
+
+    /// Shows `done` customers done and the one at hand.
+    void advance(int done, const QString& customer);
+    /// Shows every customer done.
+    void finish();
+    /// Stops the run after the customer at hand, as the dialog's Cancel does.
+    void cancel();
+    bool wasCanceled() const;
+
+private:
+    std::unique_ptr<QProgressDialog> dialog_;
+    int total_;
+};
