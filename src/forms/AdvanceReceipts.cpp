@@ -4,6 +4,7 @@
 #include "datamod/TSimpleDataMod.h"
 #include "forms/TFormVantrel.h"
 #include "sql/DatabaseError.h"
+#include "sql/InsertStatement.h"
 
 namespace {
 
@@ -21,13 +22,9 @@ const char* const receiptColumns[] = {
 
 QString receiptInsert() {
     QStringList columns;
-    QStringList params;
-    for (const char* column : receiptColumns) {
+    for (const char* column : receiptColumns)
         columns.append(QLatin1String(column));
-        params.append(u':' + QLatin1String(column));
-    }
-    return QStringLiteral("INSERT INTO REC_MASTER (%1) values(%2)")
-        .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    return sql::insertStatement(QStringLiteral("REC_MASTER"), columns);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "datamod/TSimpleDataMod.h"
 #include "forms/BillBuffers.h"
 #include "forms/TFormVantrel.h"
+#include "sql/InsertStatement.h"
 #include "sql/TransactionScope.h"
 #include "ui/MessageBoxes.h"
 
@@ -45,18 +46,14 @@ Value bound(const FieldDef& field, const Value& value, TextRule rule) {
     }
 }
 
-// INSERT INTO table (A, B, ...) VALUES (:A, :B, ...) over the stored fields.
+// The insert of a buffer's row: its stored fields, in their order.
 QString insertText(const QString& table, const std::vector<FieldDef>& fields) {
     QStringList columns;
-    QStringList params;
     for (const FieldDef& field : fields) {
-        if (!field.stored)
-            continue;
-        columns.append(field.name);
-        params.append(u':' + field.name);
+        if (field.stored)
+            columns.append(field.name);
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    return sql::insertStatement(table, columns);
 }
 
 // Writes the current row of a buffer: each parameter takes the field of its

@@ -2,6 +2,7 @@
 // one line sells: created when missing, never changed when present.
 
 #include "forms/TFormVantrel.h"
+#include "sql/InsertStatement.h"
 
 namespace {
 
@@ -31,13 +32,9 @@ const std::vector<ProductColumn>& placeholderRow() {
 
 QString placeholderInsert() {
     QStringList columns;
-    QStringList params;
-    for (const ProductColumn& column : placeholderRow()) {
+    for (const ProductColumn& column : placeholderRow())
         columns.append(QLatin1String(column.name));
-        params.append(u':' + QLatin1String(column.name));
-    }
-    return QStringLiteral("INSERT INTO PRODUCT (%1) VALUES (%2)")
-        .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    return sql::insertStatement(QStringLiteral("PRODUCT"), columns);
 }
 
 } // namespace
