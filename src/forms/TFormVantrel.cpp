@@ -102,7 +102,8 @@ void TFormVantrel::createTopPanelControls() {
 
 void TFormVantrel::createGrid() {
     ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
-    DataSource1 = new ui::DataSetTableModel(ClientDataSet1, this);
+    // The model goes with the list it shows, before the grid that asks it.
+    DataSource1 = new ui::DataSetTableModel(ClientDataSet1, &ClientDataSet1);
     DBGrid1 = new QTableView(Panel2);
     DBGrid1->setModel(DataSource1);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
