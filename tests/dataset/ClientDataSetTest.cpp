@@ -188,6 +188,36 @@ TEST_F(DataSet, DataPacketCarriesFieldsAndRowsNullsIncluded) {
     }
 }
 
+TEST_F(DataSet, DataPacketCarriesRepeatedAndUnusualNames) {
+    openOn(QStringLiteral(
+        "SELECT 1 AS A, 2 AS A, 3 AS \"a\", 4 AS \"_2\", 5 AS \"客戶 代號\", 6 AS RDB$X, "
+        "7 AS \"xmlns\", 8 AS \"折扣%\", 9 AS \"<&\"\">\", 10 AS B FROM RDB$DATABASE"));
+    const QString packet = cds.xmlData();
+    // Plain names keep the standard form that other readers expect.
+    EXPECT_TRUE(packet.contains(QLatin1String("<FIELD attrname=\"B\" fieldtype=\"i4\"/>")));
+
+    ClientDataSet copy;
+    copy.loadXmlData(packet);
+    const QStringList names = {"A",     "A",     "a",     "_2",    "客戶 代號",
+                               "RDB$X", "xmlns", "折扣%", "<&\">", "B"};
+    ASSERT_EQ(copy.fields().size(), static_cast<std::size_t>(names.size()));
+    ASSERT_EQ(copy.recordCount(), 1);
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(copy.fields()[static_cast<std::size_t>(i)].name, names[i]);
+        EXPECT_EQ(copy.valueAt(0, i), Value(std::int64_t{i + 1})) << i;
+    }
+}
+
+TEST_F(DataSet, TextThatXmlCannotHoldIsRefusedNotDropped) {
+    openOn(QStringLiteral("SELECT 'a' || ASCII_CHAR(1) || 'b' AS T FROM RDB$DATABASE"));
+    EXPECT_THROW(cds.xmlData(), DatasetError);
+    openOn(QStringLiteral("SELECT 'tab' || ASCII_CHAR(9) || 'cr' || ASCII_CHAR(13) || 'lf' || "
+                          "ASCII_CHAR(10) AS T FROM RDB$DATABASE"));
+    ClientDataSet copy;
+    copy.copyFrom(cds);
+    EXPECT_EQ(copy.value(QStringLiteral("T")).asText(), QStringLiteral("tab\tcr\rlf\n"));
+}
+
 TEST_F(DataSet, CopyIsIndependentOfItsSource) {
     db.execute(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('A')"));
     openOn(QStringLiteral("SELECT CORP_ID FROM CUSTOMER"));
