@@ -84,6 +84,11 @@ void ClientDataSet::open() {
         return;
     if (!connection_)
         throw DatasetError(prefixed(*this, QStringLiteral("No connection to open the dataset on")));
+    // Like a provider, refuse a command without a result set; checking before
+    // the run keeps an INSERT or DDL from being executed and committed.
+    if (!connection_->returnsResultSet(sql::StatementText::parse(commandText_)))
+        throw DatasetError(
+            prefixed(*this, QStringLiteral("The command text returns no result set")));
     sql::SQLQuery query(connection_);
     query.addSql(commandText_);
     query.open();

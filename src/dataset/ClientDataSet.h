@@ -42,7 +42,8 @@ public:
     void setCommandText(const QString& text) { commandText_ = text; }
     const QString& commandText() const { return commandText_; }
 
-    /// Runs the command text on the connection and holds its rows.
+    /// Runs the command text on the connection and holds its rows. A text
+    /// that returns no result set is refused before it runs.
     void open();
     /// Holds the rows of a result.
     void openOn(const sql::ResultSet& result);

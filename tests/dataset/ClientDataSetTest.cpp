@@ -218,6 +218,22 @@ TEST_F(DataSet, TextThatXmlCannotHoldIsRefusedNotDropped) {
     EXPECT_EQ(copy.value(QStringLiteral("T")).asText(), QStringLiteral("tab\tcr\rlf\n"));
 }
 
+TEST_F(DataSet, CommandWithoutAResultSetIsRefusedBeforeItRuns) {
+    for (const char* text :
+         {"INSERT INTO CUSTOMER (CORP_ID) VALUES ('X')",
+          "UPDATE PARAM_DEFINE SET PARAM_VALUE = 'changed'", "CREATE TABLE NOT_MADE (A INTEGER)"}) {
+        SCOPED_TRACE(text);
+        cds.close();
+        cds.setCommandText(QString::fromUtf8(text));
+        EXPECT_THROW(cds.open(), DatasetError);
+        EXPECT_FALSE(cds.active());
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")), QStringLiteral("0"));
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'NOT_MADE'")),
+              QStringLiteral("0"));
+}
+
 TEST_F(DataSet, CopyIsIndependentOfItsSource) {
     db.execute(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('A')"));
     openOn(QStringLiteral("SELECT CORP_ID FROM CUSTOMER"));
