@@ -42,6 +42,9 @@ Value converted(const FieldDef& field, const Value& value) {
             return Value(*whole);
         throw invalid("integer");
     case FieldKind::Double:
+        // A double keeps every digit; its 15-digit text would round it.
+        if (value.floating())
+            return value;
         if (value.text() && value.text()->trimmed().isEmpty())
             return Value();
         if (auto number = sql::parseNumber(value.asText()))

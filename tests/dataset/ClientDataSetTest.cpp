@@ -120,6 +120,26 @@ TEST_F(DataSet, AppendPostAndCancelFollowTheStates) {
     EXPECT_EQ(cds.recordCount(), 2);
 }
 
+TEST(DataSetFields, DoubleFieldTakesNumbersAndTheirTexts) {
+    ClientDataSet cds;
+    cds.setFieldDefs({{QStringLiteral("D"), FieldKind::Double, 0, QString(), false}});
+    cds.createDataSet();
+    const std::vector<std::pair<Value, Value>> cases = {
+        {Value(1.0 / 3), Value(1.0 / 3)}, // every digit, not the 15 of its text
+        {Value(0.1 + 0.2), Value(0.1 + 0.2)},
+        {Value(QStringLiteral(" 2.5 ")), Value(2.5)},
+        {Value(4), Value(4.0)},
+        {Value(QString()), Value()},
+    };
+    for (const auto& [assigned, held] : cases) {
+        SCOPED_TRACE(assigned.asText().toStdString());
+        cds.append();
+        cds.setValue(QStringLiteral("D"), assigned);
+        cds.post();
+        EXPECT_EQ(cds.value(QStringLiteral("D")), held);
+    }
+}
+
 TEST_F(DataSet, BookmarksReturnToTheRememberedRow) {
     cds.setFieldDefs(numberingFields);
     openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
