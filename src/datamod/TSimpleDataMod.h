@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 namespace ui {
@@ -51,6 +52,29 @@ public:
     /// A price rounded to SysParams.price_dot decimals.
     double RoundPrice(double _fv) const;
 
+    /// Runs a caller's statement on ClientDataSet1 and copies its whole
+    /// result, fields and rows, into `ACDS`, which drops what it held and
+    /// keeps its copy whatever later services do; ClientDataSet1 stays open
+    /// on the result. The connection's servercharset becomes UTF8 from the
+    /// next connect on. A statement that returns no result set is refused
+    /// before it runs. Errors while opening reach the caller and leave `ACDS`
+    /// as it was; an error while copying is shown in an error box, and the
+    /// call returns normally.
+    void CDS_Query(dataset::ClientDataSet& ACDS, const QString& ASQL);
+    /// Whether organisation `sOrg_id` holds the right stored in column `sCol`
+    /// of ORG_POWER for item `sItem_no` (a decimal whole number; anything
+    /// else raises an ArgumentError). A `sCol` that is no plain identifier
+    /// gives false without asking the database; no row or NULL gives false;
+    /// other values as CheckPowerFlag. A stored value that is no whole number
+    /// and database errors reach the caller.
+    bool GetOrgPowerState(const QString& sOrg_id, const QString& sItem_no, const QString& sCol);
+    /// GetOrgPowerState on ORG_POWER_REPORT.
+    bool GetOrgPowerReportState(const QString& sOrg_id, const QString& sItem_no,
+                                const QString& sCol);
+    /// A stored right: 1 is true, 0 false; any other value shows "輸入異常..!"
+    /// and gives false.
+    bool CheckPowerFlag(std::int64_t value);
+
     /// This host's IPv4 address in dotted-decimal form; empty when none is
     /// found. Never raises.
     QString LocalIP() const;
@@ -77,6 +101,8 @@ private:
     friend class TSimpleDataModProbe; // tests reach the private upgrade steps
 
     bool Check_Field(const QString& sTable, const QString& sField, const QString& sSize);
+    bool orgPowerState(const QString& sTable, const QString& sOrg_id, const QString& sItem_no,
+                       const QString& sCol);
     void Upgrade_Tables();
     void setDefaultParams();
     QString defaultPassword() const;
