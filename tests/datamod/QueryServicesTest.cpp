@@ -167,6 +167,8 @@ TEST_F(QueryServices, CopyOutlivesLaterServiceCalls) {
     dataModule.CDS_Query(other, QStringLiteral("SELECT PARAM_ID FROM PARAM_DEFINE"));
     dataModule.GetOrgPowerState(QStringLiteral("ORG"), QStringLiteral("1"),
                                 QStringLiteral("POWER_ADD"));
+    dataModule.GetSalePrice(QStringLiteral("A"), QStringLiteral("P"), 1,
+                            QStringLiteral("2012/07/01"));
     db.execute(QStringLiteral("DELETE FROM CUSTOMER"));
 
     EXPECT_EQ(fieldNames(copy), QStringList({"CORP_ID"}));
