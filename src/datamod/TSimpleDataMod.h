@@ -8,7 +8,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ui {
 class MessageBoxes;
@@ -51,6 +53,57 @@ public:
     /// A price rounded to SysParams.price_dot decimals.
     double RoundPrice(double _fv) const;
 
+    /// Runs a caller's statement on ClientDataSet1 and copies its whole
+    /// result, fields and rows, into `ACDS`, which drops what it held and
+    /// keeps its copy whatever later services do; ClientDataSet1 stays open
+    /// on the result. The connection's servercharset becomes UTF8 from the
+    /// next connect on. A statement that returns no result set is refused
+    /// before it runs. Errors while opening reach the caller and leave `ACDS`
+    /// as it was; an error while copying is shown in an error box, and the
+    /// call returns normally.
+    void CDS_Query(dataset::ClientDataSet& ACDS, const QString& ASQL);
+    /// Whether organisation `sOrg_id` holds the right stored in column `sCol`
+    /// of ORG_POWER for item `sItem_no` (a decimal whole number; anything
+    /// else raises an ArgumentError). A `sCol` that is no plain identifier
+    /// gives false without asking the database; no row or NULL gives false;
+    /// other values as CheckPowerFlag. A stored value that is no whole number
+    /// and database errors reach the caller.
+    bool GetOrgPowerState(const QString& sOrg_id, const QString& sItem_no, const QString& sCol);
+    /// GetOrgPowerState on ORG_POWER_REPORT.
+    bool GetOrgPowerReportState(const QString& sOrg_id, const QString& sItem_no,
+                                const QString& sCol);
+    /// A stored right: 1 is true, 0 false; any other value shows "輸入異常..!"
+    /// and gives false.
+    bool CheckPowerFlag(std::int64_t value);
+
+    /// A product's purchase price as a one-row data packet: TEMPPRODID,
+    /// SUPP_CORP_ID (copied from the arguments), B_PRICE (by `iPriceno` as
+    /// GetCostPrice) and U_DIS (100).
+    QString GetInPrice(const QString& sCorp_id, const QString& sTempprodid, int iPriceno);
+    /// A product's cost price as a one-row data packet: TEMPPRODID and
+    /// COST_PRICE. `iPriceno` 0, 1 and 3 take PRODUCT2.STD_COST; 2 takes
+    /// LAST_COST unless it is 0, else STD_COST; other numbers leave the price
+    /// null without a query. A product that is not found costs 0.
+    ///
+    /// The product is the one whose PROD_ID, PROD_ID2 or PROD_BARCODE equals
+    /// `sTempprodid` and that has a PRODUCT2 row. When several match, the
+    /// one matched by PROD_ID comes first, then by PROD_ID2, then by bar
+    /// code; among equals the smallest PROD_ID.
+    QString GetCostPrice(const QString& sTempprodid, int iPriceno);
+    /// A product's sale price to a customer on a date ("YYYY/MM/DD") as a
+    /// one-row data packet: TEMPPRODID, CUST_CORP_ID, HISTPRICE_YN (the
+    /// customer's flag, empty for an unknown customer), B_PRICE, U_DIS and
+    /// MASTERBILLID. The price is, by precedence: the customer's last sale
+    /// line of the product (greatest MASTERBILLID, then the latest KEYINTIME)
+    /// when HISTPRICE_YN is exactly "Y"; else a quotation line valid on the
+    /// date, both ends included (the latest INI_DATE, then the greatest
+    /// MASTERBILLID); else the product's PROD_PRICE at level `iPriceno`
+    /// (product matched as GetCostPrice) with U_DIS 100 and no bill number;
+    /// else 0. Two PROD_PRICE rows for the product and level raise the
+    /// database's error.
+    QString GetSalePrice(const QString& sCorp_id, const QString& sTempprodid, int iPriceno,
+                         const QString& sDate);
+
     /// This host's IPv4 address in dotted-decimal form; empty when none is
     /// found. Never raises.
     QString LocalIP() const;
@@ -77,6 +130,9 @@ private:
     friend class TSimpleDataModProbe; // tests reach the private upgrade steps
 
     bool Check_Field(const QString& sTable, const QString& sField, const QString& sSize);
+    bool orgPowerState(const QString& sTable, const QString& sOrg_id, const QString& sItem_no,
+                       const QString& sCol);
+    std::optional<double> costPrice(const QString& sTempprodid, int iPriceno);
     void Upgrade_Tables();
     void setDefaultParams();
     QString defaultPassword() const;

@@ -42,6 +42,9 @@ Value converted(const FieldDef& field, const Value& value) {
             return Value(*whole);
         throw invalid("integer");
     case FieldKind::Double:
+        // A double keeps every digit; its 15-digit text would round it.
+        if (value.floating())
+            return value;
         if (value.text() && value.text()->trimmed().isEmpty())
             return Value();
         if (auto number = sql::parseNumber(value.asText()))
@@ -93,6 +96,11 @@ void ClientDataSet::open() {
         return;
     if (!connection_)
         throw DatasetError(prefixed(*this, QStringLiteral("No connection to open the dataset on")));
+    // Like a provider, refuse a command without a result set; checking before
+    // the run keeps an INSERT or DDL from being executed and committed.
+    if (!connection_->returnsResultSet(sql::StatementText::parse(commandText_)))
+        throw DatasetError(
+            prefixed(*this, QStringLiteral("The command text returns no result set")));
     sql::SQLQuery query(connection_);
     query.addSql(commandText_);
     for (const auto& [name, value] : params_)

@@ -46,7 +46,8 @@ public:
     /// Binds a value to a named parameter (":name") of the command text.
     void setParam(const QString& name, const sql::Value& value);
 
-    /// Runs the command text on the connection and holds its rows.
+    /// Runs the command text on the connection and holds its rows. A text
+    /// that returns no result set is refused before it runs.
     void open();
     /// Holds the rows of a result.
     void openOn(const sql::ResultSet& result);

@@ -4,7 +4,9 @@
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <array>
+#include <set>
 
 namespace dataset {
 
@@ -110,6 +112,59 @@ Value fromPacketText(const FieldDef& field, int scale, const QString& text) {
     throw unreadable();
 }
 
+bool isAsciiLetter(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// A name that every XML reader takes as an attribute name. Names starting
+// with "xml" are reserved by XML itself.
+bool isSafeXmlName(const QString& name) {
+    if (name.isEmpty() || !isAsciiLetter(name[0]) ||
+        name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
+        return false;
+    for (QChar c : name) {
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'_' && c != u'.' && c != u'-')
+            return false;
+    }
+    return true;
+}
+
+// The attribute of each field in a ROW element: its own name where that is a
+// safe XML name not taken by an earlier field, else "_" and its position. The
+// two never meet, as safe names begin with a letter. A result may repeat a
+// column name (joins, "SELECT 1 AS A, 2 AS A") or use blanks and any letters.
+std::vector<QString> rowAttributeNames(const std::vector<FieldDef>& fields) {
+    std::vector<QString> names;
+    std::set<QString> taken;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const QString& name = fields[i].name;
+        if (isSafeXmlName(name) && taken.insert(name).second)
+            names.push_back(name);
+        else
+            names.push_back(u'_' + QString::number(i + 1));
+    }
+    return names;
+}
+
+// XML 1.0 cannot hold most control characters, not even as character
+// references; the writer would drop them without a word.
+bool xmlCanHold(const QString& text) {
+    return QStringView(text).isValidUtf16() &&
+           std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+               const char16_t unit = c.unicode();
+               return (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r') ||
+                      unit == 0xFFFE || unit == 0xFFFF;
+           });
+}
+
+const QString& carried(const QString& text, const FieldDef& field) {
+    if (!xmlCanHold(text))
+        throw DatasetError(
+            QStringLiteral("Field '%1' holds a character that a data packet cannot carry")
+                .arg(field.name));
+    return text;
+}
+
 int decimalsOf(const std::vector<sql::Row>& rows, std::size_t column) {
     for (const sql::Row& row : rows) {
         if (const sql::Numeric* number = row[column].numeric())
@@ -128,12 +183,15 @@ QString writeDataPacket(const std::vector<FieldDef>& fields, const std::vector<s
     xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
     xml.writeStartElement(QStringLiteral("METADATA"));
     xml.writeStartElement(QStringLiteral("FIELDS"));
+    const std::vector<QString> rowNames = rowAttributeNames(fields);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const FieldDef& field = fields[i];
         if (field.calculated)
             continue;
         xml.writeEmptyElement(QStringLiteral("FIELD"));
-        xml.writeAttribute(QStringLiteral("attrname"), field.name);
+        xml.writeAttribute(QStringLiteral("attrname"), carried(field.name, field));
+        if (rowNames[i] != field.name)
+            xml.writeAttribute(QStringLiteral("rowattr"), rowNames[i]);
         xml.writeAttribute(QStringLiteral("fieldtype"), typeName(field.kind));
         if (field.kind == FieldKind::Text || field.kind == FieldKind::Numeric)
             xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(field.width));
@@ -150,7 +208,7 @@ QString writeDataPacket(const std::vector<FieldDef>& fields, const std::vector<s
         xml.writeEmptyElement(QStringLiteral("ROW"));
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (!fields[i].calculated && !row[i].isNull())
-                xml.writeAttribute(fields[i].name, packetText(row[i]));
+                xml.writeAttribute(rowNames[i], carried(packetText(row[i]), fields[i]));
         }
     }
     xml.writeEndElement();
@@ -162,6 +220,7 @@ QString writeDataPacket(const std::vector<FieldDef>& fields, const std::vector<s
 DataPacket readDataPacket(const QString& packet) {
     DataPacket content;
     std::vector<int> scales;
+    std::vector<QString> rowNames;
     bool versionSeen = false;
     QXmlStreamReader xml(packet);
     while (!xml.atEnd()) {
@@ -175,14 +234,17 @@ DataPacket readDataPacket(const QString& packet) {
             field.name = attributes.value(QLatin1String("attrname")).toString();
             field.kind = kindOf(attributes.value(QLatin1String("fieldtype")).toString());
             field.width = attributes.value(QLatin1String("WIDTH")).toInt();
+            rowNames.push_back(attributes.hasAttribute(QLatin1String("rowattr"))
+                                   ? attributes.value(QLatin1String("rowattr")).toString()
+                                   : field.name);
             content.fields.push_back(field);
             scales.push_back(-attributes.value(QLatin1String("DECIMALS")).toInt());
         } else if (xml.name() == QLatin1String("ROW")) {
             sql::Row row(content.fields.size());
             for (std::size_t i = 0; i < content.fields.size(); ++i) {
-                if (attributes.hasAttribute(content.fields[i].name))
+                if (attributes.hasAttribute(rowNames[i]))
                     row[i] = fromPacketText(content.fields[i], scales[i],
-                                            attributes.value(content.fields[i].name).toString());
+                                            attributes.value(rowNames[i]).toString());
             }
             content.rows.push_back(std::move(row));
         }

@@ -188,6 +188,10 @@ bool PreparedStatement::isDdl() const {
     return type_ == isc_info_sql_stmt_ddl;
 }
 
+bool PreparedStatement::hasCursor() const {
+    return (flags_ & IStatement::FLAG_HAS_CURSOR) != 0;
+}
+
 void PreparedStatement::describeOutput() {
     fb::Status status;
     fb::Ref<IMessageMetadata> described(statement_->getOutputMetadata(&status));
@@ -348,7 +352,7 @@ ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transact
         ResultSet result;
         result.columns = columns_;
         std::vector<std::byte> outputBuffer(output_ ? output_->getMessageLength(&status) : 0);
-        if (flags_ & IStatement::FLAG_HAS_CURSOR) {
+        if (hasCursor()) {
             fb::Ref<IResultSet> cursor(statement_->openCursor(
                 &status, transaction, input.get(), inputBuffer.data(), output_.get(), 0));
             while (cursor->fetchNext(&status, outputBuffer.data()) == IStatus::RESULT_OK)

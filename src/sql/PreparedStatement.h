@@ -20,6 +20,9 @@ public:
 
     bool isSelect() const;
     bool isDdl() const;
+    /// True when running it opens a cursor: a SELECT, a selectable procedure
+    /// or block. An EXECUTE PROCEDURE or RETURNING row is no result set.
+    bool hasCursor() const;
     unsigned parameterCount() const { return parameterCount_; }
 
     ResultSet run(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,

@@ -224,6 +224,20 @@ ResultSet SQLConnection::run(const StatementText& statement, const std::vector<V
     return result;
 }
 
+bool SQLConnection::returnsResultSet(const StatementText& statement) {
+    open();
+    if (const auto cached = statements_.find(statement.positional); cached != statements_.end())
+        return cached->second->hasCursor();
+    if (explicit_)
+        return prepared(statement.positional, explicit_->get()).hasCursor();
+    // Preparing needs a transaction but writes nothing; the statement stays
+    // cached for the run that usually follows.
+    std::unique_ptr<Transaction> transaction = begin(true);
+    const bool cursor = prepared(statement.positional, transaction->get()).hasCursor();
+    transaction->commit();
+    return cursor;
+}
+
 void SQLConnection::clearStatements() {
     statements_.clear();
 }

@@ -57,6 +57,10 @@ public:
     /// Runs a statement with its positional values in the explicit
     /// transaction, or in one of its own that is committed at once.
     ResultSet run(const StatementText& statement, const std::vector<Value>& values);
+    /// Prepares a statement without running it and tells whether it returns
+    /// a result set (see PreparedStatement::hasCursor). A faulty text raises
+    /// the server's error; nothing is executed either way.
+    bool returnsResultSet(const StatementText& statement);
 
 private:
     class Transaction;

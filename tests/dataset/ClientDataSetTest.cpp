@@ -120,6 +120,26 @@ TEST_F(DataSet, AppendPostAndCancelFollowTheStates) {
     EXPECT_EQ(cds.recordCount(), 2);
 }
 
+TEST(DataSetFields, DoubleFieldTakesNumbersAndTheirTexts) {
+    ClientDataSet cds;
+    cds.setFieldDefs({{QStringLiteral("D"), FieldKind::Double, 0, QString(), false}});
+    cds.createDataSet();
+    const std::vector<std::pair<Value, Value>> cases = {
+        {Value(1.0 / 3), Value(1.0 / 3)}, // every digit, not the 15 of its text
+        {Value(0.1 + 0.2), Value(0.1 + 0.2)},
+        {Value(QStringLiteral(" 2.5 ")), Value(2.5)},
+        {Value(4), Value(4.0)},
+        {Value(QString()), Value()},
+    };
+    for (const auto& [assigned, held] : cases) {
+        SCOPED_TRACE(assigned.asText().toStdString());
+        cds.append();
+        cds.setValue(QStringLiteral("D"), assigned);
+        cds.post();
+        EXPECT_EQ(cds.value(QStringLiteral("D")), held);
+    }
+}
+
 TEST_F(DataSet, BookmarksReturnToTheRememberedRow) {
     cds.setFieldDefs(numberingFields);
     openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
@@ -186,6 +206,52 @@ TEST_F(DataSet, DataPacketCarriesFieldsAndRowsNullsIncluded) {
             EXPECT_EQ(copy.valueAt(row, column), cds.valueAt(row, column))
                 << row << "/" << column << " " << cds.valueAt(row, column).asText().toStdString();
     }
+}
+
+TEST_F(DataSet, DataPacketCarriesRepeatedAndUnusualNames) {
+    openOn(QStringLiteral(
+        "SELECT 1 AS A, 2 AS A, 3 AS \"a\", 4 AS \"_2\", 5 AS \"客戶 代號\", 6 AS RDB$X, "
+        "7 AS \"xmlns\", 8 AS \"折扣%\", 9 AS \"<&\"\">\", 10 AS B FROM RDB$DATABASE"));
+    const QString packet = cds.xmlData();
+    // Plain names keep the standard form that other readers expect.
+    EXPECT_TRUE(packet.contains(QLatin1String("<FIELD attrname=\"B\" fieldtype=\"i4\"/>")));
+
+    ClientDataSet copy;
+    copy.loadXmlData(packet);
+    const QStringList names = {"A",     "A",     "a",     "_2",    "客戶 代號",
+                               "RDB$X", "xmlns", "折扣%", "<&\">", "B"};
+    ASSERT_EQ(copy.fields().size(), static_cast<std::size_t>(names.size()));
+    ASSERT_EQ(copy.recordCount(), 1);
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(copy.fields()[static_cast<std::size_t>(i)].name, names[i]);
+        EXPECT_EQ(copy.valueAt(0, i), Value(std::int64_t{i + 1})) << i;
+    }
+}
+
+TEST_F(DataSet, TextThatXmlCannotHoldIsRefusedNotDropped) {
+    openOn(QStringLiteral("SELECT 'a' || ASCII_CHAR(1) || 'b' AS T FROM RDB$DATABASE"));
+    EXPECT_THROW(cds.xmlData(), DatasetError);
+    openOn(QStringLiteral("SELECT 'tab' || ASCII_CHAR(9) || 'cr' || ASCII_CHAR(13) || 'lf' || "
+                          "ASCII_CHAR(10) AS T FROM RDB$DATABASE"));
+    ClientDataSet copy;
+    copy.copyFrom(cds);
+    EXPECT_EQ(copy.value(QStringLiteral("T")).asText(), QStringLiteral("tab\tcr\rlf\n"));
+}
+
+TEST_F(DataSet, CommandWithoutAResultSetIsRefusedBeforeItRuns) {
+    for (const char* text :
+         {"INSERT INTO CUSTOMER (CORP_ID) VALUES ('X')",
+          "UPDATE PARAM_DEFINE SET PARAM_VALUE = 'changed'", "CREATE TABLE NOT_MADE (A INTEGER)"}) {
+        SCOPED_TRACE(text);
+        cds.close();
+        cds.setCommandText(QString::fromUtf8(text));
+        EXPECT_THROW(cds.open(), DatasetError);
+        EXPECT_FALSE(cds.active());
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")), QStringLiteral("0"));
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'NOT_MADE'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(DataSet, CopyIsIndependentOfItsSource) {

@@ -5,6 +5,7 @@
 #include "sql/DatabaseError.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
+#include "sql/StatementText.h"
 #include "sql/TransactionScope.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,49 @@ TEST_F(Connection, TransactionScopeRollsBackUnlessCommitted) {
     EXPECT_FALSE(connection.inTransaction());
     EXPECT_EQ(db.query(QStringLiteral("SELECT CORP_ID FROM CUSTOMER")),
               std::vector<testing_support::TextRow>{{QStringLiteral("KEPT")}});
+}
+
+TEST_F(Connection, KnowsWhetherAStatementReturnsAResultSetWithoutRunningIt) {
+    struct Case {
+        const char* text;
+        bool resultSet;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT CORP_ID FROM CUSTOMER", true},
+        {"SELECT CORP_ID FROM CUSTOMER WITH LOCK", true},
+        {"EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN "
+         "INSERT INTO CUSTOMER (CORP_ID) VALUES ('BLOCK'); N = 1; SUSPEND; END",
+         true},
+        {"INSERT INTO CUSTOMER (CORP_ID) VALUES ('INSERT')", false},
+        {"INSERT INTO CUSTOMER (CORP_ID) VALUES ('RETURNING') RETURNING CORP_ID", false},
+        {"UPDATE CUSTOMER SET CORP_NAME = 'x'", false},
+        {"DELETE FROM PARAM_DEFINE", false},
+        {"EXECUTE BLOCK AS BEGIN INSERT INTO CUSTOMER (CORP_ID) VALUES ('BLOCK2'); END", false},
+        {"CREATE TABLE NOT_MADE (A INTEGER)", false},
+    };
+    db.execute(QStringLiteral("INSERT INTO PARAM_DEFINE (PARAM_ID) VALUES ('kept')"));
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction)
+            connection.startTransaction();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            const auto statement = sql::StatementText::parse(QString::fromUtf8(c.text));
+            EXPECT_EQ(connection.returnsResultSet(statement), c.resultSet);
+            // Asked twice: the second answer comes from the prepared statement.
+            EXPECT_EQ(connection.returnsResultSet(statement), c.resultSet);
+        }
+        if (inTransaction)
+            connection.commit();
+    }
+    EXPECT_EQ(db.query(QStringLiteral("SELECT CORP_ID FROM CUSTOMER")).size(), 0u);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT PARAM_ID FROM PARAM_DEFINE")),
+              QStringLiteral("kept"));
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'NOT_MADE'")),
+              QStringLiteral("0"));
+    EXPECT_THROW(connection.returnsResultSet(
+                     sql::StatementText::parse(QStringLiteral("SELECT * FROM NO_SUCH_TABLE"))),
+                 DatabaseError);
 }
 
 } // namespace
