@@ -2,10 +2,13 @@
 // opening receivable and an opening advance, on a fresh database of the
 // private server with forced writes on, once with the suite's tables as they
 // are and once with the indexes a real suite keeps on its key columns. The
-// real window's click handler runs; its message boxes are scripted.
+// real window's click handler runs; its message boxes are scripted. Beside
+// each, the floor: the same rows and commits written straight through
+// fbclient on a database set up the same way.
 //
 //   posting_bench [CUSTOMERS]   (default 10000)
 
+#include "PostingFloor.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
@@ -37,12 +40,25 @@ double seconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+std::unique_ptr<TestDatabase> preparedDatabase(bool indexed, int customers) {
+    auto db =
+        std::make_unique<TestDatabase>(testing_support::TestDatabaseOptions{.forcedWrites = true});
+    if (indexed)
+        db->runScriptFile(testing_support::schemaFolder() + QStringLiteral("/suite-indexes.sql"));
+    addCustomers(*db, customers);
+    return db;
+}
+
+double floorSeconds(bool indexed, int customers) {
+    const std::unique_ptr<TestDatabase> db = preparedDatabase(indexed, customers);
+    return postingFloor(db->connectionString(), db->server().user, db->server().password,
+                        customers);
+}
+
 // Runs one posting; false when it did not complete as it should.
 bool run(const char* schema, bool indexed, int customers) {
-    TestDatabase db({.forcedWrites = true});
-    if (indexed)
-        db.runScriptFile(testing_support::schemaFolder() + QStringLiteral("/suite-indexes.sql"));
-    addCustomers(db, customers);
+    const std::unique_ptr<TestDatabase> database = preparedDatabase(indexed, customers);
+    TestDatabase& db = *database;
     testing_support::ProgramFolder folder(db);
     testing_support::ScriptedMessageBoxes boxes;
     TFormVantrel form(boxes);
@@ -71,8 +87,9 @@ bool run(const char* schema, bool indexed, int customers) {
             std::fprintf(stderr, "  %s: %s\n", qPrintable(box.kind), qPrintable(box.text));
         return false;
     }
-    std::printf("%-12s %10d %12.2f %12.2f %14.1f\n", schema, customers, startUp, posting,
-                customers / posting);
+    const double floor = floorSeconds(indexed, customers);
+    std::printf("%-12s %10d %12.2f %12.2f %10.2f %8.2f %14.1f\n", schema, customers, startUp,
+                posting, floor, posting / floor, customers / posting);
     return true;
 }
 
@@ -84,8 +101,8 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     const int customers = argc > 1 ? std::atoi(argv[1]) : 10000;
-    std::printf("%-12s %10s %12s %12s %14s\n", "schema", "customers", "start-up s", "posting s",
-                "customers/s");
+    std::printf("%-12s %10s %12s %12s %10s %8s %14s\n", "schema", "customers", "start-up s",
+                "posting s", "floor s", "ratio", "customers/s");
     const bool plain = run("no indexes", false, customers);
     const bool indexed = run("indexed", true, customers);
     return plain && indexed ? 0 : 1;
