@@ -2,6 +2,7 @@
 
 #include "datamod/Identifiers.h"
 #include "datamod/TSimpleDataMod.h"
+#include "sql/DatabaseError.h"
 #include "sql/ProgramError.h"
 #include "sql/TransactionScope.h"
 
@@ -36,12 +37,29 @@ void storeCounter(sql::SQLQuery& query, const QString& table, const QString& dat
     query.execSql();
 }
 
+// A transaction that reserves the numbering table for protected write: a
+// second workstation's reservation waits until this one has ended.
+// Reserving a table that the database does not know fails with a complaint
+// about the transaction's parameters; reading the table then fails with the
+// database's own "Table unknown" and the table's name, which is what the
+// caller needs to hear.
+sql::TransactionScope reserveTable(sql::SQLConnection& connection, sql::SQLQuery& query,
+                                   const QString& table, const QString& date) {
+    connection.open();
+    try {
+        return sql::TransactionScope(connection, {asciiUpper(table)});
+    } catch (const sql::DatabaseError&) {
+        openRow(query, table, date);
+        throw;
+    }
+}
+
 // Reads, creates when missing and advances the date's row in one reserving
 // transaction, so no number is handed out twice, not even the first of a
 // date. Returns the counter handed out.
 std::int64_t drawCounter(sql::SQLConnection& connection, sql::SQLQuery& query,
                          sql::SQLQuery& update, const QString& table, const QString& date) {
-    sql::TransactionScope transaction(connection, {asciiUpper(table)});
+    sql::TransactionScope transaction = reserveTable(connection, query, table, date);
     openRow(query, table, date);
     if (query.isEmpty()) {
         createRow(query, table, date);

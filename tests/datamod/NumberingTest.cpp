@@ -5,12 +5,13 @@
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
-#include "sql/ProgramError.h"
+#include "sql/DatabaseError.h"
 #include "sql/TransactionScope.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 using testing_support::ProgramFolder;
@@ -94,11 +95,22 @@ TEST_F(Numbering, TableNameThatIsNoPlainIdentifierIsRefusedBeforeAnySql) {
     EXPECT_FALSE(dataModule.SQLConnection1.connected());
 }
 
-TEST_F(Numbering, MissingTableReachesTheCallerAndEndsTheTransaction) {
-    EXPECT_THROW(dataModule.GetMaxBillID(QStringLiteral("NO_SUCH_NUM"),
-                                         QStringLiteral("2011/02/19"), QStringLiteral("0")),
-                 std::exception);
-    EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
+TEST_F(Numbering, MissingTableIsNamedInTheDatabasesOwnWordsAndEndsTheDraw) {
+    for (const bool inCallersTransaction : {false, true}) {
+        SCOPED_TRACE(inCallersTransaction ? "inside a caller's transaction" : "on its own");
+        std::optional<sql::TransactionScope> callers;
+        if (inCallersTransaction)
+            callers.emplace(dataModule.SQLConnection1);
+        try {
+            dataModule.GetMaxBillID(QStringLiteral("NO_SUCH_NUM"), QStringLiteral("2011/02/19"),
+                                    QStringLiteral("0"));
+            ADD_FAILURE() << "no error";
+        } catch (const sql::DatabaseError& error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String("Table unknown"))) << error.what();
+            EXPECT_TRUE(error.message().contains(QLatin1String("NO_SUCH_NUM"))) << error.what();
+        }
+        EXPECT_EQ(dataModule.SQLConnection1.inTransaction(), inCallersTransaction);
+    }
     EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190001"));
 }
 
