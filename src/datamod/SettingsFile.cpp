@@ -16,6 +16,14 @@ QString decode(const QByteArray& bytes) {
     return QString::fromLocal8Bit(bytes);
 }
 
+// "[name]", blanks around it allowed: the section's name; otherwise nothing.
+std::optional<QString> sectionName(const QString& line) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.size() < 2 || !trimmed.startsWith(u'[') || !trimmed.endsWith(u']'))
+        return std::nullopt;
+    return trimmed.mid(1, trimmed.size() - 2).trimmed();
+}
+
 } // namespace
 
 QStringList splitLines(const QString& text) {
@@ -43,4 +51,20 @@ QStringList readSettingsFile(const QString& path) {
                                      .arg(path, file.errorString())
                                      .toStdString());
     return splitLines(decode(file.readAll()));
+}
+
+std::optional<QString> sectionValue(const QStringList& lines, const QString& section,
+                                    const QString& key) {
+    bool inSection = false;
+    for (const QString& line : lines) {
+        if (const std::optional<QString> name = sectionName(line)) {
+            inSection = name->compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (inSection && equals >= 0 &&
+            line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1);
+    }
+    return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 /// The lines of a settings text file. A byte-order mark selects UTF-8,
 /// UTF-16 LE or UTF-16 BE; without one the locale's encoding applies. Lines
@@ -11,3 +12,11 @@ QStringList readSettingsFile(const QString& path);
 
 /// Splits a decoded text into lines the same way.
 QStringList splitLines(const QString& text);
+
+/// The value of `key` in the section "[section]" of a settings file's lines,
+/// exactly as written: everything after the first "=" of the first line of
+/// that section whose name, blanks around it ignored, is `key`. Section and
+/// key names are compared without regard to case; nothing in a value is
+/// special.
+std::optional<QString> sectionValue(const QStringList& lines, const QString& section,
+                                    const QString& key);

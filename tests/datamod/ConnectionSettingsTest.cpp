@@ -59,6 +59,39 @@ TEST_F(ConnectionSettings, WithoutAFileTheDefaultsFollowTheBuiltInLines) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+TEST_F(ConnectionSettings, TheDefaultPasswordIsTakenExactlyAsWritten) {
+    struct Case {
+        const char* name;
+        QByteArray installation; // opening-balance.ini; empty for no file
+        QString password;
+    };
+    const std::vector<Case> cases = {
+        {"comma", "[database]\ndefault_password=Pa,ss\n", QStringLiteral("Pa,ss")},
+        {"semicolon", "[database]\ndefault_password=Pa;ss\n", QStringLiteral("Pa;ss")},
+        {"backslash", "[database]\ndefault_password=Pa\\ss\n", QStringLiteral("Pa\\ss")},
+        {"quotes, percent, equals", "[database]\ndefault_password=\"p%41=s\"\n",
+         QStringLiteral("\"p%41=s\"")},
+        {"blanks in the value kept", "[database]\n default_password = x \r\n",
+         QStringLiteral(" x ")},
+        {"UTF-8", "[database]\ndefault_password=\xE6\x9C\x9F\n", QStringLiteral("期")},
+        {"only its own section",
+         "default_password=top\n[other]\ndefault_password=other\n[Database]\n"
+         "DEFAULT_PASSWORD=mine\ndefault_password=second\n",
+         QStringLiteral("mine")},
+        {"no such key", "[database]\npassword=x\n", QString()},
+        {"no file", QByteArray(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.filePath(QStringLiteral("opening-balance.ini")));
+        if (!c.installation.isEmpty())
+            writeFile(QStringLiteral("opening-balance.ini"), c.installation);
+        TSimpleDataMod dataModule(folder.path(), boxes);
+        EXPECT_EQ(dataModule.SQLConnection1.params().value(QStringLiteral("password")), c.password);
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(ConnectionSettings, TheFileReplacesEveryLineAsItStands) {
     struct Case {
         const char* name;
