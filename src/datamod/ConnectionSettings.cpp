@@ -13,7 +13,7 @@ const char* const installationFileName = "opening-balance.ini";
 
 } // namespace
 
-// A settings file that cannot be read is shown by the default error display,
+// A settings file that cannot be used is shown by the default error display,
 // and the parameter list keeps only its built-in lines, so the first connect
 // fails rather than running on half the settings.
 void TSimpleDataMod::DataModuleCreate() {
@@ -24,7 +24,7 @@ void TSimpleDataMod::DataModuleCreate() {
             SQLConnection1.params().setLines(readSettingsFile(path));
         else
             setDefaultParams();
-    } catch (const std::exception& error) {
+    } catch (const SettingsFileError& error) {
         ui::showError(messageBoxes_, error);
     }
 }
