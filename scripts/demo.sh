@@ -13,12 +13,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j"$(nproc)" --target opening-balance
 
 if [ ! -f "$database" ]; then
-    mkdir -p "$(dirname "$database")"
-    {
-        printf "CREATE DATABASE '%s' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n" "$database"
-        cat "$root/schema/suite.sql" "$root/schema/demo-data.sql"
-        printf "COMMIT;\n"
-    } | isql-fb -q -bail -user SYSDBA > /dev/null
+    "$root/scripts/create-demo-database.sh" "$database"
     echo "Created the demo database $database"
 fi
 
