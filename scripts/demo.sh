@@ -12,6 +12,14 @@ database=$bin/data/tesmal.fdb
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j"$(nproc)" --target opening-balance
 
+# The embedded engine keeps its lock files in /tmp/firebird, which only root
+# and the group firebird may write; anyone else gets a lock folder beside the
+# demo database, shared by the creation and the program.
+if [ ! -w /tmp/firebird ]; then
+    export FIREBIRD_LOCK=$bin/data/lock
+    mkdir -p "$FIREBIRD_LOCK"
+fi
+
 if [ ! -f "$database" ]; then
     "$root/scripts/create-demo-database.sh" "$database"
     echo "Created the demo database $database"

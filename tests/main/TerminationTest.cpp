@@ -39,11 +39,10 @@ bool waitUntil(const std::function<bool()>& condition) {
 // running on Qt's offscreen platform.
 class RunningProgram {
 public:
-    explicit RunningProgram(const QString& folder) {
+    RunningProgram(const QString& folder, QProcessEnvironment environment) {
         const QString program = QDir(folder).filePath(QStringLiteral("opening-balance"));
         if (!QFileInfo::exists(program) && !QFile::copy(QStringLiteral(OPENING_BALANCE), program))
             throw std::runtime_error("cannot copy the program");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process_.setProcessEnvironment(environment);
         process_.start(program, {});
@@ -84,7 +83,7 @@ TEST(Termination, OnTheServerEachSignalEndsTheProgramAndItsAttachment) {
     ProgramFolder folder{db};
     for (const int signal : signals_) {
         SCOPED_TRACE(strsignal(signal));
-        RunningProgram program(folder.path());
+        RunningProgram program(folder.path(), QProcessEnvironment::systemEnvironment());
         const qint64 pid = program.pid();
         ASSERT_TRUE(waitUntil([&] { return programAttachments(db, pid) == QStringLiteral("1"); }))
             << "the program never attached";
@@ -96,7 +95,7 @@ TEST(Termination, OnTheServerEachSignalEndsTheProgramAndItsAttachment) {
 TEST(Termination, AnErrorBoxOfTheFirstShowDoesNotKeepTheProgramAlive) {
     TestDatabase db(true); // no suite tables: the first show ends in an error box
     ProgramFolder folder{db};
-    RunningProgram program(folder.path());
+    RunningProgram program(folder.path(), QProcessEnvironment::systemEnvironment());
     const qint64 pid = program.pid();
     ASSERT_TRUE(waitUntil([&] { return programAttachments(db, pid) == QStringLiteral("1"); }))
         << "the program never attached";
@@ -105,9 +104,10 @@ TEST(Termination, AnErrorBoxOfTheFirstShowDoesNotKeepTheProgramAlive) {
 }
 
 TEST(Termination, EmbeddedEachSignalEndsTheProgramAndFreesTheFile) {
+    const testing_support::EmbeddedEngine engine;
     QTemporaryDir folder;
     const QString database = folder.filePath(QStringLiteral("data/tesmal.fdb"));
-    testing_support::createDemoDatabase(database);
+    engine.createDemoDatabase(database);
     QFile config(folder.filePath(QStringLiteral("dbconfig.txt")));
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write(("Database=" + database + "\nuser_name=SYSDBA\nservercharset=UTF8\n").toUtf8());
@@ -124,12 +124,12 @@ TEST(Termination, EmbeddedEachSignalEndsTheProgramAndFreesTheFile) {
     };
     for (const int signal : signals_) {
         SCOPED_TRACE(strsignal(signal));
-        RunningProgram program(folder.path());
+        RunningProgram program(folder.path(), engine.environment());
         const qint64 pid = program.pid();
         ASSERT_TRUE(waitUntil([&] { return holdsTheFile(pid); })) << "the program never attached";
         EXPECT_TRUE(program.endsAfter(signal));
         // Another program opens the file embedded only once nobody holds it.
-        EXPECT_EQ(testing_support::isqlEmbedded(database, "SELECT 'free' FROM RDB$DATABASE;"),
+        EXPECT_EQ(engine.isql(database, "SELECT 'free' FROM RDB$DATABASE;"),
                   QStringLiteral("free"));
     }
 }

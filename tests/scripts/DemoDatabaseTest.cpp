@@ -1,4 +1,4 @@
-// The demo database script, in folders whose paths SQL must quote.
+// The demo database script, in a folder whose path SQL must quote.
 
 #include "EmbeddedDatabase.h"
 #include "TestDatabase.h"
@@ -8,25 +8,22 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using testing_support::createDemoDatabase;
-using testing_support::isqlEmbedded;
+using testing_support::EmbeddedEngine;
 
 namespace {
 
-TEST(DemoDatabase, IsCreatedWithTheDemoDataWhateverQuotesItsPathHolds) {
+TEST(DemoDatabase, IsCreatedWithTheDemoDataInAFolderWhosePathHoldsQuotes) {
     QFile demoData(testing_support::schemaFolder() + QStringLiteral("/demo-data.sql"));
     ASSERT_TRUE(demoData.open(QIODevice::ReadOnly));
     const QString customers =
         QString::number(QString::fromUtf8(demoData.readAll()).count(u"INSERT INTO CUSTOMER "));
 
-    for (const char* name : {"o'clock", "two '' quotes", "double \" quote"}) {
-        SCOPED_TRACE(name);
-        QTemporaryDir parent;
-        const QString database =
-            QDir(parent.filePath(QString::fromUtf8(name))).filePath(QStringLiteral("tesmal.fdb"));
-        ASSERT_NO_THROW(createDemoDatabase(database));
-        EXPECT_EQ(isqlEmbedded(database, "SELECT COUNT(*) FROM CUSTOMER;"), customers);
-    }
+    const EmbeddedEngine engine;
+    QTemporaryDir parent;
+    const QString database = QDir(parent.filePath(QStringLiteral("o'clock, \"it's\" '' quotes")))
+                                 .filePath(QStringLiteral("tesmal.fdb"));
+    ASSERT_NO_THROW(engine.createDemoDatabase(database));
+    EXPECT_EQ(engine.isql(database, "SELECT COUNT(*) FROM CUSTOMER;"), customers);
 }
 
 } // namespace

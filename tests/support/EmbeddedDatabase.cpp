@@ -11,8 +11,20 @@ constexpr int generousWaitMs = 60000;
 
 } // namespace
 
-void createDemoDatabase(const QString& path) {
+EmbeddedEngine::EmbeddedEngine() {
+    if (!lockFolder_.isValid())
+        throw std::runtime_error("cannot create a lock folder for the embedded engine");
+}
+
+QProcessEnvironment EmbeddedEngine::environment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder_.path());
+    return environment;
+}
+
+void EmbeddedEngine::createDemoDatabase(const QString& path) const {
     QProcess script;
+    script.setProcessEnvironment(environment());
     script.start(QStringLiteral(DEMO_DATABASE_SCRIPT), {path});
     if (!script.waitForFinished(generousWaitMs) || script.exitStatus() != QProcess::NormalExit ||
         script.exitCode() != 0)
@@ -20,8 +32,9 @@ void createDemoDatabase(const QString& path) {
                                  script.readAllStandardError().toStdString());
 }
 
-QString isqlEmbedded(const QString& database, const QByteArray& statements) {
+QString EmbeddedEngine::isql(const QString& database, const QByteArray& statements) const {
     QProcess isql;
+    isql.setProcessEnvironment(environment());
     isql.start(QStringLiteral("isql-fb"),
                {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database});
     isql.write("SET HEADING OFF;\n" + statements);
