@@ -12,13 +12,16 @@ database=$bin/data/tesmal.fdb
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j"$(nproc)" --target opening-balance
 
+# The embedded engine keeps its lock files in /tmp/firebird, which only root
+# and the group firebird may write; anyone else gets a lock folder beside the
+# demo database, shared by the creation and the program.
+if [ ! -w /tmp/firebird ]; then
+    export FIREBIRD_LOCK=$bin/data/lock
+    mkdir -p "$FIREBIRD_LOCK"
+fi
+
 if [ ! -f "$database" ]; then
-    mkdir -p "$(dirname "$database")"
-    {
-        printf "CREATE DATABASE '%s' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n" "$database"
-        cat "$root/schema/suite.sql" "$root/schema/demo-data.sql"
-        printf "COMMIT;\n"
-    } | isql-fb -q -bail -user SYSDBA > /dev/null
+    "$root/scripts/create-demo-database.sh" "$database"
     echo "Created the demo database $database"
 fi
 

@@ -5,7 +5,6 @@
 #include "ui/ErrorDisplay.h"
 
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
@@ -14,21 +13,24 @@ const char* const installationFileName = "opening-balance.ini";
 
 } // namespace
 
+// A settings file that cannot be used is shown by the default error display,
+// and the parameter list keeps only its built-in lines, so the first connect
+// fails rather than running on half the settings.
 void TSimpleDataMod::DataModuleCreate() {
     const QString path = programFolder_ + QLatin1String(settingsFileName);
     SQLConnection1.close();
-    if (!QFileInfo(path).isFile()) {
-        setDefaultParams();
-        return;
-    }
     try {
-        SQLConnection1.params().setLines(readSettingsFile(path));
-    } catch (const std::exception& error) {
+        if (QFileInfo(path).isFile())
+            SQLConnection1.params().setLines(readSettingsFile(path));
+        else
+            setDefaultParams();
+    } catch (const SettingsFileError& error) {
         ui::showError(messageBoxes_, error);
     }
 }
 
 void TSimpleDataMod::setDefaultParams() {
+    const QString password = defaultPassword();
     sql::ConnectionParams& params = SQLConnection1.params();
     params.setValue(QStringLiteral("drivername"), QStringLiteral("FIREBIRD"));
     params.setValue(QStringLiteral("blobsize"), QStringLiteral("-1"));
@@ -36,7 +38,7 @@ void TSimpleDataMod::setDefaultParams() {
     params.setValue(QStringLiteral("Database"), QStringLiteral("localhost:") + programFolder_ +
                                                     QStringLiteral("data/tesmal.fdb"));
     params.setValue(QStringLiteral("localecode"), QStringLiteral("0000"));
-    params.setValue(QStringLiteral("password"), defaultPassword());
+    params.setValue(QStringLiteral("password"), password);
     params.setValue(QStringLiteral("rolename"), QStringLiteral("RoleName"));
     params.setValue(QStringLiteral("sqldialect"), QStringLiteral("3"));
     params.setValue(QStringLiteral("isolationlevel"), QStringLiteral("ReadCommitted"));
@@ -47,11 +49,15 @@ void TSimpleDataMod::setDefaultParams() {
 }
 
 // The installation's default database password lives in its settings file
-// beside the program, never in the code.
+// beside the program, never in the code. It is taken exactly as written: a
+// password may hold any character that an INI syntax would treat as special.
 QString TSimpleDataMod::defaultPassword() const {
-    const QSettings installation(programFolder_ + QLatin1String(installationFileName),
-                                 QSettings::IniFormat);
-    return installation.value(QStringLiteral("database/default_password")).toString();
+    const QString path = programFolder_ + QLatin1String(installationFileName);
+    if (!QFileInfo(path).isFile())
+        return QString();
+    return sectionValue(readSettingsFile(path), QStringLiteral("database"),
+                        QStringLiteral("default_password"))
+        .value_or(QString());
 }
 
 void TSimpleDataMod::SplitParams(const QString& Params, QStringList* Dest) const {

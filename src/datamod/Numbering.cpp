@@ -2,13 +2,73 @@
 
 #include "datamod/Identifiers.h"
 #include "datamod/TSimpleDataMod.h"
+#include "sql/DatabaseError.h"
 #include "sql/ProgramError.h"
+#include "sql/TransactionScope.h"
 
 namespace {
 
 // The eight digits YYYYMMDD of a "YYYY/MM/DD" date text.
 QString dateDigits(const QString& date) {
     return date.mid(0, 4) + date.mid(5, 2) + date.mid(8, 2);
+}
+
+void openRow(sql::SQLQuery& query, const QString& table, const QString& date) {
+    query.setSql(QStringLiteral("SELECT LAST_ID FROM %1 WHERE BILL_DATE = :BILL_DATE").arg(table));
+    query.setParam(QStringLiteral("BILL_DATE"), date);
+    query.open();
+}
+
+void createRow(sql::SQLQuery& query, const QString& table, const QString& date) {
+    query.setSql(QStringLiteral("INSERT INTO %1(BILL_DATE,LAST_ID,CHG_DATE) ").arg(table));
+    query.addSql(QStringLiteral(" VALUES(:BILL_DATE,:LAST_ID,:CHG_DATE) "));
+    query.setParam(QStringLiteral("BILL_DATE"), date);
+    query.setParam(QStringLiteral("LAST_ID"), 1);
+    query.setParam(QStringLiteral("CHG_DATE"), date);
+    query.execSql();
+}
+
+void storeCounter(sql::SQLQuery& query, const QString& table, const QString& date,
+                  std::int64_t counter) {
+    query.setSql(
+        QStringLiteral("UPDATE %1 SET LAST_ID = :LASTID WHERE BILL_DATE = :BILL_DATE").arg(table));
+    query.setParam(QStringLiteral("LASTID"), counter);
+    query.setParam(QStringLiteral("BILL_DATE"), date);
+    query.execSql();
+}
+
+// A transaction that reserves the numbering table for protected write: a
+// second workstation's reservation waits until this one has ended.
+// Reserving a table that the database does not know fails with a complaint
+// about the transaction's parameters; reading the table then fails with the
+// database's own "Table unknown" and the table's name, which is what the
+// caller needs to hear.
+sql::TransactionScope reserveTable(sql::SQLConnection& connection, sql::SQLQuery& query,
+                                   const QString& table, const QString& date) {
+    connection.open();
+    try {
+        return sql::TransactionScope(connection, {asciiUpper(table)});
+    } catch (const sql::DatabaseError&) {
+        openRow(query, table, date);
+        throw;
+    }
+}
+
+// Reads, creates when missing and advances the date's row in one reserving
+// transaction, so no number is handed out twice, not even the first of a
+// date. Returns the counter handed out.
+std::int64_t drawCounter(sql::SQLConnection& connection, sql::SQLQuery& query,
+                         sql::SQLQuery& update, const QString& table, const QString& date) {
+    sql::TransactionScope transaction = reserveTable(connection, query, table, date);
+    openRow(query, table, date);
+    if (query.isEmpty()) {
+        createRow(query, table, date);
+        openRow(query, table, date);
+    }
+    const std::int64_t counter = query.fieldByName(QStringLiteral("LAST_ID")).asWholeNumber(1);
+    storeCounter(update, table, date, counter + 1);
+    transaction.commit();
+    return counter;
 }
 
 } // namespace
@@ -18,54 +78,19 @@ QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate
     if (!isPlainIdentifier(sTable))
         throw sql::ArgumentError(QStringLiteral("'%1' is no numbering table name").arg(sTable));
 
-    // Reading, creating and advancing the date's row in one transaction that
-    // reserves the table: a second workstation waits until this one has
-    // committed, so no number is handed out twice, not even the first of a
-    // date. A caller's own transaction cannot reserve tables; then the rows
-    // of that transaction are used as they are.
-    const bool ownTransaction = !SQLConnection1.inTransaction();
-    if (ownTransaction)
-        SQLConnection1.startTransaction({asciiUpper(sTable)});
-    try {
-        const QString readRow =
-            QStringLiteral("SELECT LAST_ID FROM %1 WHERE BILL_DATE = :BILL_DATE").arg(sTable);
-        const auto openRow = [&] {
-            SQLQuery1.setSql(readRow);
-            SQLQuery1.setParam(QStringLiteral("BILL_DATE"), sDate);
-            SQLQuery1.open();
-        };
-        openRow();
-        if (SQLQuery1.isEmpty()) {
-            SQLQuery1.setSql(
-                QStringLiteral("INSERT INTO %1(BILL_DATE,LAST_ID,CHG_DATE) ").arg(sTable));
-            SQLQuery1.addSql(QStringLiteral(" VALUES(:BILL_DATE,:LAST_ID,:CHG_DATE) "));
-            SQLQuery1.setParam(QStringLiteral("BILL_DATE"), sDate);
-            SQLQuery1.setParam(QStringLiteral("LAST_ID"), 1);
-            SQLQuery1.setParam(QStringLiteral("CHG_DATE"), sDate);
-            SQLQuery1.execSql();
-            openRow();
-        }
-        const std::int64_t counter =
-            SQLQuery1.fieldByName(QStringLiteral("LAST_ID")).asWholeNumber(1);
+    // A caller's open transaction cannot reserve the table any more, and row
+    // locks cannot guard the first row of a date (BILL_DATE has no key): the
+    // draw then runs on a connection of its own, in the same reserving
+    // transaction.
+    const std::int64_t counter =
+        SQLConnection1.inTransaction()
+            ? drawCounter(numberingConnection(), numberingQuery_, numberingUpdate_, sTable, sDate)
+            : drawCounter(SQLConnection1, SQLQuery1, SQL_ID, sTable, sDate);
+    return sFlag + dateDigits(sDate) + QString::asprintf("%.4lld", static_cast<long long>(counter));
+}
 
-        SQL_ID.setSql(QStringLiteral("UPDATE %1 SET LAST_ID = :LASTID WHERE BILL_DATE = :BILL_DATE")
-                          .arg(sTable));
-        SQL_ID.setParam(QStringLiteral("LASTID"), counter + 1);
-        SQL_ID.setParam(QStringLiteral("BILL_DATE"), sDate);
-        SQL_ID.execSql();
-        if (ownTransaction)
-            SQLConnection1.commit();
-        return sFlag + dateDigits(sDate) +
-               QString::asprintf("%.4lld", static_cast<long long>(counter));
-    } catch (...) {
-        if (ownTransaction && SQLConnection1.inTransaction()) {
-            try {
-                SQLConnection1.rollback();
-            } catch (const std::exception&) {
-                // The first error is the one the caller must see; the
-                // transaction is released either way.
-            }
-        }
-        throw;
-    }
+sql::SQLConnection& TSimpleDataMod::numberingConnection() {
+    if (!numberingConnection_.connected())
+        numberingConnection_.params() = SQLConnection1.params();
+    return numberingConnection_;
 }

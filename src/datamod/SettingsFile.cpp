@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QStringDecoder>
-#include <stdexcept>
 
 namespace {
 
@@ -14,6 +13,27 @@ QString decode(const QByteArray& bytes) {
     if (bytes.startsWith("\xFE\xFF"))
         return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
     return QString::fromLocal8Bit(bytes);
+}
+
+// Values reach the client library as C strings, which end at a NUL: such a
+// line is refused rather than let its value silently lose its tail.
+void refuseNulCharacters(const QString& path, const QStringList& lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QChar(u'\0')))
+            throw SettingsFileError(
+                QStringLiteral("File \"%1\", line %2 (%3): a setting may not hold a NUL character.")
+                    .arg(path)
+                    .arg(i + 1)
+                    .arg(lines[i].section(u'=', 0, 0).remove(QChar(u'\0'))));
+    }
+}
+
+// "[name]", blanks around it allowed: the section's name; otherwise nothing.
+std::optional<QString> sectionName(const QString& line) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.size() < 2 || !trimmed.startsWith(u'[') || !trimmed.endsWith(u']'))
+        return std::nullopt;
+    return trimmed.mid(1, trimmed.size() - 2).trimmed();
 }
 
 } // namespace
@@ -39,8 +59,25 @@ QStringList splitLines(const QString& text) {
 QStringList readSettingsFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
-                                     .arg(path, file.errorString())
-                                     .toStdString());
-    return splitLines(decode(file.readAll()));
+        throw SettingsFileError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QStringList lines = splitLines(decode(file.readAll()));
+    refuseNulCharacters(path, lines);
+    return lines;
+}
+
+std::optional<QString> sectionValue(const QStringList& lines, const QString& section,
+                                    const QString& key) {
+    bool inSection = false;
+    for (const QString& line : lines) {
+        if (const std::optional<QString> name = sectionName(line)) {
+            inSection = name->compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (inSection && equals >= 0 &&
+            line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1);
+    }
+    return std::nullopt;
 }

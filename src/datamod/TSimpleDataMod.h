@@ -45,6 +45,11 @@ public:
 
     /// The next bill number of a date from a numbering table: the leading
     /// text, the date as YYYYMMDD and the date's counter (at least 4 digits).
+    /// No two callers, on any workstation, ever receive one number. While the
+    /// caller holds a transaction on SQLConnection1 the number is drawn and
+    /// committed on a connection of the data module's own: the caller's
+    /// rollback does not give it back, and the caller's transaction must not
+    /// have written the numbering table itself (the draw would wait for it).
     QString GetMaxBillID(const QString& sTable, const QString& sDate, const QString& sFlag);
 
     /// `_fv` rounded to `_iDot` decimals (0 to 4; a negative count counts
@@ -136,8 +141,15 @@ private:
     void Upgrade_Tables();
     void setDefaultParams();
     QString defaultPassword() const;
+    sql::SQLConnection& numberingConnection();
 
     QString programFolder_;
     std::unique_ptr<HostLookup> hostLookup_ = std::make_unique<SystemHostLookup>();
     ui::MessageBoxes& messageBoxes_;
+
+    /// Draws bill numbers while a caller's transaction holds SQLConnection1;
+    /// opened with SQLConnection1's parameters when first needed.
+    sql::SQLConnection numberingConnection_;
+    sql::SQLQuery numberingQuery_{&numberingConnection_};
+    sql::SQLQuery numberingUpdate_{&numberingConnection_};
 };

@@ -1,6 +1,7 @@
 // Bill totals: net, tax and payable amounts of the bill in the buffers.
 
 #include "datamod/TSimpleDataMod.h"
+#include "dataset/DatasetError.h"
 #include "forms/TFormVantrel.h"
 
 namespace {
@@ -15,18 +16,61 @@ double numberOf(const dataset::ClientDataSet& data, const char* field) {
     return data.value(QLatin1String(field)).asNumber(0);
 }
 
+// Suspends the updating of a dataset's views for a scope; they re-read the
+// dataset when it ends, however it ends.
+class ControlsSuspended {
+public:
+    explicit ControlsSuspended(dataset::ClientDataSet& data)
+        : data_(data) {
+        data_.disableControls();
+    }
+    ~ControlsSuspended() { data_.enableControls(); }
+    ControlsSuspended(const ControlsSuspended&) = delete;
+    ControlsSuspended& operator=(const ControlsSuspended&) = delete;
+
+private:
+    dataset::ClientDataSet& data_;
+};
+
+// Remembers a dataset's current row and goes back to it when the scope ends,
+// however it ends.
+class RowKept {
+public:
+    explicit RowKept(dataset::ClientDataSet& data)
+        : data_(data)
+        , bookmark_(data.bookmark()) {}
+    ~RowKept() {
+        try {
+            data_.gotoBookmark(bookmark_);
+        } catch (const dataset::DatasetError&) {
+            // Only a dataset closed or emptied within the scope has no row to
+            // go back to; the walk over the lines does neither.
+        }
+        data_.freeBookmark(bookmark_);
+    }
+    RowKept(const RowKept&) = delete;
+    RowKept& operator=(const RowKept&) = delete;
+
+private:
+    dataset::ClientDataSet& data_;
+    dataset::ClientDataSet::Bookmark bookmark_;
+};
+
+double sumOfAmounts(dataset::ClientDataSet& lines) {
+    // Declared in this order so that the views re-read the lines once they
+    // are back on their row.
+    const ControlsSuspended suspended(lines);
+    const RowKept kept(lines);
+    double sum = 0;
+    for (lines.first(); !lines.eof(); lines.next())
+        sum += numberOf(lines, "AMT");
+    return sum;
+}
+
 } // namespace
 
 void TFormVantrel::CalcBillTotals() {
-    const dataset::ClientDataSet::Bookmark current = CDS_DataSub.bookmark();
-    CDS_DataSub.disableControls();
-    double sum = 0;
-    for (CDS_DataSub.first(); !CDS_DataSub.eof(); CDS_DataSub.next())
-        sum += numberOf(CDS_DataSub, "AMT");
-    CDS_DataSub.gotoBookmark(current);
-    CDS_DataSub.freeBookmark(current);
-    CDS_DataSub.enableControls();
-
+    const double sum = sumOfAmounts(CDS_DataSub);
     const std::int64_t taxCode = ClientDataSet1.value(QStringLiteral("TAX_FLAG")).asWholeNumber(1);
     const TSysParams& params = dataModule_->SysParams;
     const auto round = [&](double value) { return dataModule_->RoundNum(value, params.in_totdot); };

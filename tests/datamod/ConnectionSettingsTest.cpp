@@ -3,6 +3,7 @@
 
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
+#include "datamod/SettingsFile.h"
 #include "datamod/TSimpleDataMod.h"
 
 #include <QDir>
@@ -18,6 +19,11 @@ namespace {
 const QStringList builtInLines = {
     QStringLiteral("DriverPackageLoader=TDBXDynalinkDriverLoader,DbxCommonDriver140.bpl"),
     QStringLiteral("VendorLib=fbclient.DLL")};
+
+// The bytes of a literal that holds NUL characters, without its terminator.
+template <std::size_t N> QByteArray withNuls(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
 
 class ConnectionSettings : public ::testing::Test {
 protected:
@@ -56,6 +62,39 @@ TEST_F(ConnectionSettings, WithoutAFileTheDefaultsFollowTheBuiltInLines) {
                                  QStringLiteral("trim char=False"),
                                  QStringLiteral("servercharset=UTF8"),
                              }));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ConnectionSettings, TheDefaultPasswordIsTakenExactlyAsWritten) {
+    struct Case {
+        const char* name;
+        QByteArray installation; // opening-balance.ini; empty for no file
+        QString password;
+    };
+    const std::vector<Case> cases = {
+        {"comma", "[database]\ndefault_password=Pa,ss\n", QStringLiteral("Pa,ss")},
+        {"semicolon", "[database]\ndefault_password=Pa;ss\n", QStringLiteral("Pa;ss")},
+        {"backslash", "[database]\ndefault_password=Pa\\ss\n", QStringLiteral("Pa\\ss")},
+        {"quotes, percent, equals", "[database]\ndefault_password=\"p%41=s\"\n",
+         QStringLiteral("\"p%41=s\"")},
+        {"blanks in the value kept", "[database]\n default_password = x \r\n",
+         QStringLiteral(" x ")},
+        {"UTF-8", "[database]\ndefault_password=\xE6\x9C\x9F\n", QStringLiteral("期")},
+        {"only its own section",
+         "default_password=top\n[other]\ndefault_password=other\n[Database]\n"
+         "DEFAULT_PASSWORD=mine\ndefault_password=second\n",
+         QStringLiteral("mine")},
+        {"no such key", "[database]\npassword=x\n", QString()},
+        {"no file", QByteArray(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.filePath(QStringLiteral("opening-balance.ini")));
+        if (!c.installation.isEmpty())
+            writeFile(QStringLiteral("opening-balance.ini"), c.installation);
+        TSimpleDataMod dataModule(folder.path(), boxes);
+        EXPECT_EQ(dataModule.SQLConnection1.params().value(QStringLiteral("password")), c.password);
+    }
     EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -132,6 +171,46 @@ TEST_F(ConnectionSettings, AnUnreadableFileIsShownAndLeavesTheBuiltInLines) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, QStringLiteral("error"));
     EXPECT_TRUE(boxes.shown()[0].text.contains(QLatin1String("dbconfig.txt")));
+}
+
+TEST_F(ConnectionSettings, ALineWithANulCharacterIsShownByItsNumberAndLeavesTheBuiltInLines) {
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray bytes;
+        QString where;
+    };
+    const QString dbconfig = QStringLiteral("dbconfig.txt");
+    const QString installation = QStringLiteral("opening-balance.ini");
+    const std::vector<Case> cases = {
+        {"in a value", dbconfig, withNuls("drivername=FIREBIRD\nDatabase=/a.fdb\0junk\n"),
+         QStringLiteral("line 2 (Database)")},
+        {"in a name", dbconfig, withNuls("Data\0base=/a.fdb"), QStringLiteral("line 1 (Database)")},
+        {"UTF-16 LE", dbconfig,
+         withNuls("\xFF\xFE"
+                  "a\0=\0\0\0b\0"),
+         QStringLiteral("line 1 (a)")},
+        {"in the default password", installation, withNuls("[database]\ndefault_password=Pa\0ss\n"),
+         QStringLiteral("line 2 (default_password)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.filePath(dbconfig));
+        QFile::remove(folder.filePath(installation));
+        boxes.clear();
+        writeFile(c.file, c.bytes);
+        EXPECT_EQ(paramsAfterCreate(), builtInLines);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].kind, QStringLiteral("error"));
+        EXPECT_TRUE(boxes.shown()[0].text.contains(c.file)) << boxes.shown()[0].text.toStdString();
+        EXPECT_TRUE(boxes.shown()[0].text.contains(c.where)) << boxes.shown()[0].text.toStdString();
+    }
+    try {
+        readSettingsFile(folder.filePath(installation));
+        ADD_FAILURE() << "no error";
+    } catch (const sql::ProgramError& error) {
+        EXPECT_EQ(error.typeName(), QStringLiteral("SettingsFileError"));
+    }
 }
 
 TEST_F(ConnectionSettings, SetByNameReplacesTheFirstMatchOrAppends) {

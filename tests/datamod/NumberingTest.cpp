@@ -5,11 +5,13 @@
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
-#include "sql/ProgramError.h"
+#include "sql/DatabaseError.h"
+#include "sql/TransactionScope.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 using testing_support::ProgramFolder;
@@ -23,6 +25,8 @@ protected:
     QString next(const QString& date, const QString& flag = QStringLiteral("0")) {
         return dataModule.GetMaxBillID(QStringLiteral("CUSTSALE_NUM"), date, flag);
     }
+
+    void expectWorkstationsNeverShareANumber(const QStringList& mode);
 
     std::vector<testing_support::TextRow> rows() {
         return db.query(QStringLiteral(
@@ -91,22 +95,48 @@ TEST_F(Numbering, TableNameThatIsNoPlainIdentifierIsRefusedBeforeAnySql) {
     EXPECT_FALSE(dataModule.SQLConnection1.connected());
 }
 
-TEST_F(Numbering, MissingTableReachesTheCallerAndEndsTheTransaction) {
-    EXPECT_THROW(dataModule.GetMaxBillID(QStringLiteral("NO_SUCH_NUM"),
-                                         QStringLiteral("2011/02/19"), QStringLiteral("0")),
-                 std::exception);
-    EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
+TEST_F(Numbering, MissingTableIsNamedInTheDatabasesOwnWordsAndEndsTheDraw) {
+    for (const bool inCallersTransaction : {false, true}) {
+        SCOPED_TRACE(inCallersTransaction ? "inside a caller's transaction" : "on its own");
+        std::optional<sql::TransactionScope> callers;
+        if (inCallersTransaction)
+            callers.emplace(dataModule.SQLConnection1);
+        try {
+            dataModule.GetMaxBillID(QStringLiteral("NO_SUCH_NUM"), QStringLiteral("2011/02/19"),
+                                    QStringLiteral("0"));
+            ADD_FAILURE() << "no error";
+        } catch (const sql::DatabaseError& error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String("Table unknown"))) << error.what();
+            EXPECT_TRUE(error.message().contains(QLatin1String("NO_SUCH_NUM"))) << error.what();
+        }
+        EXPECT_EQ(dataModule.SQLConnection1.inTransaction(), inCallersTransaction);
+    }
     EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190001"));
 }
 
-TEST_F(Numbering, WorkstationsDrawingAtOnceNeverShareANumber) {
+TEST_F(Numbering, InsideACallersTransactionTheNumberIsCommittedAtOnce) {
+    sql::TransactionScope callers(dataModule.SQLConnection1);
+    EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190001"));
+    // Another workstation sees the advanced counter while the caller's
+    // transaction is still open, and the caller's rollback gives nothing back.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM")), QStringLiteral("2"));
+    EXPECT_TRUE(dataModule.SQLConnection1.inTransaction());
+    dataModule.SQLConnection1.rollback();
+    EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190002"));
+}
+
+// Four workstations draw 25 numbers each of one new date at the same moment,
+// with `mode` passed to each worker; every number goes out once, in one
+// unbroken run from 0001.
+void Numbering::expectWorkstationsNeverShareANumber(const QStringList& mode) {
     constexpr int workers = 4;
     constexpr int each = 25;
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int i = 0; i < workers; ++i) {
         auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral(NUMBERING_WORKER),
-                       {folder.path(), QStringLiteral("2026/12/15"), QString::number(each)});
+        process->start(
+            QStringLiteral(NUMBERING_WORKER),
+            QStringList{folder.path(), QStringLiteral("2026/12/15"), QString::number(each)} + mode);
         processes.push_back(std::move(process));
     }
     std::set<QString> numbers;
@@ -130,6 +160,14 @@ TEST_F(Numbering, WorkstationsDrawingAtOnceNeverShareANumber) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM")),
               QString::number(workers * each + 1));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_NUM")), QStringLiteral("1"));
+}
+
+TEST_F(Numbering, WorkstationsDrawingAtOnceNeverShareANumber) {
+    expectWorkstationsNeverShareANumber({});
+}
+
+TEST_F(Numbering, WorkstationsDrawingInsideTheirOwnTransactionsNeverShareANumber) {
+    expectWorkstationsNeverShareANumber({QStringLiteral("caller")});
 }
 
 } // namespace

@@ -125,21 +125,39 @@ TEST_F(BillTotals, SubtractsAllowancesAndPaymentsInTurn) {
     EXPECT_EQ(master("SURPLUS"), 500);
 }
 
-TEST_F(BillTotals, LeavesTheLineBufferOnItsRowAndItsViewsInformed) {
+TEST_F(BillTotals, LeavesTheLineBufferOnItsRowAndItsViewsInformedOnEveryWayOut) {
     customer("0");
-    line("1");
-    line("2");
-    line("3");
-    form.CDS_DataSub.first();
-    form.CDS_DataSub.next();
-    int resets = 0;
-    QObject::connect(&form.CDS_DataSub, &dataset::ClientDataSet::contentReset, [&] { ++resets; });
-    form.CDS_DataMaster.append();
-    TFormVantrelProbe::CalcBillTotals(form);
-    EXPECT_EQ(form.CDS_DataSub.value(QStringLiteral("AMT")).asText(), QStringLiteral("2"));
-    EXPECT_FALSE(form.CDS_DataSub.controlsDisabled());
-    EXPECT_EQ(resets, 1);
-    EXPECT_EQ(master("TOTAL_NETAMT"), 6);
+    for (const bool walkFails : {false, true}) {
+        SCOPED_TRACE(walkFails ? "the walk fails" : "the walk succeeds");
+        // Lines without an AMT field make the walk fail on its first row.
+        const QString field = walkFails ? QStringLiteral("NOTE") : QStringLiteral("AMT");
+        if (walkFails)
+            form.CDS_DataSub.setFieldDefs({{field, sql::FieldKind::Text, 10, QString(), false}});
+        form.CDS_DataSub.createDataSet();
+        for (const char* text : {"1", "2", "3"}) {
+            form.CDS_DataSub.append();
+            form.CDS_DataSub.setValue(field, QString::fromLatin1(text));
+            form.CDS_DataSub.post();
+        }
+        form.CDS_DataSub.first();
+        form.CDS_DataSub.next();
+        int resets = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            &form.CDS_DataSub, &dataset::ClientDataSet::contentReset, [&] { ++resets; });
+        form.CDS_DataMaster.createDataSet();
+        form.CDS_DataMaster.append();
+
+        if (walkFails) {
+            EXPECT_THROW(TFormVantrelProbe::CalcBillTotals(form), dataset::DatasetError);
+        } else {
+            TFormVantrelProbe::CalcBillTotals(form);
+            EXPECT_EQ(master("TOTAL_NETAMT"), 6);
+        }
+        EXPECT_EQ(form.CDS_DataSub.value(field).asText(), QStringLiteral("2"));
+        EXPECT_FALSE(form.CDS_DataSub.controlsDisabled());
+        EXPECT_EQ(resets, 1);
+        QObject::disconnect(counting);
+    }
 }
 
 TEST_F(BillTotals, MasterNotBeingEditedFailsWithTheDatasetsError) {
