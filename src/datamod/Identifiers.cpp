@@ -6,10 +6,12 @@ bool isAsciiLetter(QChar c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
+constexpr qsizetype longestName = 31;
+
 } // namespace
 
 bool isPlainIdentifier(const QString& name) {
-    if (name.isEmpty() || !isAsciiLetter(name[0]))
+    if (name.isEmpty() || name.size() > longestName || !isAsciiLetter(name[0]))
         return false;
     for (QChar c : name) {
         if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'_' && c != u'$')

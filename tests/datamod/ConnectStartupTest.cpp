@@ -170,6 +170,47 @@ TEST_F(ConnectStartup, RefusedNamesAndSizesTouchNoDatabase) {
               QStringLiteral("1"));
 }
 
+// Table and column names that callers hand to the services are written into
+// statement texts: every name that is not a plain identifier within Firebird
+// 3's 31 characters is refused before a statement runs, so the connection,
+// which the first statement would open, stays closed.
+TEST_F(ConnectStartup, HostileNamesAreRefusedByEveryServiceBeforeAnyStatement) {
+    const std::vector<QString> names = {
+        QStringLiteral(" CUSTSALE_NUM"),
+        QStringLiteral("CUSTSALE_NUM "),
+        QStringLiteral("CUSTSALE\tNUM"),
+        QStringLiteral("CUSTSALE_NUM'"),
+        QStringLiteral("\"CUSTSALE_NUM\""),
+        QStringLiteral("CUSTSALE_NUM--"),
+        QStringLiteral("CUSTSALE_NUM/**/"),
+        QStringLiteral("/**/CUSTSALE_NUM"),
+        QStringLiteral("CUSTSALE_NUM;DROP TABLE CUSTOMER"),
+        QStringLiteral("客戶"),
+        QStringLiteral("CUSTSALE_NUMÉ"),
+        QStringLiteral("ＣＵＳＴＳＡＬＥ_ＮＵＭ"),
+        QStringLiteral("ı"), // dotless i, which Unicode upper-cases to I
+        QStringLiteral("CUSTSALE_NUM") + QChar(u'\0') + u'X',
+        QString(32, u'A'),
+        QString(10000, u'A'),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.left(40).toStdString());
+        EXPECT_THROW(
+            dataModule.GetMaxBillID(name, QStringLiteral("2011/02/19"), QStringLiteral("0")),
+            sql::ArgumentError);
+        EXPECT_FALSE(TSimpleDataModProbe::Check_Field(dataModule, name, QStringLiteral("X"),
+                                                      QStringLiteral("10")));
+        EXPECT_FALSE(TSimpleDataModProbe::Check_Field(dataModule, QStringLiteral("CUSTSALE_DETAIL"),
+                                                      name, QStringLiteral("10")));
+        EXPECT_FALSE(
+            dataModule.GetOrgPowerState(QStringLiteral("ORG1"), QStringLiteral("5"), name));
+        EXPECT_FALSE(
+            dataModule.GetOrgPowerReportState(QStringLiteral("ORG1"), QStringLiteral("5"), name));
+    }
+    EXPECT_FALSE(dataModule.SQLConnection1.connected());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(ConnectStartup, SearchTableIgnoresTheCaseOfTheName) {
     EXPECT_TRUE(dataModule.Search_Table(QStringLiteral("custsale_master")));
     EXPECT_TRUE(dataModule.Search_Table(QStringLiteral("CUSTSALE_MASTER")));
