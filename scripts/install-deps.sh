@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that the build, the tests, the demo and the
-# benchmarks need. Quiet, and quick when everything is there already.
+# benchmarks need, and the packages named as arguments (scripts/fuzz.sh adds
+# clang's). Quiet, and quick when everything is there already.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev    # tests and benchmarks
     xvfb xdotool imagemagick                    # screenshots and GUI checks
     fonts-arphic-uming                          # a Ming typeface for the Chinese texts
+    "$@"
 )
 
 missing=()

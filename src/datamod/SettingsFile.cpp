@@ -61,7 +61,11 @@ QStringList readSettingsFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw SettingsFileError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    QStringList lines = splitLines(decode(file.readAll()));
+    return readSettingsText(file.readAll(), path);
+}
+
+QStringList readSettingsText(const QByteArray& content, const QString& path) {
+    QStringList lines = splitLines(decode(content));
     refuseNulCharacters(path, lines);
     return lines;
 }

@@ -21,6 +21,10 @@ public:
 /// character.
 QStringList readSettingsFile(const QString& path);
 
+/// The lines of a settings file's content, read the same way; `path` names
+/// the file in the errors.
+QStringList readSettingsText(const QByteArray& content, const QString& path);
+
 /// Splits a decoded text into lines the same way.
 QStringList splitLines(const QString& text);
 

@@ -9,6 +9,8 @@ namespace sql {
 namespace {
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+// clang 14 (the fuzzing build) does not deduce an aggregate's arguments yet.
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
 

@@ -1,0 +1,153 @@
+#include "FuzzEntries.h"
+
+#include "datamod/SettingsFile.h"
+#include "dataset/DataPacket.h"
+#include "dataset/DatasetError.h"
+#include "sql/StatementText.h"
+
+#include <QRegularExpression>
+
+namespace fuzz {
+
+namespace {
+
+bool holdsLineBreak(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// The input's first line, its second line and the rest: parameters of a
+// call beside the text that it reads.
+struct ThreeParts {
+    QString first;
+    QString second;
+    QByteArray rest;
+};
+
+ThreeParts threeParts(QByteArrayView input) {
+    const QByteArray bytes = input.toByteArray();
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    if (firstEnd < 0)
+        return {QString::fromUtf8(bytes), {}, {}};
+    const qsizetype secondEnd = bytes.indexOf('\n', firstEnd + 1);
+    if (secondEnd < 0)
+        return {QString::fromUtf8(bytes.left(firstEnd)),
+                QString::fromUtf8(bytes.mid(firstEnd + 1)),
+                {}};
+    return {QString::fromUtf8(bytes.left(firstEnd)),
+            QString::fromUtf8(bytes.mid(firstEnd + 1, secondEnd - firstEnd - 1)),
+            bytes.mid(secondEnd + 1)};
+}
+
+bool sameField(const dataset::FieldDef& a, const dataset::FieldDef& b) {
+    const bool widthKept =
+        a.kind == dataset::FieldKind::Text || a.kind == dataset::FieldKind::Numeric;
+    return a.name == b.name && a.kind == b.kind && (!widthKept || a.width == b.width);
+}
+
+} // namespace
+
+QString settingsFile(QByteArrayView input) {
+    const QString text = QString::fromUtf8(input);
+    const QStringList split = splitLines(text);
+    QString unbroken = text;
+    unbroken.remove(u'\r').remove(u'\n');
+    if (split.join(QString()) != unbroken)
+        return QStringLiteral("the lines do not hold the text without its line breaks");
+    if (std::any_of(split.cbegin(), split.cend(), holdsLineBreak))
+        return QStringLiteral("a line holds a line break");
+    if (!split.isEmpty() && splitLines(split.join(u'\n') + u'\n') != split)
+        return QStringLiteral("the lines joined by LF split into other lines");
+
+    QStringList lines;
+    try {
+        lines = readSettingsText(input.toByteArray(), QStringLiteral("dbconfig.txt"));
+    } catch (const SettingsFileError& error) {
+        if (!error.message().contains(QLatin1String("NUL")))
+            return QStringLiteral("refused for another reason than a NUL: ") + error.message();
+        return {};
+    }
+    for (const QString& line : lines) {
+        if (line.contains(QChar(u'\0')))
+            return QStringLiteral("a line with a NUL was accepted");
+        if (holdsLineBreak(line))
+            return QStringLiteral("a read line holds a line break");
+    }
+    return {};
+}
+
+QString installationSettings(QByteArrayView input) {
+    const ThreeParts parts = threeParts(input);
+    QStringList lines;
+    try {
+        lines = readSettingsText(parts.rest, QStringLiteral("opening-balance.ini"));
+    } catch (const SettingsFileError&) {
+        return {};
+    }
+    const std::optional<QString> value = sectionValue(lines, parts.first, parts.second);
+    if (!value)
+        return {};
+    // The value is the tail of a line after its first "=", the name before
+    // it being the key.
+    for (const QString& line : lines) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals >= 0 && line.mid(equals + 1) == *value &&
+            line.left(equals).trimmed().compare(parts.second, Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    return QStringLiteral("the value is no line's text after the key's \"=\"");
+}
+
+QString statementText(QByteArrayView input) {
+    const QString text = QString::fromUtf8(input);
+    const sql::StatementText parsed = sql::StatementText::parse(text);
+    static const QRegularExpression upperName(QStringLiteral("^[A-Z_][A-Z0-9_$]*$"));
+    for (const QString& name : parsed.parameterNames) {
+        if (!upperName.match(name).hasMatch())
+            return QStringLiteral("a parameter name is no upper-case identifier: ") + name;
+    }
+    if (!text.contains(u'?') && parsed.positional.count(u'?') != parsed.parameterNames.size())
+        return QStringLiteral("the markers and the parameter names differ in number");
+    const sql::StatementText again = sql::StatementText::parse(parsed.positional);
+    if (!again.parameterNames.isEmpty() || again.positional != parsed.positional)
+        return QStringLiteral("the positional text is not final");
+    return {};
+}
+
+QString dataPacket(QByteArrayView input) {
+    dataset::DataPacket content;
+    try {
+        content = dataset::readDataPacket(QString::fromUtf8(input));
+    } catch (const dataset::DatasetError&) {
+        return {};
+    }
+    for (const sql::Row& row : content.rows) {
+        if (row.size() != content.fields.size())
+            return QStringLiteral("a row of %1 values under %2 fields")
+                .arg(row.size())
+                .arg(content.fields.size());
+    }
+    dataset::DataPacket again;
+    try {
+        again = dataset::readDataPacket(dataset::writeDataPacket(content.fields, content.rows));
+    } catch (const dataset::DatasetError& error) {
+        return QStringLiteral("a packet that was read does not write back: ") + error.message();
+    }
+    if (!std::equal(content.fields.cbegin(), content.fields.cend(), again.fields.cbegin(),
+                    again.fields.cend(), sameField))
+        return QStringLiteral("the fields changed on the way back");
+    if (again.rows != content.rows)
+        return QStringLiteral("the rows changed on the way back");
+    return {};
+}
+
+const std::vector<Target>& targets() {
+    static const std::vector<Target> all = {
+        {"settings_file", settingsFile},
+        {"installation_settings", installationSettings},
+        {"statement_text", statementText},
+        {"data_packet", dataPacket},
+    };
+    return all;
+}
+
+} // namespace fuzz

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <vector>
+
+namespace fuzz {
+
+/// Runs one input through a parser of outside text and checks what must hold
+/// for every input. Returns what did not hold, or an empty text. Crashes and
+/// undefined behaviour are for the sanitizers to catch.
+using Entry = QString (*)(QByteArrayView input);
+
+struct Target {
+    const char* name; ///< also the folder of its corpus
+    Entry entry;
+};
+
+QString settingsFile(QByteArrayView input);
+QString installationSettings(QByteArrayView input);
+QString statementText(QByteArrayView input);
+QString dataPacket(QByteArrayView input);
+
+/// Every target, for the replay of the corpus.
+const std::vector<Target>& targets();
+
+} // namespace fuzz
