@@ -230,6 +230,9 @@ DataPacket readDataPacket(const QString& packet) {
         if (xml.name() == QLatin1String("DATAPACKET")) {
             versionSeen = attributes.value(QLatin1String("Version")) == QLatin1String("2.0");
         } else if (xml.name() == QLatin1String("FIELD")) {
+            // Rows already read would lack the field's column.
+            if (!content.rows.empty())
+                throw DatasetError(QStringLiteral("The data packet has a field after its rows"));
             FieldDef field;
             field.name = attributes.value(QLatin1String("attrname")).toString();
             field.kind = kindOf(attributes.value(QLatin1String("fieldtype")).toString());
