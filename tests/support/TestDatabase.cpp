@@ -111,7 +111,7 @@ public:
 };
 
 TestDatabase::TestDatabase(TestDatabaseOptions options)
-    : server_(TestServer::fromEnvironment())
+    : server_(options.server ? *options.server : TestServer::fromEnvironment())
     , path_(server_.folder + QStringLiteral("/test-") +
             QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb"))
     , handle_(std::make_unique<Handle>()) {
@@ -134,6 +134,19 @@ TestDatabase::~TestDatabase() = default;
 
 QString TestDatabase::connectionString() const {
     return server_.address + u':' + path_;
+}
+
+void TestDatabase::reattach() {
+    checked([&] {
+        if (handle_->attachment)
+            std::exchange(handle_->attachment, nullptr)->release();
+        IXpbBuilder* builder = handle_->dpb(server_);
+        const QByteArray name = connectionString().toUtf8();
+        handle_->attachment = handle_->provider->attachDatabase(
+            &handle_->status, name.constData(), builder->getBufferLength(&handle_->status),
+            builder->getBuffer(&handle_->status));
+        builder->dispose();
+    });
 }
 
 QStringList TestDatabase::connectionLines() const {

@@ -29,8 +29,9 @@ struct TestServer {
 using TextRow = std::vector<std::optional<QString>>;
 
 struct TestDatabaseOptions {
-    bool empty = false;        ///< leave out schema/suite.sql
-    bool forcedWrites = false; ///< write through to the disk, as real databases do
+    bool empty = false;               ///< leave out schema/suite.sql
+    bool forcedWrites = false;        ///< write through to the disk, as real databases do
+    std::optional<TestServer> server; ///< another server than the test server
 };
 
 /// A fresh database on the test server, created with a unique name, loaded
@@ -51,6 +52,8 @@ public:
     QString connectionString() const;
     /// name=value lines that connect the program to this database.
     QStringList connectionLines() const;
+    /// Attaches anew, after the server lost its connections.
+    void reattach();
 
     /// Runs statements separated by ";" at line ends, each committed.
     void runScript(const QString& script);

@@ -1,0 +1,276 @@
+// "確定開帳" while the database server fails: the test's own server, killed
+// (SIGKILL) while the window is idle or at points of a run and started again
+// by its guard, as a crash of the server machine would do. The clerk sees the
+// database's error about the lost connection, every opening document is
+// whole or absent, and a new start of the program posts every customer
+// exactly once.
+
+#include "ScriptedMessageBoxes.h"
+#include "TestDatabase.h"
+#include "datamod/TSimpleDataMod.h"
+#include "forms/TFormVantrel.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <optional>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using testing_support::ScriptedMessageBoxes;
+using testing_support::TestDatabase;
+using testing_support::TestServer;
+
+namespace {
+
+const QDate baseDate(2011, 2, 19);
+constexpr int customers = 120;
+
+int freePort() {
+    const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(handle, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(handle);
+    return ntohs(address.sin_port);
+}
+
+/// A Firebird server of the test's own (scripts/firebird-server.sh), so that
+/// killing it touches no other test.
+class PrivateServer {
+public:
+    PrivateServer() {
+        script({QStringLiteral("start"), dir_.path(), QString::number(port_), password_});
+    }
+    ~PrivateServer() { script({QStringLiteral("stop"), dir_.path()}); }
+
+    TestServer server() const {
+        return {QStringLiteral("127.0.0.1/%1").arg(port_), QStringLiteral("SYSDBA"), password_,
+                dir_.filePath(QStringLiteral("data"))};
+    }
+
+    /// SIGKILL to the server process; its guard starts a new one.
+    void kill() const {
+        QFile pidFile(dir_.filePath(QStringLiteral("server.pid")));
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const pid_t pid = pidFile.readAll().trimmed().toInt();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    }
+
+private:
+    static void script(const QStringList& arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(FIREBIRD_SERVER_SCRIPT), arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << arguments.join(u' ').toStdString();
+    }
+
+    QTemporaryDir dir_;
+    int port_ = freePort();
+    QString password_ = QUuid::createUuid().toString(QUuid::Id128).left(20);
+};
+
+/// One start of the program: the window shown with its customer list.
+struct Program {
+    explicit Program(const QString& folder)
+        : dataModule(folder, boxes) {
+        form.bindDataModule(dataModule);
+        form.show();
+        form.DateTimePicker1->setDate(baseDate);
+    }
+    QString lastBox() const {
+        return boxes.shown().empty() ? QString()
+                                     : boxes.shown().back().kind + u':' + boxes.shown().back().text;
+    }
+
+    ScriptedMessageBoxes boxes;
+    TFormVantrel form{boxes};
+    TSimpleDataMod dataModule;
+};
+
+// Acts once, from the event loop, when the progress dialog reaches a customer.
+class AtCustomer {
+public:
+    AtCustomer(TFormVantrel& form, int customer, std::function<void()> act)
+        : form_(form)
+        , customer_(customer)
+        , act_(std::move(act)) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = form_.findChild<QProgressDialog*>();
+            if (act_ && dialog && dialog->value() >= customer_)
+                std::exchange(act_, nullptr)();
+        });
+        timer_.start();
+    }
+
+private:
+    TFormVantrel& form_;
+    int customer_;
+    std::function<void()> act_;
+    QTimer timer_;
+};
+
+struct KillPoint {
+    const char* name;
+    int customer;    ///< customers done when the server dies; -1: before the click
+    bool insideBill; ///< while that customer's bill transaction is open
+};
+
+class ServerKilled : public ::testing::TestWithParam<KillPoint> {
+protected:
+    ServerKilled() {
+        QFile config(folder_.filePath(QStringLiteral("dbconfig.txt")));
+        if (!config.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write dbconfig.txt");
+        config.write(db.connectionLines().join(u'\n').toUtf8());
+        db.execute(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                           "INSERT INTO CUSTOMER VALUES ('C' || LPAD(:I, 4, '0'), '客戶' || :I, "
+                           "'', '2', 'N'); "
+                           "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C' || LPAD(:I, 4, '0'), 100 + "
+                           ":I, 10 + :I); "
+                           "I = I + 1; END END")
+                .arg(customers));
+    }
+
+    // Waits until the guard's new server lets the test in again.
+    void reattachWhenBack() {
+        for (int attempt = 0;; ++attempt) {
+            try {
+                db.reattach();
+                return;
+            } catch (const std::exception&) {
+                if (attempt == 300)
+                    throw;
+                QThread::msleep(100);
+            }
+        }
+    }
+
+    // What must hold after any failure: each named count is 0.
+    void expectNothingHalfWritten() {
+        const std::vector<std::pair<const char*, const char*>> violations = {
+            {"bills without exactly one line",
+             "SELECT COUNT(*) FROM CUSTSALE_MASTER m WHERE (SELECT COUNT(*) FROM CUSTSALE_DETAIL d "
+             "WHERE d.MASTERBILLID = m.MASTERBILLID) <> 1"},
+            {"lines without their bill",
+             "SELECT COUNT(*) FROM CUSTSALE_DETAIL d WHERE NOT EXISTS (SELECT 1 FROM "
+             "CUSTSALE_MASTER m WHERE m.MASTERBILLID = d.MASTERBILLID)"},
+            {"bills whose totals are not their line's amount",
+             "SELECT COUNT(*) FROM CUSTSALE_MASTER m JOIN CUSTSALE_DETAIL d ON d.MASTERBILLID = "
+             "m.MASTERBILLID JOIN CUSTOMER_ACCOUNTS a ON a.CORP_ID = m.CUST_CORP_ID WHERE "
+             "d.AMT <> a.BEFORE_NOTPAY OR m.TOTAL_NETAMT <> d.AMT OR m.TOTAL_TOTAMT <> d.AMT "
+             "OR m.TOTAL_SURPLUS <> d.AMT"},
+            {"customers with two bills",
+             "SELECT COUNT(*) FROM (SELECT CUST_CORP_ID FROM CUSTSALE_MASTER GROUP BY "
+             "CUST_CORP_ID HAVING COUNT(*) > 1)"},
+            {"customers with two receipts",
+             "SELECT COUNT(*) FROM (SELECT CUST_CORP_ID FROM REC_MASTER GROUP BY CUST_CORP_ID "
+             "HAVING COUNT(*) > 1)"},
+            {"numbers in use that the counter has not passed",
+             "SELECT COUNT(*) FROM CUSTSALE_MASTER m WHERE CAST(SUBSTRING(m.MASTERBILLID FROM 10) "
+             "AS INTEGER) >= COALESCE((SELECT LAST_ID FROM CUSTSALE_NUM WHERE BILL_DATE = "
+             "'2011/02/19'), 1)"},
+        };
+        for (const auto& [name, statement] : violations)
+            EXPECT_EQ(db.scalar(QLatin1String(statement)), QStringLiteral("0")) << name;
+    }
+
+    int count(const char* statement) { return db.scalar(QLatin1String(statement))->toInt(); }
+
+    PrivateServer privateServer;
+    TestDatabase db{{.forcedWrites = true, .server = privateServer.server()}};
+    QTemporaryDir folder_;
+};
+
+TEST_P(ServerKilled, NothingIsHalfWrittenAndANewStartPostsEveryCustomerOnce) {
+    const KillPoint point = GetParam();
+    const QString slowCustomer = QStringLiteral("C%1").arg(point.customer + 1, 4, 10, QChar(u'0'));
+    if (point.insideBill) // holds that bill's transaction open, its master written, until the end
+        db.execute(QStringLiteral("CREATE TRIGGER SLOW_LINE FOR CUSTSALE_DETAIL BEFORE INSERT AS "
+                                  "DECLARE I BIGINT = 0; BEGIN IF (NEW.CUST_CORP_ID = '%1') THEN "
+                                  "WHILE (I < 1000000000) DO I = I + 1; END")
+                       .arg(slowCustomer));
+    {
+        Program program(folder_.path());
+        std::jthread killer;
+        std::optional<AtCustomer> kill;
+        if (point.customer < 0) {
+            privateServer.kill();
+            reattachWhenBack();
+        } else if (point.insideBill) {
+            kill.emplace(program.form, point.customer, [&] {
+                killer = std::jthread([&] {
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    privateServer.kill();
+                });
+            });
+        } else {
+            kill.emplace(program.form, point.customer, [&] { privateServer.kill(); });
+        }
+        program.form.SpeedButton1->click();
+        killer = {};
+
+        const auto& shown = program.boxes.shown();
+        ASSERT_FALSE(shown.empty());
+        if (point.insideBill) {
+            EXPECT_EQ(shown.front().kind + u':' + shown.front().text,
+                      QStringLiteral("warning:資料存檔失敗..!"));
+        }
+        EXPECT_EQ(shown.back().kind, QStringLiteral("error"));
+        EXPECT_TRUE(shown.back().text.contains(QLatin1String("connection")))
+            << shown.back().text.toStdString();
+        program.form.SpeedButton2->click();
+        EXPECT_FALSE(program.form.isVisible());
+    }
+    reattachWhenBack();
+    expectNothingHalfWritten();
+    if (point.customer < 0) {
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTSALE_MASTER") +
+                      count("SELECT COUNT(*) FROM REC_MASTER"),
+                  0);
+    }
+    if (point.insideBill) {
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_MASTER WHERE "
+                                           "CUST_CORP_ID = '%1'")
+                                .arg(slowCustomer)),
+                  QStringLiteral("0"));
+        db.execute(QStringLiteral("DROP TRIGGER SLOW_LINE"));
+    }
+
+    Program again(folder_.path());
+    if (count("SELECT COUNT(*) FROM CUSTSALE_MASTER") > 0)
+        again.boxes.answerNext(true);
+    again.form.SpeedButton1->click();
+    EXPECT_EQ(again.lastBox(), QStringLiteral("information:期初帳款開立完成..!"));
+    expectNothingHalfWritten();
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT CUST_CORP_ID) FROM CUSTSALE_MASTER"), customers);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT CUST_CORP_ID) FROM REC_MASTER"), customers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ServerKilled,
+                         ::testing::Values(KillPoint{"idle", -1, false},
+                                           KillPoint{"early", 3, false},
+                                           KillPoint{"middle", customers / 2, false},
+                                           KillPoint{"inside_a_bill", customers / 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
