@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <set>
+
 using testing_support::ProgramFolder;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::TestDatabase;
@@ -527,6 +529,48 @@ TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
               (Rows{{QStringLiteral("0201102190001")}, {QStringLiteral("0201102190003")}}));
     EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER"),
               (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01")}}));
+}
+
+// Refusals of both kinds among many customers: a tax code too long for the
+// bill's column refuses its master row, a trigger on the line refuses the
+// bill after its master row was written inside the same transaction.
+TEST_F(Posting, BillsTheDatabaseRefusesAmongManyAreAbsentEachWithItsWarning) {
+    const std::set<int> tooLong = {4, 17};
+    const std::set<int> triggered = {9, 23, 30};
+    db.execute(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 30) DO BEGIN "
+        "INSERT INTO CUSTOMER VALUES ('C' || LPAD(:I, 2, '0'), 'c', '', "
+        "IIF(:I IN (4, 17), '12', '2'), 'N'); "
+        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C' || LPAD(:I, 2, '0'), 100 + :I, 5); "
+        "I = I + 1; END END"));
+    db.execute(QStringLiteral("CREATE EXCEPTION LINE_REFUSED 'line refused'"));
+    db.execute(QStringLiteral("CREATE TRIGGER REFUSE_LINES FOR CUSTSALE_DETAIL BEFORE INSERT AS "
+                              "BEGIN IF (NEW.CUST_CORP_ID IN ('C09', 'C23', 'C30')) THEN "
+                              "EXCEPTION LINE_REFUSED; END"));
+    Program program(folder);
+    program.post();
+
+    std::vector<QString> expectedBoxes(tooLong.size() + triggered.size(),
+                                       QStringLiteral("warning:資料存檔失敗..!"));
+    expectedBoxes.push_back(QStringLiteral("information:") + done);
+    EXPECT_EQ(program.shown(), expectedBoxes);
+    EXPECT_TRUE(
+        program.boxes.shown().back().informative.contains(QStringLiteral("無法存檔的銷貨單：5 張")))
+        << program.boxes.shown().back().informative.toStdString();
+    Rows whole;
+    for (int i = 1; i <= 30; ++i) {
+        if (!tooLong.contains(i) && !triggered.contains(i))
+            whole.push_back({QStringLiteral("C%1").arg(i, 2, 10, QChar(u'0')),
+                             QString::number(100 + i), QStringLiteral("1")});
+    }
+    EXPECT_EQ(rows("SELECT m.CUST_CORP_ID, m.TOTAL_TOTAMT, (SELECT COUNT(*) FROM CUSTSALE_DETAIL "
+                   "d WHERE d.MASTERBILLID = m.MASTERBILLID AND d.AMT = m.TOTAL_TOTAMT) "
+                   "FROM CUSTSALE_MASTER m ORDER BY 1"),
+              whole);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_DETAIL"),
+              (Rows{{QString::number(whole.size())}}));
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT CUST_CORP_ID) FROM REC_MASTER"),
+              (Rows{{QStringLiteral("30")}}));
 }
 
 // Watches a run from the event loop as the clerk would: a zero-interval timer
