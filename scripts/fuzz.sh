@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang (build-fuzz/, with
-# AddressSanitizer and UndefinedBehaviorSanitizer) and fuzzes each for
+# AddressSanitizer and UndefinedBehaviorSanitizer) and fuzzes each, or only
+# those named in FUZZ_TARGETS, for
 # SECONDS (60 by default), two at a time, starting from tests/fuzz/seeds/
 # and tests/fuzz/corpus/ (and tests/fuzz/<target>.dict where there is one).
 # An input that breaks a target stops it and is copied to
@@ -11,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 build=$root/build-fuzz
-targets=(settings_file installation_settings statement_text data_packet)
+read -r -a targets <<< "${FUZZ_TARGETS:-settings_file installation_settings statement_text data_packet number_text}"
 
 "$root/scripts/install-deps.sh" clang-14 libclang-rt-14-dev
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -24,6 +25,7 @@ mkdir -p "$build/logs"
 fuzz_one() {
     local target=$1 work=$build/work/$1 kept=$root/tests/fuzz/corpus/$1 options=()
     mkdir -p "$work/corpus" "$work/faults" "$kept"
+    rm -f "$work"/faults/*
     [ -f "$root/tests/fuzz/$target.dict" ] && options+=(-dict="$root/tests/fuzz/$target.dict")
     # New coverage stays in the work folder, so later runs go on from it.
     if "$build/bin/fuzz_$target" "$work/corpus" "$kept" "$root/tests/fuzz/seeds/$target" \

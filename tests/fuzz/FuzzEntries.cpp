@@ -6,6 +6,8 @@
 #include "sql/StatementText.h"
 
 #include <QRegularExpression>
+#include <QXmlStreamWriter>
+#include <cmath>
 
 namespace fuzz {
 
@@ -36,6 +38,29 @@ ThreeParts threeParts(QByteArrayView input) {
     return {QString::fromUtf8(bytes.left(firstEnd)),
             QString::fromUtf8(bytes.mid(firstEnd + 1, secondEnd - firstEnd - 1)),
             bytes.mid(secondEnd + 1)};
+}
+
+// A packet of one field of `kind` whose one row holds `text`.
+QString packetHolding(const char* kind, const QString& text) {
+    QString packet;
+    QXmlStreamWriter xml(&packet);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("DATAPACKET"));
+    xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
+    xml.writeStartElement(QStringLiteral("METADATA"));
+    xml.writeStartElement(QStringLiteral("FIELDS"));
+    xml.writeEmptyElement(QStringLiteral("FIELD"));
+    xml.writeAttribute(QStringLiteral("attrname"), QStringLiteral("F"));
+    xml.writeAttribute(QStringLiteral("fieldtype"), QLatin1String(kind));
+    xml.writeAttribute(QStringLiteral("WIDTH"), QStringLiteral("18"));
+    xml.writeAttribute(QStringLiteral("DECIMALS"), QStringLiteral("4"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("ROWDATA"));
+    xml.writeEmptyElement(QStringLiteral("ROW"));
+    xml.writeAttribute(QStringLiteral("F"), text);
+    xml.writeEndDocument();
+    return packet;
 }
 
 bool sameField(const dataset::FieldDef& a, const dataset::FieldDef& b) {
@@ -140,12 +165,40 @@ QString dataPacket(QByteArrayView input) {
     return {};
 }
 
+QString numberText(QByteArrayView input) {
+    const QString text = QString::fromUtf8(input);
+    if (const std::optional<double> number = sql::parseNumber(text)) {
+        if (!std::isfinite(*number))
+            return QStringLiteral("a number without bounds was read");
+        if (sql::parseNumber(sql::formatRoundTrip(*number)) != number)
+            return QStringLiteral("the round-trip text reads back as another number");
+        const QString general = sql::formatGeneral(*number);
+        const std::optional<double> back = sql::parseNumber(general);
+        if (!back || std::abs(*back - *number) > std::abs(*number) * 1e-14)
+            return QStringLiteral("the general format is not the number to 15 digits: ") + general;
+        if (sql::formatGeneral(*back) != general)
+            return QStringLiteral("the general format changes when read back: ") + general;
+    }
+    if (const std::optional<std::int64_t> whole = sql::parseWholeNumber(text)) {
+        if (sql::parseWholeNumber(QString::number(*whole)) != whole)
+            return QStringLiteral("a whole number's decimal text reads back as another");
+        if (!sql::parseNumber(text))
+            return QStringLiteral("a whole number is not read as a number");
+    }
+    // The texts of numbers, dates and times in a data packet.
+    for (const char* kind : {"i4", "i8", "r8", "fixed", "date", "time", "dateTime"}) {
+        if (const QString broken = dataPacket(packetHolding(kind, text).toUtf8());
+            !broken.isEmpty())
+            return QLatin1String(kind) + QStringLiteral(": ") + broken;
+    }
+    return {};
+}
+
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
-        {"settings_file", settingsFile},
-        {"installation_settings", installationSettings},
-        {"statement_text", statementText},
-        {"data_packet", dataPacket},
+        {"settings_file", settingsFile},   {"installation_settings", installationSettings},
+        {"statement_text", statementText}, {"data_packet", dataPacket},
+        {"number_text", numberText},
     };
     return all;
 }

@@ -20,6 +20,7 @@ QString settingsFile(QByteArrayView input);
 QString installationSettings(QByteArrayView input);
 QString statementText(QByteArrayView input);
 QString dataPacket(QByteArrayView input);
+QString numberText(QByteArrayView input);
 
 /// Every target, for the replay of the corpus.
 const std::vector<Target>& targets();
