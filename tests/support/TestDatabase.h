@@ -29,9 +29,9 @@ struct TestServer {
 using TextRow = std::vector<std::optional<QString>>;
 
 struct TestDatabaseOptions {
-    bool empty = false;               ///< leave out schema/suite.sql
-    bool forcedWrites = false;        ///< write through to the disk, as real databases do
-    std::optional<TestServer> server; ///< another server than the test server
+    bool empty = false;        ///< leave out schema/suite.sql
+    bool forcedWrites = false; ///< write through to the disk, as real databases do
+    std::optional<TestServer> server = std::nullopt; ///< another server than the test server
 };
 
 /// A fresh database on the test server, created with a unique name, loaded
