@@ -35,6 +35,9 @@ public:
         : data_(number) {}
     Value(bool flag)
         : data_(flag) {}
+    /// Any pointer but UTF-8 text would otherwise become a boolean, TRUE
+    /// unless null (a QString's QChar buffer, for one).
+    template <class T> Value(T*) = delete;
     Value(QDate date)
         : data_(date) {}
     Value(QTime time)
