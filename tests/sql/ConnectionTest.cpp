@@ -118,6 +118,25 @@ TEST_F(Connection, HandlerMayReuseTheQueryObjectThatOpensTheConnection) {
     EXPECT_TRUE(shared.sql()[0].contains(QLatin1String("caller")));
 }
 
+TEST_F(Connection, ReusedQueryObjectKeepsTheCallersStatementWhenItFails) {
+    SQLQuery shared(&connection);
+    connection.setAfterConnect([&] {
+        shared.setSql(QStringLiteral("SELECT 'handler' FROM RDB$DATABASE"));
+        shared.open();
+    });
+    const QString callers = QStringLiteral("SELECT WHO FROM MADE_LATER WHERE ID = :ID");
+    shared.setSql(callers);
+    shared.setParam(QStringLiteral("ID"), 7);
+    EXPECT_THROW(shared.open(), DatabaseError);
+    EXPECT_FALSE(shared.active());
+    EXPECT_EQ(shared.sql(), QStringList{callers});
+
+    db.runScript(QStringLiteral("CREATE TABLE MADE_LATER (ID INTEGER, WHO VARCHAR(10));\n"
+                                "INSERT INTO MADE_LATER VALUES (7, 'caller');"));
+    shared.open(); // the caller's text with the caller's value
+    EXPECT_EQ(shared.fieldByName(QStringLiteral("WHO")).asText(), QStringLiteral("caller"));
+}
+
 TEST_F(Connection, HandlerErrorReachesTheOpenerAndLeavesTheConnectionOpen) {
     int calls = 0;
     connection.setAfterConnect([&] {
