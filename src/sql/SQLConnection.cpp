@@ -3,6 +3,8 @@
 #include "sql/FbClient.h"
 #include "sql/PreparedStatement.h"
 
+#include <limits>
+
 using namespace Firebird;
 
 namespace sql {
@@ -13,8 +15,21 @@ namespace {
 // (a bill number) would otherwise pile up for the whole run.
 constexpr std::size_t statementCacheLimit = 128;
 
+// Seconds to wait for a server to answer the attach; the client library's
+// own limit, three minutes, would leave the program without a window that
+// long when a port accepts and never answers.
+constexpr int defaultConnectTimeout = 15;
+
 bool isTrue(const QString& text) {
     return text.trimmed().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+int connectTimeout(const ConnectionParams& params) {
+    const std::optional<std::int64_t> seconds =
+        parseWholeNumber(params.value(QStringLiteral("connecttimeout")).value_or(QString()));
+    return seconds && *seconds > 0 && *seconds <= std::numeric_limits<int>::max()
+               ? static_cast<int>(*seconds)
+               : defaultConnectTimeout;
 }
 
 template <class T> void disposeQuietly(T* object, bool (*finish)(T*, CheckStatusWrapper*)) {
@@ -138,6 +153,7 @@ void SQLConnection::attach() {
         addText(isc_dpb_sql_role_name, "rolename");
         dpb->insertString(&status, isc_dpb_lc_ctype, charSet.toUtf8().constData());
         dpb->insertInt(&status, isc_dpb_sql_dialect, static_cast<int>(dialect_));
+        dpb->insertInt(&status, isc_dpb_connect_timeout, connectTimeout(params_));
         attachment_.reset(provider_->attachDatabase(
             &status, database.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
     });

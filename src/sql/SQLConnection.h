@@ -22,7 +22,9 @@ class PreparedStatement;
 
 /// One database connection, configured by its name=value parameter list
 /// (Database, user_name, password, rolename, sqldialect, servercharset,
-/// isolationlevel, waitonlocks; other names are ignored).
+/// isolationlevel, waitonlocks, and connecttimeout: the seconds that the
+/// attach waits for a server's answer, 15 unless a positive whole number is
+/// given; other names are ignored).
 ///
 /// It opens explicitly or with the first statement that needs it; the
 /// after-connect handler then runs inside the open, before that statement,

@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using sql::DatabaseError;
 using sql::SQLConnection;
 using sql::SQLQuery;
@@ -84,6 +91,45 @@ TEST_F(Connection, RefusedLoginsCarryTheServersMessage) {
         }
         EXPECT_FALSE(refused.connected());
     }
+}
+
+// A loopback port that accepts connections and never answers them.
+class SilentPort {
+public:
+    SilentPort() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto* generic = reinterpret_cast<sockaddr*>(&address);
+        if (bind(socket_, generic, length) != 0 || listen(socket_, 4) != 0 ||
+            getsockname(socket_, generic, &length) != 0)
+            throw std::runtime_error("no loopback port to listen on");
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentPort() { close(socket_); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int socket_ = socket(AF_INET, SOCK_STREAM, 0);
+    int port_ = 0;
+};
+
+TEST_F(Connection, ServerThatNeverAnswersFailsWithinTheConnectTimeout) {
+    SilentPort silent;
+    SQLConnection stuck;
+    stuck.params().setLines(db.connectionLines());
+    stuck.params().setValue(QStringLiteral("Database"),
+                            QStringLiteral("127.0.0.1/%1:%2").arg(silent.port()).arg(db.path()));
+    stuck.params().setValue(QStringLiteral("connecttimeout"), QStringLiteral("2"));
+    auto attempt = std::async(std::launch::async, [&] { stuck.open(); });
+    // Far less than the three minutes that the client library waits by itself.
+    ASSERT_EQ(attempt.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    EXPECT_THROW(attempt.get(), DatabaseError);
+    EXPECT_FALSE(stuck.connected());
 }
 
 TEST_F(Connection, FirstStatementOpensAndRunsTheHandlerOnceBeforeIt) {
