@@ -151,11 +151,11 @@ QString readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id
 } // namespace
 
 PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* transaction,
-                                     const QString& positionalText, unsigned dialect) {
+                                     const StatementText& text, unsigned dialect) {
     fb::call([&] {
         fb::Status status;
-        const QByteArray text = positionalText.toUtf8();
-        statement_.reset(attachment->prepare(&status, transaction, 0, text.constData(), dialect,
+        const QByteArray bytes = text.positional.toUtf8();
+        statement_.reset(attachment->prepare(&status, transaction, 0, bytes.constData(), dialect,
                                              IStatement::PREPARE_PREFETCH_METADATA));
         type_ = statement_->getType(&status);
         flags_ = statement_->getFlags(&status);
@@ -167,6 +167,9 @@ PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* tran
         type_ == isc_info_sql_stmt_rollback)
         throw DatabaseError(QStringLiteral(
             "Transaction control statements are not allowed; use the connection's transactions"));
+    // The server describes SELECT … WITH LOCK as a plain select.
+    readsOnly_ =
+        type_ == isc_info_sql_stmt_select && !text.locksRows && text.firstWord != u"EXECUTE";
 }
 
 PreparedStatement::~PreparedStatement() {
@@ -178,10 +181,6 @@ PreparedStatement::~PreparedStatement() {
     if (!(status.getState() & IStatus::STATE_ERRORS))
         statement_.release(); // free() released it
     raw->dispose();
-}
-
-bool PreparedStatement::isSelect() const {
-    return type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
 }
 
 bool PreparedStatement::isDdl() const {

@@ -2,6 +2,7 @@
 
 #include "sql/FbClient.h"
 #include "sql/ResultSet.h"
+#include "sql/StatementText.h"
 
 #include <QString>
 #include <vector>
@@ -13,12 +14,14 @@ namespace sql {
 class PreparedStatement {
 public:
     PreparedStatement(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                      const QString& positionalText, unsigned dialect);
+                      const StatementText& text, unsigned dialect);
     ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
-    bool isSelect() const;
+    /// A plain SELECT, which may run in a read-only transaction (not one
+    /// that locks its rows, nor EXECUTE BLOCK, whose body may write).
+    bool readsOnly() const { return readsOnly_; }
     bool isDdl() const;
     /// True when running it opens a cursor: a SELECT, a selectable procedure
     /// or block. An EXECUTE PROCEDURE or RETURNING row is no result set.
@@ -40,6 +43,7 @@ private:
     unsigned type_ = 0;
     unsigned flags_ = 0;
     unsigned parameterCount_ = 0;
+    bool readsOnly_ = false;
 };
 
 } // namespace sql

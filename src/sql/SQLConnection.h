@@ -69,7 +69,8 @@ private:
 
     void attach();
     std::unique_ptr<Transaction> begin(bool readOnly);
-    PreparedStatement& prepared(const QString& text, Firebird::ITransaction* transaction);
+    PreparedStatement* cached(const StatementText& statement);
+    PreparedStatement& prepare(const StatementText& statement, Firebird::ITransaction* transaction);
     ResultSet runIn(Firebird::ITransaction* transaction, PreparedStatement& statement,
                     const std::vector<Value>& values);
     void clearStatements();

@@ -214,6 +214,23 @@ TEST_F(Connection, StatementsOutsideATransactionCommitAtOnce) {
               QStringLiteral("1"));
 }
 
+TEST_F(Connection, OutsideATransactionOnlyPlainSelectsRunReadOnly) {
+    db.execute(QStringLiteral("INSERT INTO PARAM_DEFINE (PARAM_ID) VALUES ('one')"));
+    const QString readOnly =
+        QStringLiteral("SELECT (SELECT MON$READ_ONLY FROM MON$TRANSACTIONS"
+                       " WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION) FROM PARAM_DEFINE");
+    const std::vector<std::pair<QString, QString>> cases = {
+        {readOnly, QStringLiteral("1")},
+        {readOnly + QStringLiteral(" WITH LOCK"), QStringLiteral("0")},
+    };
+    for (const auto& [text, expected] : cases) {
+        for (const char* run : {"first run", "prepared before"}) {
+            SCOPED_TRACE(text.toStdString() + ", " + run);
+            EXPECT_EQ(scalarThroughProgram(text), expected);
+        }
+    }
+}
+
 TEST_F(Connection, ExplicitTransactionCommitsOrRollsBackAllItsStatements) {
     connection.startTransaction();
     EXPECT_TRUE(connection.inTransaction());
