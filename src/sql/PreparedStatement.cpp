@@ -170,6 +170,7 @@ PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* tran
     // The server describes SELECT … WITH LOCK as a plain select.
     readsOnly_ =
         type_ == isc_info_sql_stmt_select && !text.locksRows && text.firstWord != u"EXECUTE";
+    rowOnlyWhenChanged_ = type_ == isc_info_sql_stmt_exec_procedure && text.firstWord != u"EXECUTE";
 }
 
 PreparedStatement::~PreparedStatement() {
@@ -361,9 +362,9 @@ ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transact
         } else {
             statement_->execute(&status, transaction, input.get(), inputBuffer.data(),
                                 output_.get(), outputBuffer.data());
-            if (output_)
-                result.rows.push_back(decodeRow(attachment, transaction, outputBuffer));
             result.rowsAffected = statement_->getAffectedRecords(&status);
+            if (output_ && (!rowOnlyWhenChanged_ || result.rowsAffected > 0))
+                result.rows.push_back(decodeRow(attachment, transaction, outputBuffer));
         }
         return result;
     });

@@ -44,6 +44,9 @@ private:
     unsigned flags_ = 0;
     unsigned parameterCount_ = 0;
     bool readsOnly_ = false;
+    // UPDATE / DELETE … RETURNING describe a row whether or not they
+    // matched one; EXECUTE PROCEDURE always gives its row.
+    bool rowOnlyWhenChanged_ = false;
 };
 
 } // namespace sql
