@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sql/CharacterSet.h"
 #include "sql/FbClient.h"
 #include "sql/ResultSet.h"
 #include "sql/StatementText.h"
@@ -10,11 +11,13 @@
 namespace sql {
 
 /// A statement prepared on an attachment, run with positional values in any
-/// transaction of that attachment. Results are fetched whole.
+/// transaction of that attachment. Results are fetched whole. Its text, text
+/// values and text results are in the attachment's character set, which
+/// must outlive it.
 class PreparedStatement {
 public:
     PreparedStatement(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                      const StatementText& text, unsigned dialect);
+                      const StatementText& text, unsigned dialect, const CharacterSet& charSet);
     ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
@@ -36,6 +39,7 @@ private:
     Row decodeRow(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
                   const std::vector<std::byte>& buffer);
 
+    const CharacterSet& charSet_;
     fb::Ref<Firebird::IStatement> statement_;
     fb::Ref<Firebird::IMessageMetadata> output_;
     std::vector<Column> columns_;

@@ -128,8 +128,8 @@ SQLConnection::~SQLConnection() {
 void SQLConnection::attach() {
     const QByteArray database =
         params_.value(QStringLiteral("Database")).value_or(QString()).toUtf8();
-    const QString charSet =
-        params_.value(QStringLiteral("servercharset")).value_or(QStringLiteral("UTF8"));
+    charSet_.emplace(
+        params_.value(QStringLiteral("servercharset")).value_or(QStringLiteral("UTF8")));
     dialect_ = params_.value(QStringLiteral("sqldialect")).value_or(QStringLiteral("3")).toUInt();
     if (dialect_ == 0)
         dialect_ = 3;
@@ -151,7 +151,7 @@ void SQLConnection::attach() {
         addText(isc_dpb_user_name, "user_name");
         addText(isc_dpb_password, "password");
         addText(isc_dpb_sql_role_name, "rolename");
-        dpb->insertString(&status, isc_dpb_lc_ctype, charSet.toUtf8().constData());
+        dpb->insertString(&status, isc_dpb_lc_ctype, charSet_->name().toLatin1().constData());
         dpb->insertInt(&status, isc_dpb_sql_dialect, static_cast<int>(dialect_));
         dpb->insertInt(&status, isc_dpb_connect_timeout, connectTimeout(params_));
         attachment_.reset(provider_->attachDatabase(
@@ -213,8 +213,8 @@ PreparedStatement* SQLConnection::cached(const StatementText& statement) {
 
 PreparedStatement& SQLConnection::prepare(const StatementText& statement,
                                           ITransaction* transaction) {
-    auto prepared =
-        std::make_unique<PreparedStatement>(attachment_.get(), transaction, statement, dialect_);
+    auto prepared = std::make_unique<PreparedStatement>(attachment_.get(), transaction, statement,
+                                                        dialect_, *charSet_);
     if (statements_.size() >= statementCacheLimit)
         clearStatements();
     return *statements_.emplace(statement.positional, std::move(prepared)).first->second;
