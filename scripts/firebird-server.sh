@@ -18,9 +18,15 @@ start() {
     local dir=$1 port=$2 password=$3
     mkdir -p "$dir/lock" "$dir/data"
     chmod 0777 "$dir/data"
-    for entry in plugins intl firebird.msg; do
+    for entry in plugins firebird.msg; do
         ln -sfn "$fb_lib/$entry" "$dir/$entry"
     done
+    # The server finds no character set beyond the built-in ones (BIG_5,
+    # WIN1252, ...) in a module reached through a link: copy the module and
+    # its settings.
+    rm -rf "$dir/intl"
+    mkdir "$dir/intl"
+    cp -L "$fb_lib"/intl/* "$dir/intl/"
     cp /etc/firebird/3.0/plugins.conf "$dir/plugins.conf"
     cp "$security_db" "$dir/security3.fdb"
     {

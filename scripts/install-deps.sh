@@ -12,19 +12,26 @@ packages=(
     googletest libgtest-dev libbenchmark-dev    # tests and benchmarks
     xvfb xdotool imagemagick                    # screenshots and GUI checks
     fonts-arphic-uming                          # a Ming typeface for the Chinese texts
+    locales                                     # a decimal-comma locale for the number tests
     "$@"
 )
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
         || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq "${missing[@]}" > /dev/null
+fi
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq "${missing[@]}" > /dev/null
+# The number tests run under a desktop locale that writes decimal commas.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

@@ -52,8 +52,14 @@ public:
     /// have written the numbering table itself (the draw would wait for it).
     QString GetMaxBillID(const QString& sTable, const QString& sDate, const QString& sFlag);
 
-    /// `_fv` rounded to `_iDot` decimals (0 to 4; a negative count counts
-    /// as 0, more than 15 as 15); non-finite values give 0.
+    /// `_fv` rounded to `_iDot` decimals: a nudge is added, the sum written
+    /// as fixed-point text with that many decimals (its decimal value to 18
+    /// significant digits, then half away from zero) and read back. The
+    /// nudge, 0.00001 for 0 to 4 decimals and a tenth of a unit of the last
+    /// decimal for more, lets values stored just below a half (2.675) round
+    /// up and never shows in a result: RoundNum(1000, 5) is 1000. A negative
+    /// count counts as 0, more than 15 as 15; non-finite values give 0, and
+    /// magnitudes of 2^52 or more come back unchanged.
     double RoundNum(double _fv, int _iDot) const;
     /// A price rounded to SysParams.price_dot decimals.
     double RoundPrice(double _fv) const;

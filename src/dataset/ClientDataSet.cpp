@@ -59,8 +59,10 @@ Value converted(const FieldDef& field, const Value& value) {
 
 void ClientDataSet::setFieldDefs(std::vector<FieldDef> fields) {
     close();
+    beginChange();
     fixedFields_ = std::move(fields);
     fields_ = fixedFields_;
+    endChange();
 }
 
 int ClientDataSet::fieldIndex(const QString& name) const {
@@ -166,6 +168,7 @@ void ClientDataSet::fillFrom(const sql::ResultSet& result) {
 }
 
 void ClientDataSet::openWith(std::vector<FieldDef> fields, std::vector<sql::Row> rows) {
+    beginChange();
     fields_ = std::move(fields);
     rows_ = std::move(rows);
     rowIds_.clear();
@@ -175,12 +178,13 @@ void ClientDataSet::openWith(std::vector<FieldDef> fields, std::vector<sql::Row>
     state_ = State::Browse;
     current_ = 0;
     eof_ = rows_.empty();
-    notify();
+    endChange();
 }
 
 void ClientDataSet::close() {
     if (!active())
         return;
+    beginChange();
     state_ = State::Inactive;
     rows_.clear();
     rowIds_.clear();
@@ -190,7 +194,7 @@ void ClientDataSet::close() {
     eof_ = true;
     if (!fixedFields_.empty())
         fields_ = fixedFields_;
-    notify();
+    endChange();
 }
 
 void ClientDataSet::requireActive() const {
@@ -259,20 +263,22 @@ void ClientDataSet::edit() {
 }
 
 void ClientDataSet::post() {
+    if (state_ != State::Insert && state_ != State::Edit) {
+        requireActive();
+        return;
+    }
+    beginChange();
     if (state_ == State::Insert) {
         rows_.push_back(std::move(buffer_));
         rowIds_.push_back(nextRowId_++);
         current_ = rows_.size() - 1;
         eof_ = false;
-    } else if (state_ == State::Edit) {
-        rows_[current_] = std::move(buffer_);
     } else {
-        requireActive();
-        return;
+        rows_[current_] = std::move(buffer_);
     }
     buffer_.clear();
     state_ = State::Browse;
-    notify();
+    endChange();
 }
 
 void ClientDataSet::cancel() {
@@ -309,12 +315,23 @@ void ClientDataSet::freeBookmark(Bookmark bookmark) {
     bookmarks_.erase(bookmark.row);
 }
 
+void ClientDataSet::disableControls() {
+    if (controlsDisabled_++ == 0)
+        emit contentAboutToReset();
+}
+
 void ClientDataSet::enableControls() {
     if (controlsDisabled_ > 0 && --controlsDisabled_ == 0)
         emit contentReset();
 }
 
-void ClientDataSet::notify() {
+// Views must hear of a change before the data changes, and once more after.
+void ClientDataSet::beginChange() {
+    if (controlsDisabled_ == 0)
+        emit contentAboutToReset();
+}
+
+void ClientDataSet::endChange() {
     if (controlsDisabled_ == 0)
         emit contentReset();
 }

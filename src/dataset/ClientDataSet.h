@@ -85,8 +85,9 @@ public:
     void gotoBookmark(Bookmark bookmark);
     void freeBookmark(Bookmark bookmark);
 
-    /// Suspends the notifications to bound views; nested calls count.
-    void disableControls() { ++controlsDisabled_; }
+    /// Suspends the notifications to bound views, which treat everything
+    /// until the matching enableControls as one change; nested calls count.
+    void disableControls();
     void enableControls();
     bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
@@ -98,6 +99,8 @@ public:
     void copyFrom(const ClientDataSet& source);
 
 signals:
+    /// The fields or the rows are about to change; views let go of them.
+    void contentAboutToReset();
     /// The fields or the rows changed; views re-read everything.
     void contentReset();
 
@@ -108,7 +111,8 @@ private:
     void fillFrom(const sql::ResultSet& result);
     std::vector<int> matchFixedFields(const sql::ResultSet& result) const;
     void openWith(std::vector<FieldDef> fields, std::vector<sql::Row> rows);
-    void notify();
+    void beginChange();
+    void endChange();
 
     std::vector<FieldDef> fixedFields_;
     std::vector<FieldDef> fields_;

@@ -8,17 +8,6 @@ namespace sql {
 
 namespace {
 
-constexpr unsigned utf8CharSet = 4;
-constexpr unsigned unicodeFssCharSet = 3;
-
-unsigned bytesPerCharacter(unsigned charSet) {
-    if (charSet == utf8CharSet)
-        return 4;
-    if (charSet == unicodeFssCharSet)
-        return 3;
-    return 1;
-}
-
 void setSlot(IMetadataBuilder* builder, fb::Status& status, unsigned index, unsigned type,
              unsigned length, int scale = 0, unsigned charSet = 0, int subType = 0) {
     builder->setType(&status, index, type);
@@ -29,18 +18,18 @@ void setSlot(IMetadataBuilder* builder, fb::Status& status, unsigned index, unsi
 }
 
 // The slot type in which a value is sent to the server; the server converts
-// it to the parameter's own type.
+// it to the parameter's own type. A text goes as `bytes` in the connection's
+// character set.
 void describeInput(IMetadataBuilder* builder, fb::Status& status, unsigned index,
-                   const Value& value) {
+                   const Value& value, const QByteArray& bytes, unsigned charSet) {
     switch (value.kind()) {
     case Value::Kind::Null:
-        setSlot(builder, status, index, SQL_VARYING, 1, 0, utf8CharSet);
+        setSlot(builder, status, index, SQL_VARYING, 1, 0, charSet);
         break;
-    case Value::Kind::Text: {
-        const auto bytes = static_cast<unsigned>(value.text()->toUtf8().size());
-        setSlot(builder, status, index, SQL_VARYING, std::max(bytes, 1u), 0, utf8CharSet);
+    case Value::Kind::Text:
+        setSlot(builder, status, index, SQL_VARYING,
+                std::max(static_cast<unsigned>(bytes.size()), 1u), 0, charSet);
         break;
-    }
     case Value::Kind::Integer:
         setSlot(builder, status, index, SQL_INT64, 8);
         break;
@@ -96,16 +85,14 @@ template <class T> T load(const std::byte* at) {
     return value;
 }
 
-void encodeInput(std::byte* at, const Value& value) {
+void encodeInput(std::byte* at, const Value& value, const QByteArray& bytes) {
     switch (value.kind()) {
     case Value::Kind::Null:
         break;
-    case Value::Kind::Text: {
-        const QByteArray bytes = value.text()->toUtf8();
+    case Value::Kind::Text:
         store(at, static_cast<ISC_USHORT>(bytes.size()));
         std::memcpy(at + sizeof(ISC_USHORT), bytes.constData(), bytes.size());
         break;
-    }
     case Value::Kind::Integer:
         store(at, static_cast<ISC_INT64>(*value.integer()));
         break;
@@ -131,7 +118,7 @@ void encodeInput(std::byte* at, const Value& value) {
     }
 }
 
-QString readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id) {
+QByteArray readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id) {
     fb::Status status;
     fb::Ref<IBlob> blob(attachment->openBlob(&status, transaction, &id, 0, nullptr));
     QByteArray bytes;
@@ -145,17 +132,19 @@ QString readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id
     }
     blob->close(&status);
     blob.release(); // close() released it
-    return QString::fromUtf8(bytes);
+    return bytes;
 }
 
 } // namespace
 
 PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* transaction,
-                                     const QString& positionalText, unsigned dialect) {
+                                     const StatementText& text, unsigned dialect,
+                                     const CharacterSet& charSet)
+    : charSet_(charSet) {
+    const QByteArray bytes = charSet_.encode(text.positional);
     fb::call([&] {
         fb::Status status;
-        const QByteArray text = positionalText.toUtf8();
-        statement_.reset(attachment->prepare(&status, transaction, 0, text.constData(), dialect,
+        statement_.reset(attachment->prepare(&status, transaction, 0, bytes.constData(), dialect,
                                              IStatement::PREPARE_PREFETCH_METADATA));
         type_ = statement_->getType(&status);
         flags_ = statement_->getFlags(&status);
@@ -167,6 +156,10 @@ PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* tran
         type_ == isc_info_sql_stmt_rollback)
         throw DatabaseError(QStringLiteral(
             "Transaction control statements are not allowed; use the connection's transactions"));
+    // The server describes SELECT … WITH LOCK as a plain select.
+    readsOnly_ =
+        type_ == isc_info_sql_stmt_select && !text.locksRows && text.firstWord != u"EXECUTE";
+    rowOnlyWhenChanged_ = type_ == isc_info_sql_stmt_exec_procedure && text.firstWord != u"EXECUTE";
 }
 
 PreparedStatement::~PreparedStatement() {
@@ -178,10 +171,6 @@ PreparedStatement::~PreparedStatement() {
     if (!(status.getState() & IStatus::STATE_ERRORS))
         statement_.release(); // free() released it
     raw->dispose();
-}
-
-bool PreparedStatement::isSelect() const {
-    return type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
 }
 
 bool PreparedStatement::isDdl() const {
@@ -201,8 +190,8 @@ void PreparedStatement::describeOutput() {
     fb::Ref<IMetadataBuilder> builder(described->getBuilder(&status));
     for (unsigned i = 0; i < count; ++i) {
         Column column;
-        column.name = QString::fromUtf8(described->getAlias(&status, i));
-        column.relation = QString::fromUtf8(described->getRelation(&status, i));
+        column.name = charSet_.decode(described->getAlias(&status, i));
+        column.relation = charSet_.decode(described->getRelation(&status, i));
         const unsigned type = described->getType(&status, i) & ~1u;
         const int scale = described->getScale(&status, i);
         const unsigned length = described->getLength(&status, i);
@@ -212,7 +201,7 @@ void PreparedStatement::describeOutput() {
         case SQL_TEXT:
         case SQL_VARYING:
             column.kind = FieldKind::Text;
-            column.length = static_cast<int>(length / bytesPerCharacter(charSet));
+            column.length = static_cast<int>(length / CharacterSet::maxBytesPerCharacter(charSet));
             break;
         case SQL_SHORT:
         case SQL_LONG:
@@ -257,7 +246,8 @@ void PreparedStatement::describeOutput() {
             slotType = SQL_VARYING;
             column.kind = FieldKind::Text;
             column.length = 64;
-            setSlot(builder.get(), status, i, SQL_VARYING, 64 * 4, 0, utf8CharSet);
+            setSlot(builder.get(), status, i, SQL_VARYING,
+                    64 * CharacterSet::maxBytesPerCharacter(charSet_.id()), 0, charSet_.id());
             break;
         }
         columns_.push_back(column);
@@ -280,8 +270,7 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
         const Column& column = columns_[i];
         switch (outputTypes_[i]) {
         case SQL_TEXT: {
-            QString text = QString::fromUtf8(reinterpret_cast<const char*>(at),
-                                             output_->getLength(&status, i));
+            QString text = charSet_.decode(QByteArrayView(at, output_->getLength(&status, i)));
             // Multi-byte CHAR values come padded to the byte length; keep the
             // column's own length in characters.
             while (text.size() > column.length && text.endsWith(u' '))
@@ -290,8 +279,7 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
             break;
         }
         case SQL_VARYING:
-            row.emplace_back(
-                QString::fromUtf8(reinterpret_cast<const char*>(at) + 2, load<ISC_USHORT>(at)));
+            row.emplace_back(charSet_.decode(QByteArrayView(at + 2, load<ISC_USHORT>(at))));
             break;
         case SQL_INT64:
             if (column.scale < 0)
@@ -318,7 +306,8 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
             row.emplace_back(load<FB_BOOLEAN>(at) != FB_FALSE);
             break;
         case SQL_BLOB:
-            row.emplace_back(readBlob(attachment, transaction, load<ISC_QUAD>(at)));
+            row.emplace_back(
+                charSet_.decode(readBlob(attachment, transaction, load<ISC_QUAD>(at))));
             break;
         }
     }
@@ -331,6 +320,11 @@ ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transact
         throw DatabaseError(QStringLiteral("The statement takes %1 parameters, %2 were given")
                                 .arg(parameterCount_)
                                 .arg(values.size()));
+    std::vector<QByteArray> texts(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (const QString* text = values[i].text())
+            texts[i] = charSet_.encode(*text);
+    }
     return fb::call([&] {
         fb::Status status;
         fb::Ref<IMessageMetadata> input;
@@ -339,13 +333,13 @@ ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transact
             fb::Ref<IMetadataBuilder> builder(
                 fb::master()->getMetadataBuilder(&status, parameterCount_));
             for (unsigned i = 0; i < parameterCount_; ++i)
-                describeInput(builder.get(), status, i, values[i]);
+                describeInput(builder.get(), status, i, values[i], texts[i], charSet_.id());
             input.reset(builder->getMetadata(&status));
             inputBuffer.resize(input->getMessageLength(&status));
             for (unsigned i = 0; i < parameterCount_; ++i) {
                 store(inputBuffer.data() + input->getNullOffset(&status, i),
                       static_cast<ISC_SHORT>(values[i].isNull() ? -1 : 0));
-                encodeInput(inputBuffer.data() + input->getOffset(&status, i), values[i]);
+                encodeInput(inputBuffer.data() + input->getOffset(&status, i), values[i], texts[i]);
             }
         }
 
@@ -362,9 +356,9 @@ ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transact
         } else {
             statement_->execute(&status, transaction, input.get(), inputBuffer.data(),
                                 output_.get(), outputBuffer.data());
-            if (output_)
-                result.rows.push_back(decodeRow(attachment, transaction, outputBuffer));
             result.rowsAffected = statement_->getAffectedRecords(&status);
+            if (output_ && (!rowOnlyWhenChanged_ || result.rowsAffected > 0))
+                result.rows.push_back(decodeRow(attachment, transaction, outputBuffer));
         }
         return result;
     });

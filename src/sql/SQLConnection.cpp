@@ -3,6 +3,8 @@
 #include "sql/FbClient.h"
 #include "sql/PreparedStatement.h"
 
+#include <limits>
+
 using namespace Firebird;
 
 namespace sql {
@@ -13,8 +15,21 @@ namespace {
 // (a bill number) would otherwise pile up for the whole run.
 constexpr std::size_t statementCacheLimit = 128;
 
+// Seconds to wait for a server to answer the attach; the client library's
+// own limit, three minutes, would leave the program without a window that
+// long when a port accepts and never answers.
+constexpr int defaultConnectTimeout = 15;
+
 bool isTrue(const QString& text) {
     return text.trimmed().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+int connectTimeout(const ConnectionParams& params) {
+    const std::optional<std::int64_t> seconds =
+        parseWholeNumber(params.value(QStringLiteral("connecttimeout")).value_or(QString()));
+    return seconds && *seconds > 0 && *seconds <= std::numeric_limits<int>::max()
+               ? static_cast<int>(*seconds)
+               : defaultConnectTimeout;
 }
 
 template <class T> void disposeQuietly(T* object, bool (*finish)(T*, CheckStatusWrapper*)) {
@@ -113,8 +128,8 @@ SQLConnection::~SQLConnection() {
 void SQLConnection::attach() {
     const QByteArray database =
         params_.value(QStringLiteral("Database")).value_or(QString()).toUtf8();
-    const QString charSet =
-        params_.value(QStringLiteral("servercharset")).value_or(QStringLiteral("UTF8"));
+    charSet_.emplace(
+        params_.value(QStringLiteral("servercharset")).value_or(QStringLiteral("UTF8")));
     dialect_ = params_.value(QStringLiteral("sqldialect")).value_or(QStringLiteral("3")).toUInt();
     if (dialect_ == 0)
         dialect_ = 3;
@@ -136,8 +151,9 @@ void SQLConnection::attach() {
         addText(isc_dpb_user_name, "user_name");
         addText(isc_dpb_password, "password");
         addText(isc_dpb_sql_role_name, "rolename");
-        dpb->insertString(&status, isc_dpb_lc_ctype, charSet.toUtf8().constData());
+        dpb->insertString(&status, isc_dpb_lc_ctype, charSet_->name().toLatin1().constData());
         dpb->insertInt(&status, isc_dpb_sql_dialect, static_cast<int>(dialect_));
+        dpb->insertInt(&status, isc_dpb_connect_timeout, connectTimeout(params_));
         attachment_.reset(provider_->attachDatabase(
             &status, database.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
     });
@@ -190,14 +206,18 @@ std::unique_ptr<SQLConnection::Transaction> SQLConnection::begin(bool readOnly) 
     return std::make_unique<Transaction>(attachment_.get(), readOnly, readCommitted_, waitOnLocks_);
 }
 
-PreparedStatement& SQLConnection::prepared(const QString& text, ITransaction* transaction) {
-    if (auto found = statements_.find(text); found != statements_.end())
-        return *found->second;
-    auto statement =
-        std::make_unique<PreparedStatement>(attachment_.get(), transaction, text, dialect_);
+PreparedStatement* SQLConnection::cached(const StatementText& statement) {
+    const auto found = statements_.find(statement.positional);
+    return found == statements_.end() ? nullptr : found->second.get();
+}
+
+PreparedStatement& SQLConnection::prepare(const StatementText& statement,
+                                          ITransaction* transaction) {
+    auto prepared = std::make_unique<PreparedStatement>(attachment_.get(), transaction, statement,
+                                                        dialect_, *charSet_);
     if (statements_.size() >= statementCacheLimit)
         clearStatements();
-    return *statements_.emplace(text, std::move(statement)).first->second;
+    return *statements_.emplace(statement.positional, std::move(prepared)).first->second;
 }
 
 ResultSet SQLConnection::runIn(ITransaction* transaction, PreparedStatement& statement,
@@ -212,28 +232,33 @@ ResultSet SQLConnection::runIn(ITransaction* transaction, PreparedStatement& sta
 
 ResultSet SQLConnection::run(const StatementText& statement, const std::vector<Value>& values) {
     open();
-    if (explicit_)
-        return runIn(explicit_->get(), prepared(statement.positional, explicit_->get()), values);
-
-    const auto cached = statements_.find(statement.positional);
-    const bool readOnly = cached != statements_.end() && cached->second->isSelect();
-    std::unique_ptr<Transaction> transaction = begin(readOnly);
-    ResultSet result =
-        runIn(transaction->get(), prepared(statement.positional, transaction->get()), values);
+    PreparedStatement* known = cached(statement);
+    if (explicit_) {
+        ITransaction* transaction = explicit_->get();
+        return runIn(transaction, known ? *known : prepare(statement, transaction), values);
+    }
+    // Preparing needs a transaction, and only the prepared statement tells
+    // whether a read-only one will do: a new statement is prepared in a
+    // read-only one, which gives way to a writing one when it must.
+    std::unique_ptr<Transaction> transaction = begin(!known || known->readsOnly());
+    PreparedStatement& prepared = known ? *known : prepare(statement, transaction->get());
+    if (!prepared.readsOnly() && !known)
+        transaction = begin(false);
+    ResultSet result = runIn(transaction->get(), prepared, values);
     transaction->commit();
     return result;
 }
 
 bool SQLConnection::returnsResultSet(const StatementText& statement) {
     open();
-    if (const auto cached = statements_.find(statement.positional); cached != statements_.end())
-        return cached->second->hasCursor();
+    if (const PreparedStatement* known = cached(statement))
+        return known->hasCursor();
     if (explicit_)
-        return prepared(statement.positional, explicit_->get()).hasCursor();
+        return prepare(statement, explicit_->get()).hasCursor();
     // Preparing needs a transaction but writes nothing; the statement stays
     // cached for the run that usually follows.
     std::unique_ptr<Transaction> transaction = begin(true);
-    const bool cursor = prepared(statement.positional, transaction->get()).hasCursor();
+    const bool cursor = prepare(statement, transaction->get()).hasCursor();
     transaction->commit();
     return cursor;
 }

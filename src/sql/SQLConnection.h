@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sql/CharacterSet.h"
 #include "sql/ConnectionParams.h"
 #include "sql/ResultSet.h"
 #include "sql/StatementText.h"
@@ -22,7 +23,11 @@ class PreparedStatement;
 
 /// One database connection, configured by its name=value parameter list
 /// (Database, user_name, password, rolename, sqldialect, servercharset,
-/// isolationlevel, waitonlocks; other names are ignored).
+/// isolationlevel, waitonlocks, and connecttimeout: the seconds that the
+/// attach waits for a server's answer, 15 unless a positive whole number is
+/// given; other names are ignored). Statement texts, text values and text
+/// results travel in the servercharset (UTF8 when absent); opening refuses a
+/// set whose text the program cannot convert.
 ///
 /// It opens explicitly or with the first statement that needs it; the
 /// after-connect handler then runs inside the open, before that statement,
@@ -67,7 +72,8 @@ private:
 
     void attach();
     std::unique_ptr<Transaction> begin(bool readOnly);
-    PreparedStatement& prepared(const QString& text, Firebird::ITransaction* transaction);
+    PreparedStatement* cached(const StatementText& statement);
+    PreparedStatement& prepare(const StatementText& statement, Firebird::ITransaction* transaction);
     ResultSet runIn(Firebird::ITransaction* transaction, PreparedStatement& statement,
                     const std::vector<Value>& values);
     void clearStatements();
@@ -75,6 +81,7 @@ private:
     ConnectionParams params_;
     std::function<void()> afterConnect_;
     bool connected_ = false;
+    std::optional<CharacterSet> charSet_;
     unsigned dialect_ = 3;
     bool readCommitted_ = true;
     bool waitOnLocks_ = true;

@@ -5,6 +5,23 @@
 
 namespace sql {
 
+namespace {
+
+// Runs a function when the scope ends, by any way out.
+template <class F> class OnExit {
+public:
+    explicit OnExit(F function)
+        : function_(std::move(function)) {}
+    ~OnExit() { function_(); }
+    OnExit(const OnExit&) = delete;
+    OnExit& operator=(const OnExit&) = delete;
+
+private:
+    F function_;
+};
+
+} // namespace
+
 int ResultSet::columnIndex(const QString& name) const {
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -70,15 +87,18 @@ SQLConnection& SQLQuery::requireConnection() const {
 
 ResultSet SQLQuery::run() {
     // The first statement opens the connection, whose after-connect work may
-    // reuse this very query object: run a copy and keep the caller's text.
-    const QStringList lines = lines_;
+    // reuse this very query object: run a copy, and give the caller's text
+    // and values back however the run ends.
+    SQLConnection& connection = requireConnection();
     const StatementText statement = parsed();
-    const std::map<QString, Value> values = values_;
-    ResultSet result = requireConnection().run(statement, boundValues());
-    lines_ = lines;
-    parsed_ = statement;
-    values_ = values;
-    return result;
+    const std::vector<Value> values = boundValues();
+    const OnExit restore([this, lines = lines_, text = parsed_, bound = values_]() mutable {
+        close();
+        lines_ = std::move(lines);
+        parsed_ = std::move(text);
+        values_ = std::move(bound);
+    });
+    return connection.run(statement, values);
 }
 
 void SQLQuery::open() {

@@ -30,6 +30,13 @@ qsizetype skipQuoted(const QString& text, qsizetype start) {
     return text.size();
 }
 
+qsizetype wordEnd(const QString& text, qsizetype start) {
+    qsizetype end = start + 1;
+    while (end < text.size() && isNamePart(text[end]))
+        ++end;
+    return end;
+}
+
 qsizetype skipComment(const QString& text, qsizetype start) {
     if (text[start + 1] == u'-') {
         const qsizetype end = text.indexOf(u'\n', start);
@@ -44,6 +51,7 @@ qsizetype skipComment(const QString& text, qsizetype start) {
 StatementText StatementText::parse(const QString& text) {
     StatementText result;
     result.positional.reserve(text.size());
+    QString previousWord;
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
@@ -54,13 +62,18 @@ StatementText StatementText::parse(const QString& text) {
                    text[i + 1] == (c == u'-' ? u'-' : u'*')) {
             next = skipComment(text, i);
         } else if (c == u':' && i + 1 < text.size() && isNameStart(text[i + 1])) {
-            qsizetype end = i + 2;
-            while (end < text.size() && isNamePart(text[end]))
-                ++end;
+            const qsizetype end = wordEnd(text, i + 1);
             result.parameterNames.append(text.mid(i + 1, end - i - 1).toUpper());
             result.positional += u'?';
             i = end;
             continue;
+        } else if (isNameStart(c)) {
+            next = wordEnd(text, i);
+            const QString word = text.mid(i, next - i).toUpper();
+            if (result.firstWord.isEmpty())
+                result.firstWord = word;
+            result.locksRows = result.locksRows || (previousWord == u"WITH" && word == u"LOCK");
+            previousWord = word;
         }
         result.positional += QStringView(text).mid(i, next - i);
         i = next;

@@ -1,21 +1,15 @@
 #pragma once
 
+#include "sql/NumberText.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QTime>
 #include <cstdint>
-#include <optional>
 #include <variant>
 
 namespace sql {
-
-/// An exact decimal: units × 10^scale, scale ≤ 0 (as NUMERIC/DECIMAL hold it).
-struct Numeric {
-    std::int64_t units = 0;
-    int scale = 0;
-    bool operator==(const Numeric&) const = default;
-};
 
 /// One value as a statement parameter, a result column or a dataset field holds
 /// it. Readings "as text" and "as number" follow the program's conventions:
@@ -41,6 +35,9 @@ public:
         : data_(number) {}
     Value(bool flag)
         : data_(flag) {}
+    /// Any pointer but UTF-8 text would otherwise become a boolean, TRUE
+    /// unless null (a QString's QChar buffer, for one).
+    template <class T> Value(T*) = delete;
     Value(QDate date)
         : data_(date) {}
     Value(QTime time)
@@ -78,19 +75,5 @@ private:
                  QDateTime>
         data_;
 };
-
-/// A double as general-format text with at most 15 significant digits
-/// (1234.567890123456789 gives "1234.56789012346", 1e20 gives "1E20").
-QString formatGeneral(double number);
-/// A double as the shortest text that reads back as the same double.
-QString formatRoundTrip(double number);
-/// An exact decimal as text, trailing zeros of the fraction dropped.
-QString formatNumeric(Numeric number);
-/// A plain decimal number (optional sign, digits, optional fraction and
-/// exponent, blanks around allowed); nothing for anything else.
-std::optional<double> parseNumber(const QString& text);
-/// A decimal whole number (optional sign, blanks around allowed) within 64
-/// bits; nothing for anything else.
-std::optional<std::int64_t> parseWholeNumber(const QString& text);
 
 } // namespace sql

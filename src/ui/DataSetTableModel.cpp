@@ -17,10 +17,10 @@ bool isNumber(sql::FieldKind kind) {
 DataSetTableModel::DataSetTableModel(dataset::ClientDataSet& dataset, QObject* parent)
     : QAbstractTableModel(parent)
     , dataset_(dataset) {
-    connect(&dataset_, &dataset::ClientDataSet::contentReset, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
+    connect(&dataset_, &dataset::ClientDataSet::contentAboutToReset, this,
+            &DataSetTableModel::beginResetModel);
+    connect(&dataset_, &dataset::ClientDataSet::contentReset, this,
+            &DataSetTableModel::endResetModel);
 }
 
 void DataSetTableModel::setColumnTitle(int column, const QString& title) {

@@ -68,7 +68,10 @@ TEST_F(Rounding, DocumentedCases) {
 
 TEST_F(Rounding, CountsOutsideZeroToFourAreDefined) {
     EXPECT_EQ(dataModule.RoundNum(2.5, -1), 3);
-    EXPECT_EQ(dataModule.RoundNum(1.234566, 5), 1.23458);
+    EXPECT_EQ(dataModule.RoundNum(1000, 5), 1000);
+    EXPECT_EQ(dataModule.RoundNum(0, 5), 0);
+    EXPECT_EQ(dataModule.RoundNum(1.234566, 5), 1.23457);
+    EXPECT_EQ(dataModule.RoundNum(1.234565, 5), 1.23457);
     EXPECT_EQ(dataModule.RoundNum(0.1, 40), dataModule.RoundNum(0.1, 15));
 }
 
@@ -121,12 +124,18 @@ void increment(std::string& digits) {
         digits.insert(digits.begin(), '1');
 }
 
+// 0.00001, or a tenth of a unit of the last kept decimal where that is less.
+double nudgeFor(int decimals) {
+    const std::string text = "1e-" + std::to_string(std::max(5, decimals + 1));
+    return std::strtod(text.c_str(), nullptr);
+}
+
 double referenceRound(double value, int decimals) {
     if (!std::isfinite(value))
         return 0;
     if (std::fabs(value) >= 4503599627370496.0)
         return value;
-    const double shifted = value + 0.00001;
+    const double shifted = value + nudgeFor(decimals);
     int scale = 0;
     std::string digits = exactDigits(std::fabs(shifted), scale);
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
@@ -159,9 +168,9 @@ double referenceRound(double value, int decimals) {
 
 TEST_F(Rounding, AgreesWithExactDecimalArithmetic) {
     std::mt19937_64 random(20261215);
-    std::uniform_int_distribution<int> decimals(0, 4);
+    std::uniform_int_distribution<int> decimals(0, 15);
     std::uniform_int_distribution<long long> units(-100000000, 100000000);
-    std::uniform_int_distribution<int> places(0, 6);
+    std::uniform_int_distribution<int> places(0, 16);
     std::uniform_real_distribution<double> anything(-1e7, 1e7);
     std::uniform_int_distribution<int> nudge(-3, 3);
     int disagreements = 0;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using dataset::ClientDataSet;
 using sql::FieldKind;
 
@@ -42,4 +45,27 @@ TEST(DataSetTableModel, ShowsFieldsAndRowsReadOnlyWithSettableTitles) {
 
     cds.close();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(DataSetTableModel, ResetBeginsBeforeTheRowsChangeAndEndsAfter) {
+    ClientDataSet cds;
+    cds.setFieldDefs({{QStringLiteral("AMT"), FieldKind::Double, 0, QString(), false}});
+    ui::DataSetTableModel model(cds);
+    std::vector<std::pair<int, int>> rows; // when each reset begins, when it ends
+    QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset,
+                     [&] { rows.emplace_back(model.rowCount(), -1); });
+    QObject::connect(&model, &QAbstractItemModel::modelReset,
+                     [&] { rows.back().second = model.rowCount(); });
+
+    cds.createDataSet();
+    cds.append();
+    cds.post();
+    cds.disableControls();
+    cds.append();
+    cds.post();
+    cds.append();
+    cds.post();
+    cds.enableControls();
+    cds.close();
+    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 3}, {3, 0}}));
 }

@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using sql::DatabaseError;
 using sql::SQLConnection;
 using sql::SQLQuery;
@@ -86,6 +93,45 @@ TEST_F(Connection, RefusedLoginsCarryTheServersMessage) {
     }
 }
 
+// A loopback port that accepts connections and never answers them.
+class SilentPort {
+public:
+    SilentPort() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto* generic = reinterpret_cast<sockaddr*>(&address);
+        if (bind(socket_, generic, length) != 0 || listen(socket_, 4) != 0 ||
+            getsockname(socket_, generic, &length) != 0)
+            throw std::runtime_error("no loopback port to listen on");
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentPort() { close(socket_); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int socket_ = socket(AF_INET, SOCK_STREAM, 0);
+    int port_ = 0;
+};
+
+TEST_F(Connection, ServerThatNeverAnswersFailsWithinTheConnectTimeout) {
+    SilentPort silent;
+    SQLConnection stuck;
+    stuck.params().setLines(db.connectionLines());
+    stuck.params().setValue(QStringLiteral("Database"),
+                            QStringLiteral("127.0.0.1/%1:%2").arg(silent.port()).arg(db.path()));
+    stuck.params().setValue(QStringLiteral("connecttimeout"), QStringLiteral("2"));
+    auto attempt = std::async(std::launch::async, [&] { stuck.open(); });
+    // Far less than the three minutes that the client library waits by itself.
+    ASSERT_EQ(attempt.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    EXPECT_THROW(attempt.get(), DatabaseError);
+    EXPECT_FALSE(stuck.connected());
+}
+
 TEST_F(Connection, FirstStatementOpensAndRunsTheHandlerOnceBeforeIt) {
     int calls = 0;
     connection.setAfterConnect([&] {
@@ -118,6 +164,25 @@ TEST_F(Connection, HandlerMayReuseTheQueryObjectThatOpensTheConnection) {
     EXPECT_TRUE(shared.sql()[0].contains(QLatin1String("caller")));
 }
 
+TEST_F(Connection, ReusedQueryObjectKeepsTheCallersStatementWhenItFails) {
+    SQLQuery shared(&connection);
+    connection.setAfterConnect([&] {
+        shared.setSql(QStringLiteral("SELECT 'handler' FROM RDB$DATABASE"));
+        shared.open();
+    });
+    const QString callers = QStringLiteral("SELECT WHO FROM MADE_LATER WHERE ID = :ID");
+    shared.setSql(callers);
+    shared.setParam(QStringLiteral("ID"), 7);
+    EXPECT_THROW(shared.open(), DatabaseError);
+    EXPECT_FALSE(shared.active());
+    EXPECT_EQ(shared.sql(), QStringList{callers});
+
+    db.runScript(QStringLiteral("CREATE TABLE MADE_LATER (ID INTEGER, WHO VARCHAR(10));\n"
+                                "INSERT INTO MADE_LATER VALUES (7, 'caller');"));
+    shared.open(); // the caller's text with the caller's value
+    EXPECT_EQ(shared.fieldByName(QStringLiteral("WHO")).asText(), QStringLiteral("caller"));
+}
+
 TEST_F(Connection, HandlerErrorReachesTheOpenerAndLeavesTheConnectionOpen) {
     int calls = 0;
     connection.setAfterConnect([&] {
@@ -147,6 +212,23 @@ TEST_F(Connection, StatementsOutsideATransactionCommitAtOnce) {
     EXPECT_EQ(db.scalar(QStringLiteral(
                   "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'MADE_HERE'")),
               QStringLiteral("1"));
+}
+
+TEST_F(Connection, OutsideATransactionOnlyPlainSelectsRunReadOnly) {
+    db.execute(QStringLiteral("INSERT INTO PARAM_DEFINE (PARAM_ID) VALUES ('one')"));
+    const QString readOnly =
+        QStringLiteral("SELECT (SELECT MON$READ_ONLY FROM MON$TRANSACTIONS"
+                       " WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION) FROM PARAM_DEFINE");
+    const std::vector<std::pair<QString, QString>> cases = {
+        {readOnly, QStringLiteral("1")},
+        {readOnly + QStringLiteral(" WITH LOCK"), QStringLiteral("0")},
+    };
+    for (const auto& [text, expected] : cases) {
+        for (const char* run : {"first run", "prepared before"}) {
+            SCOPED_TRACE(text.toStdString() + ", " + run);
+            EXPECT_EQ(scalarThroughProgram(text), expected);
+        }
+    }
 }
 
 TEST_F(Connection, ExplicitTransactionCommitsOrRollsBackAllItsStatements) {

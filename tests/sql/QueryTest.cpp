@@ -153,6 +153,25 @@ TEST_F(Query, ChineseTextAndDoublesRoundTripThroughParameters) {
     EXPECT_EQ(reader.fieldByName("BEFORE_NOTPAY").asText(), QStringLiteral("1234.56789012346"));
 }
 
+TEST_F(Query, SingleRowStatementsGiveARowOnlyWhenTheyChangedOne) {
+    db.execute(QStringLiteral("INSERT INTO CUSTSALE_NUM (BILL_DATE) VALUES ('20261215')"));
+    db.execute(QStringLiteral(
+        "CREATE PROCEDURE CHANGES_NOTHING RETURNS (N INTEGER) AS BEGIN N = NULL; END"));
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"UPDATE CUSTSALE_NUM SET LAST_ID = 1 WHERE BILL_DATE = 'none' RETURNING LAST_ID", 0},
+        {"DELETE FROM CUSTSALE_NUM WHERE BILL_DATE = 'none' RETURNING LAST_ID", 0},
+        {"UPDATE CUSTSALE_NUM SET CHG_DATE = 'x' WHERE BILL_DATE = '20261215' RETURNING LAST_ID",
+         1},
+        {"EXECUTE PROCEDURE CHANGES_NOTHING", 1},
+    };
+    for (const auto& [text, rows] : cases) {
+        SCOPED_TRACE(text);
+        query.setSql(QString::fromLatin1(text));
+        query.open();
+        EXPECT_EQ(query.recordCount(), rows);
+    }
+}
+
 TEST_F(Query, TooLongTextGivesTheServersTruncationError) {
     query.addSql(QStringLiteral("INSERT INTO CUSTOMER (TAX_FLAG) VALUES (:T)"));
     query.setParam(QStringLiteral("T"), QStringLiteral("123"));

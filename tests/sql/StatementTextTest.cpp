@@ -34,3 +34,26 @@ TEST(StatementText, FindsNamesOnlyOutsideQuotesAndComments) {
         EXPECT_EQ(parsed.parameterNames, c.names);
     }
 }
+
+TEST(StatementText, TellsItsFirstWordAndRowLocksOutsideQuotesAndComments) {
+    struct Case {
+        const char* text;
+        const char* firstWord;
+        bool locksRows;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT LAST_ID FROM CUSTSALE_NUM WHERE BILL_DATE = :D WITH LOCK", "SELECT", true},
+        {"select a from t with\n  lock", "SELECT", true},
+        {"-- WITH LOCK\n/* update */ update T set A = 'WITH LOCK'", "UPDATE", false},
+        {"SELECT \"WITH\" FROM LOCK", "SELECT", false},
+        {"SELECT A FROM T WHERE B = :WITH_LOCK", "SELECT", false},
+        {"EXECUTE PROCEDURE P", "EXECUTE", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const StatementText parsed = StatementText::parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(parsed.firstWord, QLatin1String(c.firstWord));
+        EXPECT_EQ(parsed.locksRows, c.locksRows);
+    }
+}

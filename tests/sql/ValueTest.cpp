@@ -6,9 +6,20 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 using sql::Numeric;
 using sql::Value;
+
+// A pointer other than UTF-8 text must not become a value: it would bind as
+// the boolean TRUE.
+static_assert(std::is_constructible_v<Value, const char*>);
+static_assert(std::is_constructible_v<Value, bool>);
+static_assert(!std::is_constructible_v<Value, const QChar*>);
+static_assert(!std::is_constructible_v<Value, char*>);
+static_assert(!std::is_constructible_v<Value, const int*>);
+static_assert(!std::is_constructible_v<Value, void*>);
+static_assert(!std::is_convertible_v<const QChar*, Value>);
 
 TEST(Value, DoublesAsTextHaveAtMostFifteenSignificantDigits) {
     const std::vector<std::pair<double, const char*>> cases = {
