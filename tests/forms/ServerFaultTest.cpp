@@ -134,6 +134,10 @@ struct KillPoint {
     bool insideBill; ///< while that customer's bill transaction is open
 };
 
+void PrintTo(const KillPoint& point, std::ostream* out) {
+    *out << point.name;
+}
+
 class ServerKilled : public ::testing::TestWithParam<KillPoint> {
 protected:
     ServerKilled() {

@@ -7,6 +7,14 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace fuzz {
+
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
+
+} // namespace fuzz
+
 namespace {
 
 class FuzzCorpus : public testing::TestWithParam<fuzz::Target> {};
