@@ -2,6 +2,7 @@
 // after older databases were made.
 
 #include "datamod/Identifiers.h"
+#include "datamod/PostingLock.h"
 #include "datamod/TSimpleDataMod.h"
 
 namespace {
@@ -21,6 +22,10 @@ const char* const printLabelBarTable =
     "PACK_QTY INTEGER, PD_ITEMID VARCHAR(10), REMARK VARCHAR(100), CR_DATETIME VARCHAR(20), "
     "CHG_DATETIME VARCHAR(20), PUT_ID VARCHAR(10), UPPER_QTY INTEGER, SUPP_CORP_ID VARCHAR(20), "
     "SOURCE_TYPE VARCHAR(20), SOURCE_ID VARCHAR(20), KEYINTIME VARCHAR(20))";
+
+// Rows never written: a posting reserves the table to keep other
+// workstations' postings out.
+const char* const postingLockTable = "CREATE TABLE %1 (LOCK_ID INTEGER)";
 
 // STORY_PURCHASE and STORY_CUSTSALE differ only in the party of columns 25/26.
 QString storyTable(const QString& table, const QString& party) {
@@ -97,4 +102,6 @@ void TSimpleDataMod::Upgrade_Tables() {
         execute(storyTable(QStringLiteral("STORY_CUSTSALE"), QStringLiteral("CUST")));
     for (const char* table : {"CUSTORDER_DETAIL", "CUSTSALE_DETAIL", "CUSTSALEBK_DETAIL"})
         Check_Field(QLatin1String(table), QStringLiteral("PUT_ID"), QStringLiteral("10"));
+    if (!Search_Table(QLatin1String(PostingLock::table)))
+        execute(QLatin1String(postingLockTable).arg(QLatin1String(PostingLock::table)));
 }

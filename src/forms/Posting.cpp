@@ -2,6 +2,7 @@
 // documents when the clerk confirms, then writes an opening sales bill per
 // receivable and an advance receipt per advance, customer by customer.
 
+#include "datamod/PostingLock.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/PostingProgress.h"
 #include "forms/PostingSummary.h"
@@ -47,6 +48,16 @@ void TFormVantrel::SpeedButton1Click() {
             close();
     });
     SpeedButton1->setEnabled(false);
+    // Two postings at once would each write every customer's documents, or
+    // one would delete what the other is writing.
+    PostingLock lock(dataModule_->SQLConnection1.params());
+    if (!lock.acquire()) {
+        messageBoxes_.warning(
+            QStringLiteral("Warning"),
+            QStringLiteral("另一工作站正在執行期初開帳，請待其完成後再按「確定開帳」..!"));
+        SpeedButton1->setEnabled(true);
+        return;
+    }
     if (openingBillsExist()) {
         if (!messageBoxes_.question(QStringLiteral("Confirm"),
                                     QStringLiteral("期初開帳已執行確定重新開帳 ?")))

@@ -36,7 +36,9 @@ public:
     void FormShow();
     /// "確定開帳": posts the customers' opening balances as opening sales
     /// bills and advance receipts, after removing an earlier posting's
-    /// documents when the clerk confirms. Disables the button for good.
+    /// documents when the clerk confirms. Disables the button for good,
+    /// unless another workstation is posting: then it says so, writes
+    /// nothing and leaves the button to be pressed again.
     void SpeedButton1Click();
     /// "離開": closes the window, which ends the program.
     void SpeedButton2Click();

@@ -187,6 +187,21 @@ void SQLConnection::startTransaction(const QStringList& protectedTables) {
                                               waitOnLocks_, protectedTables);
 }
 
+bool SQLConnection::tryStartTransaction(const QStringList& protectedTables) {
+    open();
+    if (explicit_)
+        throw DatabaseError(QStringLiteral("A transaction is already active"));
+    try {
+        explicit_ = std::make_unique<Transaction>(attachment_.get(), false, readCommitted_, false,
+                                                  protectedTables);
+    } catch (const DatabaseError& error) {
+        if (error.gdsCode() == isc_lock_conflict)
+            return false;
+        throw;
+    }
+    return true;
+}
+
 void SQLConnection::commit() {
     if (!explicit_)
         throw DatabaseError(QStringLiteral("No transaction is active"));

@@ -55,6 +55,10 @@ public:
     /// `protectedTables` (exact names) are reserved for protected write: a
     /// second transaction reserving one of them waits until this one ends.
     void startTransaction(const QStringList& protectedTables = {});
+    /// Starts the explicit transaction reserving `protectedTables` for
+    /// protected write without waiting, whatever waitonlocks says: false
+    /// when another transaction holds one of them, nothing started.
+    bool tryStartTransaction(const QStringList& protectedTables);
     void commit();
     void rollback();
     bool inTransaction() const;

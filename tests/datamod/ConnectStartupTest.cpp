@@ -65,8 +65,8 @@ TEST_F(ConnectStartup, FullDatabaseIsLeftAsItIs) {
 }
 
 TEST_F(ConnectStartup, EachMissingTableIsCreatedAndTheIndexOnlyWithProductPlace) {
-    for (const char* table :
-         {"PRODUCT_PLACE", "PRINTLABELBAR", "STORY_PURCHASE", "STORY_CUSTSALE"}) {
+    for (const char* table : {"PRODUCT_PLACE", "PRINTLABELBAR", "STORY_PURCHASE", "STORY_CUSTSALE",
+                              "OPENING_POSTING_LOCK"}) {
         SCOPED_TRACE(table);
         TestDatabase fresh;
         fresh.execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));

@@ -669,6 +669,27 @@ TEST_F(LongerRun, CancelledAfterTwoCustomersItKeepsExactlyTheirDocuments) {
     EXPECT_TRUE(program.form.isVisible());
 }
 
+// Two workstations: two starts of the program, each on its own connection.
+TEST_F(LongerRun, AnotherWorkstationIsTurnedAwayWhileARunLastsAndPostsOnceItHasEnded) {
+    const QString turnedAway =
+        QStringLiteral("warning:另一工作站正在執行期初開帳，請待其完成後再按「確定開帳」..!");
+    Program first(folder);
+    Program second(folder);
+    RunWatcher watcher(first.form, 2, [&](QProgressDialog&) { second.post(); });
+    first.post();
+    const Rows once = writtenFor();
+
+    EXPECT_EQ(second.shown(), std::vector<QString>{turnedAway});
+    EXPECT_TRUE(second.form.SpeedButton1->isEnabled());
+    EXPECT_EQ(once.size(), 9u); // C02's bill refused
+    EXPECT_EQ(std::set<TextRow>(once.begin(), once.end()).size(), once.size());
+
+    second.post({true});
+    EXPECT_EQ(second.shown().at(1), QStringLiteral("question:期初開帳已執行確定重新開帳 ?"));
+    EXPECT_EQ(second.shown().back(), QStringLiteral("information:") + done);
+    EXPECT_EQ(writtenFor(), once);
+}
+
 TEST_F(LongerRun, ClosingTheWindowStopsTheRunAfterTheCustomerAtHand) {
     Program program(folder);
     RunWatcher watcher(program.form, 1, [&](QProgressDialog&) { program.form.close(); });
