@@ -1,5 +1,6 @@
 #include "sql/PreparedStatement.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Firebird;
@@ -17,24 +18,21 @@ void setSlot(IMetadataBuilder* builder, fb::Status& status, unsigned index, unsi
     builder->setSubType(&status, index, subType);
 }
 
-// The slot type in which a value is sent to the server; the server converts
-// it to the parameter's own type. A text goes as `bytes` in the connection's
-// character set.
-void describeInput(IMetadataBuilder* builder, fb::Status& status, unsigned index,
-                   const Value& value, const QByteArray& bytes, unsigned charSet) {
-    switch (value.kind()) {
+// The slot type in which a value of this kind is sent to the server; the
+// server converts it to the parameter's own type. A text goes in the
+// connection's character set.
+void describeSlot(IMetadataBuilder* builder, fb::Status& status, unsigned index, Value::Kind kind,
+                  unsigned length, int scale, unsigned charSet) {
+    switch (kind) {
     case Value::Kind::Null:
-        setSlot(builder, status, index, SQL_VARYING, 1, 0, charSet);
-        break;
     case Value::Kind::Text:
-        setSlot(builder, status, index, SQL_VARYING,
-                std::max(static_cast<unsigned>(bytes.size()), 1u), 0, charSet);
+        setSlot(builder, status, index, SQL_VARYING, length, 0, charSet);
         break;
     case Value::Kind::Integer:
         setSlot(builder, status, index, SQL_INT64, 8);
         break;
     case Value::Kind::Numeric:
-        setSlot(builder, status, index, SQL_INT64, 8, value.numeric()->scale);
+        setSlot(builder, status, index, SQL_INT64, 8, scale);
         break;
     case Value::Kind::Double:
         setSlot(builder, status, index, SQL_DOUBLE, 8);
@@ -85,7 +83,7 @@ template <class T> T load(const std::byte* at) {
     return value;
 }
 
-void encodeInput(std::byte* at, const Value& value, const QByteArray& bytes) {
+void encodeValue(std::byte* at, const Value& value, const QByteArray& bytes) {
     switch (value.kind()) {
     case Value::Kind::Null:
         break;
@@ -150,6 +148,8 @@ PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* tran
         flags_ = statement_->getFlags(&status);
         fb::Ref<IMessageMetadata> input(statement_->getInputMetadata(&status));
         parameterCount_ = input->getCount(&status);
+        for (unsigned i = 0; i < parameterCount_; ++i)
+            declaredLengths_.push_back(input->getLength(&status, i));
         describeOutput();
     });
     if (type_ == isc_info_sql_stmt_start_trans || type_ == isc_info_sql_stmt_commit ||
@@ -254,23 +254,27 @@ void PreparedStatement::describeOutput() {
         outputTypes_.push_back(slotType);
     }
     output_.reset(builder->getMetadata(&status));
+    for (unsigned i = 0; i < count; ++i)
+        outputSlots_.push_back({output_->getOffset(&status, i), output_->getNullOffset(&status, i),
+                                output_->getLength(&status, i)});
+    outputBuffer_.resize(output_->getMessageLength(&status));
 }
 
-Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transaction,
-                                 const std::vector<std::byte>& buffer) {
-    fb::Status status;
+Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transaction) {
+    const std::byte* buffer = outputBuffer_.data();
     Row row;
     row.reserve(columns_.size());
     for (unsigned i = 0; i < columns_.size(); ++i) {
-        const std::byte* at = buffer.data() + output_->getOffset(&status, i);
-        if (load<ISC_SHORT>(buffer.data() + output_->getNullOffset(&status, i)) != 0) {
+        const OutputSlot& slot = outputSlots_[i];
+        const std::byte* at = buffer + slot.offset;
+        if (load<ISC_SHORT>(buffer + slot.nullOffset) != 0) {
             row.emplace_back();
             continue;
         }
         const Column& column = columns_[i];
         switch (outputTypes_[i]) {
         case SQL_TEXT: {
-            QString text = charSet_.decode(QByteArrayView(at, output_->getLength(&status, i)));
+            QString text = charSet_.decode(QByteArrayView(at, slot.length));
             // Multi-byte CHAR values come padded to the byte length; keep the
             // column's own length in characters.
             while (text.size() > column.length && text.endsWith(u' '))
@@ -314,8 +318,46 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
     return row;
 }
 
+void PreparedStatement::describeInput(const std::vector<Value>& values,
+                                      const std::vector<QByteArray>& texts) {
+    std::vector<Slot> wanted;
+    wanted.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Value& value = values[i];
+        const unsigned textLength =
+            std::max({static_cast<unsigned>(texts[i].size()), declaredLengths_[i], 1u});
+        wanted.push_back({value.kind(), value.isNull() || value.text() ? textLength : 0u,
+                          value.numeric() ? value.numeric()->scale : 0});
+    }
+    if (input_ && wanted == inputSlots_)
+        return;
+    fb::Status status;
+    fb::Ref<IMetadataBuilder> builder(fb::master()->getMetadataBuilder(&status, parameterCount_));
+    for (unsigned i = 0; i < parameterCount_; ++i)
+        describeSlot(builder.get(), status, i, wanted[i].kind, wanted[i].length, wanted[i].scale,
+                     charSet_.id());
+    input_.reset(builder->getMetadata(&status));
+    inputSlots_ = std::move(wanted);
+    inputOffsets_.clear();
+    inputNullOffsets_.clear();
+    for (unsigned i = 0; i < parameterCount_; ++i) {
+        inputOffsets_.push_back(input_->getOffset(&status, i));
+        inputNullOffsets_.push_back(input_->getNullOffset(&status, i));
+    }
+    inputBuffer_.assign(input_->getMessageLength(&status), std::byte{});
+}
+
+void PreparedStatement::encodeInput(const std::vector<Value>& values,
+                                    const std::vector<QByteArray>& texts) {
+    for (unsigned i = 0; i < parameterCount_; ++i) {
+        store(inputBuffer_.data() + inputNullOffsets_[i],
+              static_cast<ISC_SHORT>(values[i].isNull() ? -1 : 0));
+        encodeValue(inputBuffer_.data() + inputOffsets_[i], values[i], texts[i]);
+    }
+}
+
 ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transaction,
-                                 const std::vector<Value>& values) {
+                                 const std::vector<Value>& values, RowCount count) {
     if (values.size() != parameterCount_)
         throw DatabaseError(QStringLiteral("The statement takes %1 parameters, %2 were given")
                                 .arg(parameterCount_)
@@ -327,38 +369,29 @@ ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transact
     }
     return fb::call([&] {
         fb::Status status;
-        fb::Ref<IMessageMetadata> input;
-        std::vector<std::byte> inputBuffer;
         if (parameterCount_ > 0) {
-            fb::Ref<IMetadataBuilder> builder(
-                fb::master()->getMetadataBuilder(&status, parameterCount_));
-            for (unsigned i = 0; i < parameterCount_; ++i)
-                describeInput(builder.get(), status, i, values[i], texts[i], charSet_.id());
-            input.reset(builder->getMetadata(&status));
-            inputBuffer.resize(input->getMessageLength(&status));
-            for (unsigned i = 0; i < parameterCount_; ++i) {
-                store(inputBuffer.data() + input->getNullOffset(&status, i),
-                      static_cast<ISC_SHORT>(values[i].isNull() ? -1 : 0));
-                encodeInput(inputBuffer.data() + input->getOffset(&status, i), values[i], texts[i]);
-            }
+            describeInput(values, texts);
+            encodeInput(values, texts);
         }
+        IMessageMetadata* input = parameterCount_ > 0 ? input_.get() : nullptr;
+        void* inputData = parameterCount_ > 0 ? inputBuffer_.data() : nullptr;
 
         ResultSet result;
         result.columns = columns_;
-        std::vector<std::byte> outputBuffer(output_ ? output_->getMessageLength(&status) : 0);
         if (hasCursor()) {
-            fb::Ref<IResultSet> cursor(statement_->openCursor(
-                &status, transaction, input.get(), inputBuffer.data(), output_.get(), 0));
-            while (cursor->fetchNext(&status, outputBuffer.data()) == IStatus::RESULT_OK)
-                result.rows.push_back(decodeRow(attachment, transaction, outputBuffer));
+            fb::Ref<IResultSet> cursor(
+                statement_->openCursor(&status, transaction, input, inputData, output_.get(), 0));
+            while (cursor->fetchNext(&status, outputBuffer_.data()) == IStatus::RESULT_OK)
+                result.rows.push_back(decodeRow(attachment, transaction));
             cursor->close(&status);
             cursor.release(); // close() released it
         } else {
-            statement_->execute(&status, transaction, input.get(), inputBuffer.data(),
-                                output_.get(), outputBuffer.data());
-            result.rowsAffected = statement_->getAffectedRecords(&status);
-            if (output_ && (!rowOnlyWhenChanged_ || result.rowsAffected > 0))
-                result.rows.push_back(decodeRow(attachment, transaction, outputBuffer));
+            statement_->execute(&status, transaction, input, inputData, output_.get(),
+                                outputBuffer_.data());
+            if (count == RowCount::Counted || (output_ && rowOnlyWhenChanged_))
+                result.rowsAffected = statement_->getAffectedRecords(&status);
+            if (output_ && (!rowOnlyWhenChanged_ || result.rowsAffected > 0u))
+                result.rows.push_back(decodeRow(attachment, transaction));
         }
         return result;
     });

@@ -31,19 +31,45 @@ public:
     bool hasCursor() const;
     unsigned parameterCount() const { return parameterCount_; }
 
+    /// Runs it; the affected rows are asked for when `count` says so.
     ResultSet run(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                  const std::vector<Value>& values);
+                  const std::vector<Value>& values, RowCount count);
 
 private:
+    // Where a value travels in a message: the slot's type and length.
+    struct Slot {
+        Value::Kind kind;
+        unsigned length;
+        int scale;
+        bool operator==(const Slot&) const = default;
+    };
+    struct OutputSlot {
+        unsigned offset;
+        unsigned nullOffset;
+        unsigned length;
+    };
+
     void describeOutput();
-    Row decodeRow(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                  const std::vector<std::byte>& buffer);
+    void describeInput(const std::vector<Value>& values, const std::vector<QByteArray>& texts);
+    void encodeInput(const std::vector<Value>& values, const std::vector<QByteArray>& texts);
+    Row decodeRow(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction);
 
     const CharacterSet& charSet_;
     fb::Ref<Firebird::IStatement> statement_;
     fb::Ref<Firebird::IMessageMetadata> output_;
     std::vector<Column> columns_;
     std::vector<unsigned> outputTypes_;
+    std::vector<OutputSlot> outputSlots_;
+    std::vector<std::byte> outputBuffer_;
+    // The input message of the last run, built again only when the values'
+    // slots change; texts take at least the parameter's own length, so
+    // their slots rarely do.
+    std::vector<unsigned> declaredLengths_;
+    std::vector<Slot> inputSlots_;
+    fb::Ref<Firebird::IMessageMetadata> input_;
+    std::vector<unsigned> inputOffsets_;
+    std::vector<unsigned> inputNullOffsets_;
+    std::vector<std::byte> inputBuffer_;
     unsigned type_ = 0;
     unsigned flags_ = 0;
     unsigned parameterCount_ = 0;

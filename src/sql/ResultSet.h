@@ -4,6 +4,7 @@
 #include "sql/Value.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace sql {
@@ -19,11 +20,15 @@ struct Column {
 
 using Row = std::vector<Value>;
 
+/// Whether a run asks the server how many rows the statement changed; the
+/// question costs a round trip of its own.
+enum class RowCount { NotCounted, Counted };
+
 /// A statement's whole result, fetched into memory.
 struct ResultSet {
     std::vector<Column> columns;
     std::vector<Row> rows;
-    std::uint64_t rowsAffected = 0;
+    std::optional<std::uint64_t> rowsAffected; ///< when counted
 
     /// Index of the column with this name (case-insensitive), or -1.
     int columnIndex(const QString& name) const;

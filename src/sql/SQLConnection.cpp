@@ -3,6 +3,7 @@
 #include "sql/FbClient.h"
 #include "sql/PreparedStatement.h"
 
+#include <algorithm>
 #include <limits>
 
 using namespace Firebird;
@@ -12,7 +13,8 @@ namespace sql {
 namespace {
 
 // Prepared statements kept per connection; texts that splice a value in
-// (a bill number) would otherwise pile up for the whole run.
+// (a bill number) would otherwise pile up for the whole run. The least
+// recently used one makes room for a new one.
 constexpr std::size_t statementCacheLimit = 128;
 
 // Seconds to wait for a server to answer the attach; the client library's
@@ -171,6 +173,7 @@ void SQLConnection::open() {
 void SQLConnection::close() {
     clearStatements();
     explicit_.reset();
+    reader_.reset();
     attachment_.reset();
     connected_ = false;
 }
@@ -221,23 +224,45 @@ std::unique_ptr<SQLConnection::Transaction> SQLConnection::begin(bool readOnly) 
     return std::make_unique<Transaction>(attachment_.get(), readOnly, readCommitted_, waitOnLocks_);
 }
 
+// Read-only read-committed transactions are pre-committed: kept open, this
+// one holds back no garbage collection, and each read sees what is committed
+// when it runs. It ends with the connection, or before a DDL statement.
+ITransaction* SQLConnection::reader() {
+    if (!reader_)
+        reader_ = begin(true);
+    return reader_->get();
+}
+
 PreparedStatement* SQLConnection::cached(const StatementText& statement) {
     const auto found = statements_.find(statement.positional);
-    return found == statements_.end() ? nullptr : found->second.get();
+    if (found == statements_.end())
+        return nullptr;
+    found->second.lastUse = ++useClock_;
+    return found->second.statement.get();
 }
 
 PreparedStatement& SQLConnection::prepare(const StatementText& statement,
                                           ITransaction* transaction) {
     auto prepared = std::make_unique<PreparedStatement>(attachment_.get(), transaction, statement,
                                                         dialect_, *charSet_);
-    if (statements_.size() >= statementCacheLimit)
-        clearStatements();
-    return *statements_.emplace(statement.positional, std::move(prepared)).first->second;
+    if (statements_.size() >= statementCacheLimit) {
+        const auto oldest = std::min_element(
+            statements_.begin(), statements_.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        statements_.erase(oldest);
+    }
+    CachedStatement& entry = statements_[statement.positional];
+    entry = CachedStatement{std::move(prepared), ++useClock_};
+    return *entry.statement;
 }
 
 ResultSet SQLConnection::runIn(ITransaction* transaction, PreparedStatement& statement,
-                               const std::vector<Value>& values) {
-    ResultSet result = statement.run(attachment_.get(), transaction, values);
+                               const std::vector<Value>& values, RowCount count) {
+    // The reads' transaction keeps the tables it read in use; a DROP of
+    // one would be refused.
+    if (statement.isDdl())
+        reader_.reset();
+    ResultSet result = statement.run(attachment_.get(), transaction, values, count);
     // A cached statement would keep an old column list after DDL, and would
     // keep its tables in use.
     if (statement.isDdl())
@@ -245,21 +270,36 @@ ResultSet SQLConnection::runIn(ITransaction* transaction, PreparedStatement& sta
     return result;
 }
 
-ResultSet SQLConnection::run(const StatementText& statement, const std::vector<Value>& values) {
+ResultSet SQLConnection::run(const StatementText& statement, const std::vector<Value>& values,
+                             RowCount count) {
     open();
+    if (!explicit_)
+        return runOutsideTransaction(statement, values, count);
+    ITransaction* transaction = explicit_->get();
     PreparedStatement* known = cached(statement);
-    if (explicit_) {
-        ITransaction* transaction = explicit_->get();
-        return runIn(transaction, known ? *known : prepare(statement, transaction), values);
+    return runIn(transaction, known ? *known : prepare(statement, transaction), values, count);
+}
+
+// Preparing needs a transaction, and only the prepared statement tells
+// whether a read-only one will do: a new statement is prepared in a
+// read-only one, and one that writes runs in a writing one of its own.
+ResultSet SQLConnection::runOutsideTransaction(const StatementText& statement,
+                                               const std::vector<Value>& values, RowCount count) {
+    PreparedStatement* known = cached(statement);
+    if (readCommitted_) {
+        PreparedStatement& prepared = known ? *known : prepare(statement, reader());
+        if (prepared.readsOnly())
+            return runIn(reader(), prepared, values, count);
+        std::unique_ptr<Transaction> writer = begin(false);
+        ResultSet result = runIn(writer->get(), prepared, values, count);
+        writer->commit();
+        return result;
     }
-    // Preparing needs a transaction, and only the prepared statement tells
-    // whether a read-only one will do: a new statement is prepared in a
-    // read-only one, which gives way to a writing one when it must.
     std::unique_ptr<Transaction> transaction = begin(!known || known->readsOnly());
     PreparedStatement& prepared = known ? *known : prepare(statement, transaction->get());
     if (!prepared.readsOnly() && !known)
         transaction = begin(false);
-    ResultSet result = runIn(transaction->get(), prepared, values);
+    ResultSet result = runIn(transaction->get(), prepared, values, count);
     transaction->commit();
     return result;
 }
@@ -272,6 +312,8 @@ bool SQLConnection::returnsResultSet(const StatementText& statement) {
         return prepare(statement, explicit_->get()).hasCursor();
     // Preparing needs a transaction but writes nothing; the statement stays
     // cached for the run that usually follows.
+    if (readCommitted_)
+        return prepare(statement, reader()).hasCursor();
     std::unique_ptr<Transaction> transaction = begin(true);
     const bool cursor = prepare(statement, transaction->get()).hasCursor();
     transaction->commit();

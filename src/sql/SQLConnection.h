@@ -32,8 +32,12 @@ class PreparedStatement;
 /// It opens explicitly or with the first statement that needs it; the
 /// after-connect handler then runs inside the open, before that statement,
 /// and an error of the handler reaches the opener while the connection stays
-/// open. A statement run outside an explicit transaction runs in a short
-/// transaction of its own and is committed at once.
+/// open. A statement that writes outside an explicit transaction runs in a
+/// short transaction of its own and is committed at once. A plain read
+/// outside one runs in the connection's read-only read-committed
+/// transaction, kept open between reads (with isolationlevel RepeatableRead
+/// each read has a snapshot of its own instead): either way it sees what is
+/// committed when it runs.
 class SQLConnection {
 public:
     SQLConnection();
@@ -64,8 +68,9 @@ public:
     bool inTransaction() const;
 
     /// Runs a statement with its positional values in the explicit
-    /// transaction, or in one of its own that is committed at once.
-    ResultSet run(const StatementText& statement, const std::vector<Value>& values);
+    /// transaction, or outside one as described above.
+    ResultSet run(const StatementText& statement, const std::vector<Value>& values,
+                  RowCount count = RowCount::NotCounted);
     /// Prepares a statement without running it and tells whether it returns
     /// a result set (see PreparedStatement::hasCursor). A faulty text raises
     /// the server's error; nothing is executed either way.
@@ -76,11 +81,19 @@ private:
 
     void attach();
     std::unique_ptr<Transaction> begin(bool readOnly);
+    Firebird::ITransaction* reader();
+    ResultSet runOutsideTransaction(const StatementText& statement,
+                                    const std::vector<Value>& values, RowCount count);
     PreparedStatement* cached(const StatementText& statement);
     PreparedStatement& prepare(const StatementText& statement, Firebird::ITransaction* transaction);
     ResultSet runIn(Firebird::ITransaction* transaction, PreparedStatement& statement,
-                    const std::vector<Value>& values);
+                    const std::vector<Value>& values, RowCount count);
     void clearStatements();
+
+    struct CachedStatement {
+        std::unique_ptr<PreparedStatement> statement;
+        std::uint64_t lastUse = 0;
+    };
 
     ConnectionParams params_;
     std::function<void()> afterConnect_;
@@ -100,7 +113,9 @@ private:
     std::unique_ptr<Firebird::IProvider, ProviderReleaser> provider_;
     std::unique_ptr<Firebird::IAttachment, Detacher> attachment_;
     std::unique_ptr<Transaction> explicit_;
-    std::unordered_map<QString, std::unique_ptr<PreparedStatement>> statements_;
+    std::unique_ptr<Transaction> reader_; // the reads' read-committed transaction
+    std::unordered_map<QString, CachedStatement> statements_;
+    std::uint64_t useClock_ = 0;
 };
 
 } // namespace sql

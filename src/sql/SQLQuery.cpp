@@ -85,7 +85,7 @@ SQLConnection& SQLQuery::requireConnection() const {
     return *connection_;
 }
 
-ResultSet SQLQuery::run() {
+ResultSet SQLQuery::run(RowCount count) {
     // The first statement opens the connection, whose after-connect work may
     // reuse this very query object: run a copy, and give the caller's text
     // and values back however the run ends.
@@ -98,7 +98,7 @@ ResultSet SQLQuery::run() {
         parsed_ = std::move(text);
         values_ = std::move(bound);
     });
-    return connection.run(statement, values);
+    return connection.run(statement, values, count);
 }
 
 void SQLQuery::open() {
@@ -109,9 +109,15 @@ void SQLQuery::open() {
     active_ = true;
 }
 
-std::uint64_t SQLQuery::execSql() {
+void SQLQuery::execSql() {
     close();
-    const std::uint64_t rowsAffected = run().rowsAffected;
+    run();
+    close();
+}
+
+std::uint64_t SQLQuery::execSqlCountingRows() {
+    close();
+    const std::uint64_t rowsAffected = run(RowCount::Counted).rowsAffected.value_or(0);
     close();
     return rowsAffected;
 }

@@ -36,8 +36,11 @@ public:
 
     /// Runs the text and keeps its rows; does nothing while already open.
     void open();
-    /// Runs the text as a statement without a result; returns the rows affected.
-    std::uint64_t execSql();
+    /// Runs the text as a statement without a result.
+    void execSql();
+    /// Runs it as execSql does and returns the rows it affected, which costs
+    /// one more round trip to the server.
+    std::uint64_t execSqlCountingRows();
     void close();
     bool active() const { return active_; }
 
@@ -53,7 +56,7 @@ public:
     const Value& fieldByName(const QString& name) const;
 
 private:
-    ResultSet run();
+    ResultSet run(RowCount count = RowCount::NotCounted);
     const StatementText& parsed() const;
     std::vector<Value> boundValues() const;
     SQLConnection& requireConnection() const;

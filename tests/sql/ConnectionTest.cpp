@@ -231,6 +231,32 @@ TEST_F(Connection, OutsideATransactionOnlyPlainSelectsRunReadOnly) {
     }
 }
 
+// Plain reads share one read-committed transaction, kept open between them:
+// each still sees the latest commit, and the transaction neither holds back
+// garbage collection nor keeps a table from being dropped.
+TEST_F(Connection, ReadsShareOneTransactionThatSeesEveryCommitAndHoldsNothingBack) {
+    const QString reader =
+        scalarThroughProgram(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"));
+    for (int i = 1; i <= 3; ++i) {
+        db.execute(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('C%1')").arg(i));
+        SQLQuery query(&connection);
+        query.addSql(QStringLiteral("SELECT COUNT(*), MAX(CURRENT_TRANSACTION) FROM CUSTOMER"));
+        query.open();
+        EXPECT_EQ(query.result().rows[0][0].asText(), QString::number(i));
+        EXPECT_EQ(query.result().rows[0][1].asText(), reader);
+    }
+    EXPECT_GT(
+        db.scalar(QStringLiteral("SELECT MON$OLDEST_SNAPSHOT FROM MON$DATABASE"))->toLongLong(),
+        reader.toLongLong());
+    EXPECT_GT(db.scalar(QStringLiteral("SELECT MON$OLDEST_ACTIVE FROM MON$DATABASE"))->toLongLong(),
+              reader.toLongLong());
+
+    execThroughProgram(QStringLiteral("DROP TABLE CUSTOMER"));
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CUSTOMER'")),
+              QStringLiteral("0"));
+}
+
 TEST_F(Connection, ExplicitTransactionCommitsOrRollsBackAllItsStatements) {
     connection.startTransaction();
     EXPECT_TRUE(connection.inTransaction());

@@ -32,7 +32,7 @@ TEST_F(Query, RepeatedNameBindsEveryPlace) {
     EXPECT_EQ(query.paramNames(), QStringList({"ID", "NAME"}));
     query.setParam(QStringLiteral("id"), QStringLiteral("C01"));
     query.setParam(QStringLiteral("NAME"), QStringLiteral("大同文具行"));
-    EXPECT_EQ(query.execSql(), 1u);
+    EXPECT_EQ(query.execSqlCountingRows(), 1u);
 
     const auto rows =
         db.query(QStringLiteral("SELECT CORP_ID, CORP_NAME, PARANT_CORP FROM CUSTOMER"));
@@ -170,6 +170,68 @@ TEST_F(Query, SingleRowStatementsGiveARowOnlyWhenTheyChangedOne) {
         query.open();
         EXPECT_EQ(query.recordCount(), rows);
     }
+}
+
+// One prepared statement, run again with values of other kinds and lengths:
+// each run sends its own values.
+TEST_F(Query, ARepeatedStatementSendsEachRunsValuesWhateverTheirKinds) {
+    const QString longText(200, u'長');
+    const std::vector<std::pair<Value, std::optional<QString>>> cases = {
+        {QStringLiteral("short"), QStringLiteral("short")},
+        {Value(), std::nullopt},
+        {12, QStringLiteral("12")},
+        {1.5, QStringLiteral("1.500000000000000")},
+        {longText, longText},
+        {QStringLiteral("x"), QStringLiteral("x")},
+        {Value(), std::nullopt},
+        {Value(sql::Numeric{-12345, -3}), QStringLiteral("-12.345")},
+    };
+    query.addSql(
+        QStringLiteral("INSERT INTO PARAM_DEFINE (PARAM_ID, PARAM_VALUE) VALUES (:ID, :V)"));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        query.setParam(QStringLiteral("ID"), QString::number(i));
+        query.setParam(QStringLiteral("V"), cases[i].first);
+        query.execSql();
+    }
+    const auto rows = db.query(
+        QStringLiteral("SELECT PARAM_VALUE FROM PARAM_DEFINE ORDER BY CAST(PARAM_ID AS INTEGER)"));
+    ASSERT_EQ(rows.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(rows[i][0], cases[i].second) << i;
+}
+
+// A full statement cache gives up its least recently used statement: one in
+// constant use stays prepared, as the same statement, however many other
+// texts pass through.
+TEST_F(Query, AStatementInConstantUseStaysPreparedWhileOthersComeAndGo) {
+    const QString hot = QStringLiteral("SELECT 'hot' FROM RDB$DATABASE");
+    const QString cold = QStringLiteral("SELECT 'cold' FROM RDB$DATABASE");
+    const auto run = [this](const QString& text) {
+        query.setSql(text);
+        query.open();
+        return query.result().rows[0][0].asText();
+    };
+    const QString attachment = run(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    const auto statements = [&](const QString& text) {
+        return db.query(QStringLiteral("SELECT MON$STATEMENT_ID FROM MON$STATEMENTS WHERE "
+                                       "MON$ATTACHMENT_ID = %1 AND MON$SQL_TEXT = '%2'")
+                            .arg(attachment, QString(text).replace(u'\'', QLatin1String("''"))));
+    };
+    run(cold);
+    run(hot);
+    const auto hotStatement = statements(hot);
+    ASSERT_EQ(hotStatement.size(), 1u);
+    for (int i = 0; i < 300; ++i) {
+        run(hot);
+        run(QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(i));
+    }
+    EXPECT_EQ(statements(hot), hotStatement);
+    EXPECT_TRUE(statements(cold).empty());
+    EXPECT_LE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE "
+                                       "MON$ATTACHMENT_ID = %1")
+                            .arg(attachment))
+                  ->toInt(),
+              130);
 }
 
 TEST_F(Query, TooLongTextGivesTheServersTruncationError) {
