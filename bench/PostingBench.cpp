@@ -8,6 +8,7 @@
 //
 //   posting_bench [CUSTOMERS]   (default 10000)
 
+#include "BenchDatabase.h"
 #include "PostingFloor.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
@@ -23,41 +24,19 @@
 
 namespace {
 
+using bench::customerDatabase;
+using bench::seconds;
 using testing_support::TestDatabase;
 
-void addCustomers(TestDatabase& db, int count) {
-    db.execute(
-        QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN "
-                       "INSERT INTO CUSTOMER VALUES ('C' || LPAD(:i, 7, '0'), '客戶 ' || :i, '', "
-                       "MOD(:i, 4), 'N'); "
-                       "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C' || LPAD(:i, 7, '0'), 1000 + :i, "
-                       "100 + :i); "
-                       "i = i + 1; END END")
-            .arg(count));
-}
-
-double seconds(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-std::unique_ptr<TestDatabase> preparedDatabase(bool indexed, int customers) {
-    auto db =
-        std::make_unique<TestDatabase>(testing_support::TestDatabaseOptions{.forcedWrites = true});
-    if (indexed)
-        db->runScriptFile(testing_support::schemaFolder() + QStringLiteral("/suite-indexes.sql"));
-    addCustomers(*db, customers);
-    return db;
-}
-
 double floorSeconds(bool indexed, int customers) {
-    const std::unique_ptr<TestDatabase> db = preparedDatabase(indexed, customers);
+    const std::unique_ptr<TestDatabase> db = customerDatabase(indexed, customers);
     return postingFloor(db->connectionString(), db->server().user, db->server().password,
                         customers);
 }
 
 // Runs one posting; false when it did not complete as it should.
 bool run(const char* schema, bool indexed, int customers) {
-    const std::unique_ptr<TestDatabase> database = preparedDatabase(indexed, customers);
+    const std::unique_ptr<TestDatabase> database = customerDatabase(indexed, customers);
     TestDatabase& db = *database;
     testing_support::ProgramFolder folder(db);
     testing_support::ScriptedMessageBoxes boxes;
