@@ -1,5 +1,7 @@
 #include "BenchDatabase.h"
 
+#include <algorithm>
+
 namespace bench {
 
 using testing_support::TestDatabase;
@@ -18,6 +20,12 @@ std::unique_ptr<TestDatabase> customerDatabase(bool indexed, int customers) {
                        "i = i + 1; END END")
             .arg(customers));
     return db;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 } // namespace bench

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
@@ -15,5 +16,8 @@ std::unique_ptr<testing_support::TestDatabase> customerDatabase(bool indexed, in
 inline double seconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
+
+/// The middle of the figures of several rounds (none may be missing).
+double median(std::vector<double> values);
 
 } // namespace bench

@@ -26,14 +26,8 @@ double milliseconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 void print(const char* step, const std::vector<double>& times, const char* target) {
-    std::printf("%-16s %8zu %10.2f %10.2f   %s\n", step, times.size(), median(times),
+    std::printf("%-16s %8zu %10.2f %10.2f   %s\n", step, times.size(), bench::median(times),
                 *std::min_element(times.begin(), times.end()), target);
 }
 

@@ -7,7 +7,9 @@
 // neither. Beside it, isql-fb fetches the same customer query from the same
 // database, its output thrown away.
 //
-//   startup_bench [CUSTOMERS]   (default 100000)
+// Both run several rounds; the medians are printed, and the largest peak.
+//
+//   startup_bench [CUSTOMERS [ROUNDS]]   (default 100000, 5 rounds)
 
 #include "BenchDatabase.h"
 #include "ProgramFolder.h"
@@ -20,9 +22,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -86,6 +91,28 @@ double isqlSeconds(const testing_support::TestDatabase& db) {
     return elapsed;
 }
 
+struct StartUp {
+    double seconds;
+    double peakMegabytes;
+};
+
+// Runs the measured start-up in a process of its own.
+std::optional<StartUp> measuredStartUp(const QString& programFolder, int customers) {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QLatin1String(childFlag), programFolder, QString::number(customers)});
+    program.waitForFinished(-1);
+    const QList<QByteArray> figures = program.readAllStandardOutput().simplified().split(' ');
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0 ||
+        figures.size() != 3) {
+        std::fprintf(stderr, "the start-up failed (%s rows listed)\n",
+                     figures.size() == 3 ? figures[2].constData() : "no");
+        return std::nullopt;
+    }
+    return StartUp{figures[0].toDouble(), figures[1].toDouble() / 1024};
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -96,33 +123,32 @@ int main(int argc, char* argv[]) {
 
     QCoreApplication application(argc, argv);
     const int customers = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int rounds = std::max(argc > 2 ? std::atoi(argv[2]) : 5, 1);
     const auto db = bench::customerDatabase(true, customers);
     testing_support::ProgramFolder folder(*db);
 
-    // Both measured runs find the database's pages in the server's cache.
+    // Rounds of both, one after the other, all finding the database's pages
+    // in the server's cache; the medians are compared.
     if (isqlSeconds(*db) < 0)
         return 1;
-    QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QCoreApplication::applicationFilePath(),
-                  {QLatin1String(childFlag), folder.path(), QString::number(customers)});
-    program.waitForFinished(-1);
-    const QList<QByteArray> figures = program.readAllStandardOutput().simplified().split(' ');
-    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0 ||
-        figures.size() != 3) {
-        std::fprintf(stderr, "the start-up failed (%s rows listed)\n",
-                     figures.size() == 3 ? figures[2].constData() : "no");
-        return 1;
+    std::vector<double> startUps;
+    std::vector<double> isqls;
+    double peakMegabytes = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const std::optional<StartUp> measured = measuredStartUp(folder.path(), customers);
+        const double isql = isqlSeconds(*db);
+        if (!measured || isql < 0)
+            return 1;
+        startUps.push_back(measured->seconds);
+        peakMegabytes = std::max(peakMegabytes, measured->peakMegabytes);
+        isqls.push_back(isql);
     }
-    const double startUp = figures[0].toDouble();
-    const double peakMegabytes = figures[1].toDouble() / 1024;
-    const double isql = isqlSeconds(*db);
-    if (isql < 0)
-        return 1;
+    const double startUp = bench::median(startUps);
+    const double isql = bench::median(isqls);
 
-    std::printf("%10s %12s %10s %8s %13s   %s\n", "customers", "start-up s", "isql-fb s", "ratio",
-                "peak RSS MB", "target");
-    std::printf("%10d %12.2f %10.2f %8.2f %13.1f   %s\n", customers, startUp, isql, startUp / isql,
-                peakMegabytes, "≤ isql-fb, ≤ 150 MB");
+    std::printf("%10s %7s %12s %10s %8s %13s   %s\n", "customers", "rounds", "start-up s",
+                "isql-fb s", "ratio", "peak RSS MB", "target");
+    std::printf("%10d %7d %12.2f %10.2f %8.2f %13.1f   %s\n", customers, rounds, startUp, isql,
+                startUp / isql, peakMegabytes, "≤ isql-fb, ≤ 150 MB");
     return 0;
 }

@@ -7,7 +7,7 @@
 #   bench.sh posting [CUSTOMERS]                 customers/s of "確定開帳", with and without indexes
 #   bench.sh growth [CUSTOMERS...]               posting time as customers grow (2000 5000 10000)
 #   bench.sh connect [ROUNDS]                    milliseconds of the after-connect work (50 rounds)
-#   bench.sh startup [CUSTOMERS]                 start-up and peak memory beside isql-fb (100000)
+#   bench.sh startup [CUSTOMERS [ROUNDS]]        start-up and peak memory beside isql-fb (100000, 5)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build
