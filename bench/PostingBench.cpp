@@ -6,8 +6,13 @@
 // each, the floor: the same rows and commits written straight through
 // fbclient on a database set up the same way.
 //
-//   posting_bench [CUSTOMERS]   (default 10000)
+// The growth table posts ever more customers on the plain tables: a cost per
+// customer that grows with their number shows in its last column.
+//
+//   posting_bench [CUSTOMERS]              (default 10000)
+//   posting_bench growth [CUSTOMERS...]    (default 2000 5000 10000)
 
+#include "BenchDatabase.h"
 #include "PostingFloor.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
@@ -20,44 +25,31 @@
 #include <QElapsedTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
+using bench::customerDatabase;
+using bench::seconds;
 using testing_support::TestDatabase;
 
-void addCustomers(TestDatabase& db, int count) {
-    db.execute(
-        QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN "
-                       "INSERT INTO CUSTOMER VALUES ('C' || LPAD(:i, 7, '0'), '客戶 ' || :i, '', "
-                       "MOD(:i, 4), 'N'); "
-                       "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C' || LPAD(:i, 7, '0'), 1000 + :i, "
-                       "100 + :i); "
-                       "i = i + 1; END END")
-            .arg(count));
-}
-
-double seconds(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-std::unique_ptr<TestDatabase> preparedDatabase(bool indexed, int customers) {
-    auto db =
-        std::make_unique<TestDatabase>(testing_support::TestDatabaseOptions{.forcedWrites = true});
-    if (indexed)
-        db->runScriptFile(testing_support::schemaFolder() + QStringLiteral("/suite-indexes.sql"));
-    addCustomers(*db, customers);
-    return db;
-}
-
 double floorSeconds(bool indexed, int customers) {
-    const std::unique_ptr<TestDatabase> db = preparedDatabase(indexed, customers);
+    const std::unique_ptr<TestDatabase> db = customerDatabase(indexed, customers);
     return postingFloor(db->connectionString(), db->server().user, db->server().password,
                         customers);
 }
 
-// Runs one posting; false when it did not complete as it should.
-bool run(const char* schema, bool indexed, int customers) {
-    const std::unique_ptr<TestDatabase> database = preparedDatabase(indexed, customers);
+struct Timings {
+    double startUp;
+    double posting;
+};
+
+// Shows the window and posts every customer through "確定開帳"; nothing when
+// the posting did not complete as it should.
+std::optional<Timings> post(const char* schema, bool indexed, int customers) {
+    const std::unique_ptr<TestDatabase> database = customerDatabase(indexed, customers);
     TestDatabase& db = *database;
     testing_support::ProgramFolder folder(db);
     testing_support::ScriptedMessageBoxes boxes;
@@ -85,11 +77,39 @@ bool run(const char* schema, bool indexed, int customers) {
                      qPrintable(bills), qPrintable(receipts));
         for (const auto& box : boxes.shown())
             std::fprintf(stderr, "  %s: %s\n", qPrintable(box.kind), qPrintable(box.text));
-        return false;
+        return std::nullopt;
     }
+    return Timings{startUp, posting};
+}
+
+// One posting beside its floor; false when it did not complete.
+bool run(const char* schema, bool indexed, int customers) {
+    const std::optional<Timings> timings = post(schema, indexed, customers);
+    if (!timings)
+        return false;
     const double floor = floorSeconds(indexed, customers);
-    std::printf("%-12s %10d %12.2f %12.2f %10.2f %8.2f %14.1f\n", schema, customers, startUp,
-                posting, floor, posting / floor, customers / posting);
+    std::printf("%-12s %10d %12.2f %12.2f %10.2f %8.2f %14.1f\n", schema, customers,
+                timings->startUp, timings->posting, floor, timings->posting / floor,
+                customers / timings->posting);
+    return true;
+}
+
+// Postings of each size on the plain tables; growth is the seconds per
+// customer against the first row's (1.00: the cost grows linearly).
+bool growth(const std::vector<int>& sizes) {
+    std::printf("%10s %12s %14s %8s\n", "customers", "posting s", "customers/s", "growth");
+    double first = 0;
+    for (int customers : sizes) {
+        const std::optional<Timings> timings = post("no indexes", false, customers);
+        if (!timings)
+            return false;
+        const double perCustomer = timings->posting / customers;
+        if (first == 0)
+            first = perCustomer;
+        std::printf("%10d %12.2f %14.1f %8.2f\n", customers, timings->posting,
+                    customers / timings->posting, perCustomer / first);
+        std::fflush(stdout);
+    }
     return true;
 }
 
@@ -100,6 +120,14 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "growth") == 0) {
+        std::vector<int> sizes;
+        for (int i = 2; i < argc; ++i)
+            sizes.push_back(std::atoi(argv[i]));
+        if (sizes.empty())
+            sizes = {2000, 5000, 10000};
+        return growth(sizes) ? 0 : 1;
+    }
     const int customers = argc > 1 ? std::atoi(argv[1]) : 10000;
     std::printf("%-12s %10s %12s %12s %10s %8s %14s\n", "schema", "customers", "start-up s",
                 "posting s", "floor s", "ratio", "customers/s");

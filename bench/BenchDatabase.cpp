@@ -1,0 +1,31 @@
+#include "BenchDatabase.h"
+
+#include <algorithm>
+
+namespace bench {
+
+using testing_support::TestDatabase;
+
+std::unique_ptr<TestDatabase> customerDatabase(bool indexed, int customers) {
+    auto db =
+        std::make_unique<TestDatabase>(testing_support::TestDatabaseOptions{.forcedWrites = true});
+    if (indexed)
+        db->runScriptFile(testing_support::schemaFolder() + QStringLiteral("/suite-indexes.sql"));
+    db->execute(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN "
+                       "INSERT INTO CUSTOMER VALUES ('C' || LPAD(:i, 7, '0'), '客戶 ' || :i, '', "
+                       "MOD(:i, 4), 'N'); "
+                       "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C' || LPAD(:i, 7, '0'), 1000 + :i, "
+                       "100 + :i); "
+                       "i = i + 1; END END")
+            .arg(customers));
+    return db;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace bench

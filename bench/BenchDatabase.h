@@ -1,0 +1,23 @@
+#pragma once
+
+#include "TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+/// A fresh database of the private server with forced writes on, with the
+/// indexes of schema/suite-indexes.sql when `indexed`, holding `customers`
+/// customers C0000001… each with an opening receivable and an opening advance.
+std::unique_ptr<testing_support::TestDatabase> customerDatabase(bool indexed, int customers);
+
+inline double seconds(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+/// The middle of the figures of several rounds (none may be missing).
+double median(std::vector<double> values);
+
+} // namespace bench
