@@ -108,12 +108,7 @@ void ClientDataSet::open() {
     for (const auto& [name, value] : params_)
         query.setParam(name, value);
     query.open();
-    fillFrom(query.result());
-}
-
-void ClientDataSet::openOn(const sql::ResultSet& result) {
-    close();
-    fillFrom(result);
+    fillFrom(query.takeResult());
 }
 
 void ClientDataSet::createDataSet() {
@@ -143,14 +138,14 @@ std::vector<int> ClientDataSet::matchFixedFields(const sql::ResultSet& result) c
     return columnOf;
 }
 
-void ClientDataSet::fillFrom(const sql::ResultSet& result) {
+void ClientDataSet::fillFrom(sql::ResultSet result) {
     if (fixedFields_.empty()) {
         std::vector<FieldDef> fields;
         for (const sql::Column& column : result.columns)
             fields.push_back({column.name, column.kind,
                               column.kind == FieldKind::Text ? column.length * 3 : column.length,
                               QString(), false});
-        openWith(std::move(fields), result.rows);
+        openWith(std::move(fields), std::move(result.rows));
         return;
     }
     const std::vector<int> columnOf = matchFixedFields(result);
@@ -172,6 +167,7 @@ void ClientDataSet::openWith(std::vector<FieldDef> fields, std::vector<sql::Row>
     fields_ = std::move(fields);
     rows_ = std::move(rows);
     rowIds_.clear();
+    rowIds_.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
         rowIds_.push_back(nextRowId_++);
     bookmarks_.clear();

@@ -49,8 +49,6 @@ public:
     /// Runs the command text on the connection and holds its rows. A text
     /// that returns no result set is refused before it runs.
     void open();
-    /// Holds the rows of a result.
-    void openOn(const sql::ResultSet& result);
     /// Opens empty on the fixed field list, to be filled by appending.
     void createDataSet();
     void close();
@@ -108,7 +106,7 @@ private:
     std::size_t requireIndex(const QString& name) const;
     void requireActive() const;
     void checkBrowseMode();
-    void fillFrom(const sql::ResultSet& result);
+    void fillFrom(sql::ResultSet result);
     std::vector<int> matchFixedFields(const sql::ResultSet& result) const;
     void openWith(std::vector<FieldDef> fields, std::vector<sql::Row> rows);
     void beginChange();

@@ -122,6 +122,12 @@ std::uint64_t SQLQuery::execSqlCountingRows() {
     return rowsAffected;
 }
 
+ResultSet SQLQuery::takeResult() {
+    ResultSet result = std::move(result_);
+    close();
+    return result;
+}
+
 void SQLQuery::close() {
     active_ = false;
     result_ = ResultSet{};

@@ -52,6 +52,8 @@ public:
 
     const std::vector<Column>& columns() const { return result_.columns; }
     const ResultSet& result() const { return result_; }
+    /// Hands the result over and closes the query.
+    ResultSet takeResult();
     /// The value of a column of the current row; null past the last row.
     const Value& fieldByName(const QString& name) const;
 
