@@ -10,13 +10,26 @@ bool isLoopback(const QString& address) {
     return address.startsWith(QLatin1String("127."));
 }
 
+// Every document of a posting records the address; the name service is
+// asked again once the last answer is this old.
+constexpr qint64 addressKeptMilliseconds = 1000;
+
 } // namespace
 
 void TSimpleDataMod::setHostLookup(std::unique_ptr<HostLookup> lookup) {
     hostLookup_ = std::move(lookup);
+    localAddressAge_.invalidate();
 }
 
 QString TSimpleDataMod::LocalIP() const {
+    if (!localAddressAge_.isValid() || localAddressAge_.hasExpired(addressKeptMilliseconds)) {
+        localAddress_ = lookUpLocalIP();
+        localAddressAge_.start();
+    }
+    return localAddress_;
+}
+
+QString TSimpleDataMod::lookUpLocalIP() const {
     const std::optional<QString> name = hostLookup_->hostName();
     if (!name)
         return {};

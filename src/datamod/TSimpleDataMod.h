@@ -6,6 +6,7 @@
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -116,7 +117,7 @@ public:
                          const QString& sDate);
 
     /// This host's IPv4 address in dotted-decimal form; empty when none is
-    /// found. Never raises.
+    /// found. Never raises. An answer is kept for a second.
     QString LocalIP() const;
     /// The value of the parameter corp_email.
     QString wuid() const;
@@ -148,9 +149,12 @@ private:
     void setDefaultParams();
     QString defaultPassword() const;
     sql::SQLConnection& numberingConnection();
+    QString lookUpLocalIP() const;
 
     QString programFolder_;
     std::unique_ptr<HostLookup> hostLookup_ = std::make_unique<SystemHostLookup>();
+    mutable QString localAddress_;
+    mutable QElapsedTimer localAddressAge_;
     ui::MessageBoxes& messageBoxes_;
 
     /// Draws bill numbers while a caller's transaction holds SQLConnection1;

@@ -8,6 +8,10 @@ namespace {
 // A run this short ends before the dialog would be worth showing.
 constexpr int showAfterMilliseconds = 1000;
 
+// Once shown, the dialog is redrawn at most this often: drawing it for every
+// customer would cost the posting more than a customer's own work.
+constexpr qint64 redrawMilliseconds = 50;
+
 } // namespace
 
 PostingProgress::PostingProgress(QWidget* window, int total)
@@ -26,11 +30,13 @@ PostingProgress::PostingProgress(QWidget* window, int total)
 PostingProgress::~PostingProgress() = default;
 
 void PostingProgress::advance(int done, const QString& customer) {
-    dialog_->setLabelText(QStringLiteral("%1 / %2\n%3")
-                              .arg(QString::number(done), QString::number(total_), customer));
-    dialog_->setValue(done);
-    // Once shown, the modal dialog processes events itself; before, only
-    // what keeps the window painted.
+    if (!dialog_->isVisible() || sinceDrawn_.hasExpired(redrawMilliseconds)) {
+        dialog_->setLabelText(QStringLiteral("%1 / %2\n%3")
+                                  .arg(QString::number(done), QString::number(total_), customer));
+        dialog_->setValue(done);
+        sinceDrawn_.start();
+    }
+    // The window paints, and a Cancel is seen, after every customer.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
@@ -29,4 +30,5 @@ public:
 private:
     std::unique_ptr<QProgressDialog> dialog_;
     int total_;
+    QElapsedTimer sinceDrawn_; // since the dialog's last update
 };

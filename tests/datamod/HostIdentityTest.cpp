@@ -18,7 +18,12 @@ public:
     std::optional<QStringList> listed;
     QStringList interfaces;
 
-    std::optional<QString> hostName() const override { return name; }
+    mutable int asked = 0;
+
+    std::optional<QString> hostName() const override {
+        ++asked;
+        return name;
+    }
     std::optional<QStringList> addressesOf(const QString& asked) const override {
         return asked == name ? listed : std::nullopt;
     }
@@ -58,6 +63,20 @@ TEST_F(HostIdentity, OnlyLoopbackListedFallsBackToTheFirstRealInterface) {
               QStringLiteral("172.17.0.4"));
     EXPECT_EQ(localIpWith(host, QStringList{"127.0.1.1"}, {"127.0.0.1"}),
               QStringLiteral("127.0.1.1"));
+}
+
+// A posting records the address on every document; the name service, which
+// may be slow, is not asked for each.
+TEST_F(HostIdentity, AnAnswerIsKeptForASecond) {
+    auto lookup = std::make_unique<ScriptedLookup>();
+    ScriptedLookup& service = *lookup;
+    service.name = QStringLiteral("shop-pc");
+    service.listed = QStringList{"192.168.1.20"};
+    dataModule.setHostLookup(std::move(lookup));
+    EXPECT_EQ(dataModule.LocalIP(), QStringLiteral("192.168.1.20"));
+    service.listed = QStringList{"10.0.0.5"};
+    EXPECT_EQ(dataModule.LocalIP(), QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(service.asked, 1);
 }
 
 TEST_F(HostIdentity, ThisMachineHasADottedDecimalAddress) {
