@@ -1,5 +1,7 @@
 #include "BenchDatabase.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 
 namespace bench {
@@ -29,3 +31,12 @@ double median(std::vector<double> values) {
 }
 
 } // namespace bench
+
+double bench::processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto toSeconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}

@@ -17,6 +17,9 @@ inline double seconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+/// Seconds of processor time that this process has used so far.
+double processorSeconds();
+
 /// The middle of the figures of several rounds (none may be missing).
 double median(std::vector<double> values);
 

@@ -44,6 +44,7 @@ double floorSeconds(bool indexed, int customers) {
 struct Timings {
     double startUp;
     double posting;
+    double postingProcessor; // this process's own share: the rest is waiting
 };
 
 // Shows the window and posts every customer through "確定開帳"; nothing when
@@ -63,8 +64,10 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers) {
     const double startUp = seconds(timer);
     form.DateTimePicker1->setDate(QDate(2026, 12, 15));
     timer.restart();
+    const double processorBefore = bench::processorSeconds();
     form.SpeedButton1->click();
     const double posting = seconds(timer);
+    const double postingProcessor = bench::processorSeconds() - processorBefore;
 
     const bool completed =
         boxes.shown().size() == 1 && boxes.shown()[0].text == QStringLiteral("期初帳款開立完成..!");
@@ -79,7 +82,7 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers) {
             std::fprintf(stderr, "  %s: %s\n", qPrintable(box.kind), qPrintable(box.text));
         return std::nullopt;
     }
-    return Timings{startUp, posting};
+    return Timings{startUp, posting, postingProcessor};
 }
 
 // One posting beside its floor; false when it did not complete.
@@ -88,9 +91,9 @@ bool run(const char* schema, bool indexed, int customers) {
     if (!timings)
         return false;
     const double floor = floorSeconds(indexed, customers);
-    std::printf("%-12s %10d %12.2f %12.2f %10.2f %8.2f %14.1f\n", schema, customers,
-                timings->startUp, timings->posting, floor, timings->posting / floor,
-                customers / timings->posting);
+    std::printf("%-12s %10d %12.2f %12.2f %12.2f %10.2f %8.2f %14.1f\n", schema, customers,
+                timings->startUp, timings->posting, timings->postingProcessor, floor,
+                timings->posting / floor, customers / timings->posting);
     return true;
 }
 
@@ -129,8 +132,8 @@ int main(int argc, char* argv[]) {
         return growth(sizes) ? 0 : 1;
     }
     const int customers = argc > 1 ? std::atoi(argv[1]) : 10000;
-    std::printf("%-12s %10s %12s %12s %10s %8s %14s\n", "schema", "customers", "start-up s",
-                "posting s", "floor s", "ratio", "customers/s");
+    std::printf("%-12s %10s %12s %12s %12s %10s %8s %14s\n", "schema", "customers", "start-up s",
+                "posting s", "of it CPU s", "floor s", "ratio", "customers/s");
     const bool plain = run("no indexes", false, customers);
     const bool indexed = run("indexed", true, customers);
     return plain && indexed ? 0 : 1;
