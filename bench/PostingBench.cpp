@@ -1,16 +1,16 @@
 // Customers per second that "確定開帳" posts: N customers, each with an
 // opening receivable and an opening advance, on a fresh database of the
-// private server with forced writes on, once with the suite's tables as they
-// are and once with the indexes a real suite keeps on its key columns. The
-// real window's click handler runs; its message boxes are scripted. Beside
-// each, the floor: the same rows and commits written straight through
-// fbclient on a database set up the same way.
+// private server with forced writes on. The real window's click handler runs;
+// its message boxes are scripted.
 //
-// The growth table posts ever more customers on the plain tables: a cost per
-// customer that grows with their number shows in its last column.
+// First on the suite's tables with the indexes a real suite keeps on its key
+// columns, beside the floor: the same rows and commits written straight
+// through fbclient on a database set up the same way. Then the growth table
+// on the plain tables, for N/5, N/2 and N customers: a cost per customer that
+// grows with their number shows in its last column.
 //
 //   posting_bench [CUSTOMERS]              (default 10000)
-//   posting_bench growth [CUSTOMERS...]    (default 2000 5000 10000)
+//   posting_bench growth [CUSTOMERS...]    the growth table alone (default 2000 5000 10000)
 
 #include "BenchDatabase.h"
 #include "PostingFloor.h"
@@ -131,10 +131,13 @@ int main(int argc, char* argv[]) {
             sizes = {2000, 5000, 10000};
         return growth(sizes) ? 0 : 1;
     }
+    // The floor's comparison on the indexed tables, then how the plain
+    // tables' scans make the posting grow.
     const int customers = argc > 1 ? std::atoi(argv[1]) : 10000;
     std::printf("%-12s %10s %12s %12s %12s %10s %8s %14s\n", "schema", "customers", "start-up s",
                 "posting s", "of it CPU s", "floor s", "ratio", "customers/s");
-    const bool plain = run("no indexes", false, customers);
-    const bool indexed = run("indexed", true, customers);
-    return plain && indexed ? 0 : 1;
+    if (!run("indexed", true, customers))
+        return 1;
+    std::printf("\nno indexes\n");
+    return growth({customers / 5, customers / 2, customers}) ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 #
 #   bench.sh [all]                               numbering, connect and startup, as below
 #   bench.sh numbering [NUMBERS_PER_PROCESS]     bill numbers/s of 1, 2 and 4 workstations
-#   bench.sh posting [CUSTOMERS]                 customers/s of "確定開帳", with and without indexes
+#   bench.sh posting [CUSTOMERS]                 "確定開帳" beside its floor (indexed), then the growth table
 #   bench.sh growth [CUSTOMERS...]               posting time as customers grow (2000 5000 10000)
 #   bench.sh connect [ROUNDS]                    milliseconds of the after-connect work (50 rounds)
 #   bench.sh startup [CUSTOMERS [ROUNDS]]        start-up and peak memory beside isql-fb (100000, 5)
