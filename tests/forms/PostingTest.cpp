@@ -690,6 +690,17 @@ TEST_F(LongerRun, AnotherWorkstationIsTurnedAwayWhileARunLastsAndPostsOnceItHasE
     EXPECT_EQ(writtenFor(), once);
 }
 
+TEST_F(LongerRun, WithoutTheLockTableNothingIsWrittenAndTheDatabaseSaysWhy) {
+    Program program(folder);
+    db.execute(QStringLiteral("DROP TABLE OPENING_POSTING_LOCK"));
+    program.post();
+    ASSERT_EQ(program.boxes.shown().size(), 1u);
+    EXPECT_EQ(program.boxes.shown()[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(program.boxes.shown()[0].text.contains(QLatin1String("OPENING_POSTING_LOCK")))
+        << program.boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(writtenFor().empty());
+}
+
 TEST_F(LongerRun, ClosingTheWindowStopsTheRunAfterTheCustomerAtHand) {
     Program program(folder);
     RunWatcher watcher(program.form, 1, [&](QProgressDialog&) { program.form.close(); });
