@@ -30,9 +30,7 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-} // namespace bench
-
-double bench::processorSeconds() {
+double processorSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto toSeconds = [](const timeval& time) {
@@ -40,3 +38,5 @@ double bench::processorSeconds() {
     };
     return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
 }
+
+} // namespace bench

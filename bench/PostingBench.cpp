@@ -35,16 +35,27 @@ using bench::customerDatabase;
 using bench::seconds;
 using testing_support::TestDatabase;
 
-double floorSeconds(bool indexed, int customers) {
-    const std::unique_ptr<TestDatabase> db = customerDatabase(indexed, customers);
-    return postingFloor(db->connectionString(), db->server().user, db->server().password,
-                        customers);
+// The floor of a posting: its rows written again on a fresh database
+// set up as the posting's was; nothing when it did not write the same rows.
+std::optional<double> floorSeconds(bool indexed, const PostedRows& rows) {
+    const std::unique_ptr<TestDatabase> db =
+        customerDatabase(indexed, static_cast<int>(rows.masters.rows.size()));
+    const double seconds =
+        postingFloor(db->connectionString(), db->server().user, db->server().password, rows);
+    const PostedRows written = postedRows(*db);
+    if (written.masters.rows != rows.masters.rows || written.lines.rows != rows.lines.rows ||
+        written.receipts.rows != rows.receipts.rows) {
+        std::fprintf(stderr, "the floor did not write the posting's rows\n");
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 struct Timings {
     double startUp;
     double posting;
     double postingProcessor; // this process's own share: the rest is waiting
+    PostedRows rows;
 };
 
 // Shows the window and posts every customer through "確定開帳"; nothing when
@@ -82,7 +93,7 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers) {
             std::fprintf(stderr, "  %s: %s\n", qPrintable(box.kind), qPrintable(box.text));
         return std::nullopt;
     }
-    return Timings{startUp, posting, postingProcessor};
+    return Timings{startUp, posting, postingProcessor, postedRows(db)};
 }
 
 // One posting beside its floor; false when it did not complete.
@@ -90,10 +101,12 @@ bool run(const char* schema, bool indexed, int customers) {
     const std::optional<Timings> timings = post(schema, indexed, customers);
     if (!timings)
         return false;
-    const double floor = floorSeconds(indexed, customers);
+    const std::optional<double> floor = floorSeconds(indexed, timings->rows);
+    if (!floor)
+        return false;
     std::printf("%-12s %10d %12.2f %12.2f %12.2f %10.2f %8.2f %14.1f\n", schema, customers,
-                timings->startUp, timings->posting, timings->postingProcessor, floor,
-                timings->posting / floor, customers / timings->posting);
+                timings->startUp, timings->posting, timings->postingProcessor, *floor,
+                timings->posting / *floor, customers / timings->posting);
     return true;
 }
 

@@ -1,19 +1,17 @@
 // Straight through fbclient, independent of the program's layers: one
-// attachment, statements prepared once, values in fixed-layout messages.
+// attachment, statements prepared once, every value sent as text in a
+// message laid out once per statement.
 
 #include "PostingFloor.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <firebird/Interface.h>
 
 #include <cstring>
-#include <memory>
 #include <stdexcept>
-#include <variant>
-#include <vector>
 
 using namespace Firebird;
+using testing_support::TextRow;
 
 namespace {
 
@@ -22,64 +20,69 @@ IMaster* master() {
 }
 
 constexpr unsigned textBytes = 400; // room for 100 characters of UTF-8
-using Param = std::variant<QString, double>;
+constexpr unsigned utf8 = 4;
 
-// A prepared statement with an input message laid out once for its kinds.
+// Releases a reference-counted interface of the client library.
+template <class T> struct Releaser {
+    void operator()(T* object) const noexcept { object->release(); }
+};
+template <class T> using Ref = std::unique_ptr<T, Releaser<T>>;
+
+// A prepared statement whose parameters are all text.
 class Statement {
 public:
     Statement(ThrowStatusWrapper& status, IAttachment* attachment, ITransaction* transaction,
-              const char* text, const std::vector<Param>& kinds)
-        : status_(status) {
-        statement_ = attachment->prepare(&status, transaction, 0, text, 3, 0);
-        IMetadataBuilder* builder = master()->getMetadataBuilder(&status, kinds.size());
-        for (unsigned i = 0; i < kinds.size(); ++i) {
-            const bool text = std::holds_alternative<QString>(kinds[i]);
-            builder->setType(&status, i, text ? SQL_VARYING : SQL_DOUBLE);
-            builder->setLength(&status, i, text ? textBytes : sizeof(double));
-            builder->setCharSet(&status, i, text ? 4 : 0);
+              const QString& text)
+        : status_(status)
+        , statement_(
+              attachment->prepare(&status, transaction, 0, text.toUtf8().constData(), 3, 0)) {
+        Ref<IMessageMetadata> described(statement_->getInputMetadata(&status));
+        const unsigned count = described->getCount(&status);
+        Ref<IMetadataBuilder> builder(master()->getMetadataBuilder(&status, count));
+        for (unsigned i = 0; i < count; ++i) {
+            builder->setType(&status, i, SQL_VARYING);
+            builder->setLength(&status, i, textBytes);
+            builder->setCharSet(&status, i, utf8);
             builder->setScale(&status, i, 0);
             builder->setSubType(&status, i, 0);
         }
-        input_ = builder->getMetadata(&status);
-        builder->release();
-        output_ = statement_->getOutputMetadata(&status);
+        input_.reset(builder->getMetadata(&status));
+        output_.reset(statement_->getOutputMetadata(&status));
         buffer_.resize(input_->getMessageLength(&status));
         outputBuffer_.resize(output_->getMessageLength(&status));
     }
-    ~Statement() {
-        input_->release();
-        output_->release();
-        statement_->release();
-    }
 
-    void run(ITransaction* transaction, const std::vector<Param>& values) {
+    void run(ITransaction* transaction, const TextRow& values) {
         for (unsigned i = 0; i < values.size(); ++i) {
+            const ISC_SHORT null = values[i] ? 0 : -1;
+            std::memcpy(buffer_.data() + input_->getNullOffset(&status_, i), &null, sizeof null);
+            if (!values[i])
+                continue;
+            const QByteArray bytes = values[i]->toUtf8();
+            if (bytes.size() > static_cast<qsizetype>(textBytes))
+                throw std::runtime_error("a value is too long for the floor's messages");
+            const auto length = static_cast<ISC_USHORT>(bytes.size());
             std::byte* at = buffer_.data() + input_->getOffset(&status_, i);
-            std::memset(buffer_.data() + input_->getNullOffset(&status_, i), 0, sizeof(ISC_SHORT));
-            if (const QString* text = std::get_if<QString>(&values[i])) {
-                const QByteArray bytes = text->toUtf8();
-                const auto length = static_cast<ISC_USHORT>(bytes.size());
-                std::memcpy(at, &length, sizeof length);
-                std::memcpy(at + sizeof length, bytes.constData(), length);
-            } else {
-                std::memcpy(at, &std::get<double>(values[i]), sizeof(double));
-            }
+            std::memcpy(at, &length, sizeof length);
+            std::memcpy(at + sizeof length, bytes.constData(), length);
         }
-        statement_->execute(&status_, transaction, input_, buffer_.data(), output_,
+        statement_->execute(&status_, transaction, input_.get(), buffer_.data(), output_.get(),
                             outputBuffer_.data());
     }
 
 private:
     ThrowStatusWrapper& status_;
-    IStatement* statement_ = nullptr;
-    IMessageMetadata* input_ = nullptr;
-    IMessageMetadata* output_ = nullptr;
+    Ref<IStatement> statement_;
+    Ref<IMessageMetadata> input_;
+    Ref<IMessageMetadata> output_;
     std::vector<std::byte> buffer_;
     std::vector<std::byte> outputBuffer_;
 };
 
-QString stamp() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+QString insertInto(const PostedRows::Table& table) {
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table.name, table.columns.join(u','),
+             QStringList(table.columns.size(), QStringLiteral("?")).join(u','));
 }
 
 const char* const counterUpdate =
@@ -87,96 +90,107 @@ const char* const counterUpdate =
     "COALESCE((SELECT LAST_ID FROM CUSTSALE_NUM WHERE BILL_DATE = ?), 1) + 1, ?) "
     "MATCHING (BILL_DATE)";
 
-const char* const masterInsert =
-    "INSERT INTO CUSTSALE_MASTER (MASTERBILLID, BILL_DATE, FLAG, FLAG_ID, EMPLOYEE_ID, "
-    "CUST_CORP_ID, CUST_CORP_NAME, TAX_FLAG, PRICE_NO, TOTAL_NETAMT, TOTAL_TAXAMT, TOTAL_TOTAMT, "
-    "TOTAL_MONEY, TOTAL_SURPLUS, SURPLUS, ACC_DATE, CUST_CORP_IDAC, AGREE_YN) VALUES (?, ?, "
-    "'銷貨單', '0', '', ?, ?, '0', 1, ?, ?, ?, ?, ?, ?, ?, '', 'Y')";
+PostedRows::Table readTable(testing_support::TestDatabase& db, const QString& name) {
+    PostedRows::Table table{name, {}, {}};
+    for (const TextRow& column :
+         db.query(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                 "WHERE RDB$RELATION_NAME = '%1' ORDER BY RDB$FIELD_POSITION")
+                      .arg(name)))
+        table.columns.append(*column[0]);
+    // Bill and receipt numbers follow the posting's order of customers.
+    table.rows = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY MASTERBILLID")
+                              .arg(table.columns.join(u','), name));
+    return table;
+}
 
-const char* const lineInsert =
-    "INSERT INTO CUSTSALE_DETAIL (MASTERBILLID, KEYINTIME, TEMPPRODID, V_NAME, V_QTY, V_UNIT, "
-    "U_DIS, V_PRICE, AMT, MONEY_RATE, TAX_FLAG, TAX_KIND, PROD_ID, PROD_BARCODE, PROD_NAME, "
-    "UNIT_ID, STK_QTY_YN, PACK_QTY, BILL_DATE, FLAG, FLAG_ID, CUST_CORP_ID, ACC_DATE, "
-    "CHG_DATETIME, CHG_HOST, PUT_ID) VALUES (?, ?, 'X99X', '期初帳款', 1, 'PC', 100, ?, ?, 1, "
-    "'0', 'Y', 'X99X', 'X99X', '期初帳款', 'PC', 'N', 1, ?, '銷貨單', '0', ?, ?, ?, '', '')";
+// Owns the attachment and the client library's builders.
+class Session {
+public:
+    Session(const QString& connection, const QString& user, const QString& password)
+        : status_(master()->getStatus())
+        , provider_(master()->getDispatcher()) {
+        IUtil* util = master()->getUtilInterface();
+        dpb_ = util->getXpbBuilder(&status_, IXpbBuilder::DPB, nullptr, 0);
+        dpb_->insertString(&status_, isc_dpb_user_name, user.toUtf8().constData());
+        dpb_->insertString(&status_, isc_dpb_password, password.toUtf8().constData());
+        dpb_->insertString(&status_, isc_dpb_lc_ctype, "UTF8");
+        tpb_ = util->getXpbBuilder(&status_, IXpbBuilder::TPB, nullptr, 0);
+        tpb_->insertTag(&status_, isc_tpb_read_committed);
+        tpb_->insertTag(&status_, isc_tpb_rec_version);
+        tpb_->insertTag(&status_, isc_tpb_wait);
+        tpb_->insertTag(&status_, isc_tpb_write);
+        attachment_.reset(provider_->attachDatabase(&status_, connection.toUtf8().constData(),
+                                                    dpb_->getBufferLength(&status_),
+                                                    dpb_->getBuffer(&status_)));
+    }
+    ~Session() {
+        try {
+            attachment_.release()->detach(&status_); // releases it
+        } catch (const FbException&) {
+        }
+        tpb_->dispose();
+        dpb_->dispose();
+        status_.dispose();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-const char* const receiptInsert =
-    "INSERT INTO REC_MASTER (MASTERBILLID, BILL_DATE, PAY_DATE, EMPLOYEE_ID, EMPLOYEE_NAME, "
-    "CUST_CORP_ID, CUST_CORP_NAME, INI_DATE, END_DATE, CASH_AMT, OVER_PAY, REMARK, AGREE_YN, "
-    "CHG_DATETIME, CR_DATETIME) VALUES (?, ?, ?, 'SYSDBA', 'SYSDBA', ?, ?, ?, ?, ?, ?, '期初預收', "
-    "'Y', ?, ?)";
+    ThrowStatusWrapper& status() { return status_; }
+    IAttachment* attachment() const { return attachment_.get(); }
+    ITransaction* begin() {
+        return attachment_->startTransaction(&status_, tpb_->getBufferLength(&status_),
+                                             tpb_->getBuffer(&status_));
+    }
+
+private:
+    ThrowStatusWrapper status_;
+    Ref<IProvider> provider_;
+    IXpbBuilder* dpb_ = nullptr;
+    IXpbBuilder* tpb_ = nullptr;
+    Ref<IAttachment> attachment_;
+};
 
 } // namespace
 
-double postingFloor(const QString& connection, const QString& user, const QString& password,
-                    int customers) {
-    IStatus* rawStatus = master()->getStatus();
-    ThrowStatusWrapper status(rawStatus);
-    IProvider* provider = master()->getDispatcher();
-    IXpbBuilder* dpb =
-        master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&status, isc_dpb_user_name, user.toUtf8().constData());
-    dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
-    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-    IXpbBuilder* tpb =
-        master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
-    tpb->insertTag(&status, isc_tpb_read_committed);
-    tpb->insertTag(&status, isc_tpb_rec_version);
-    tpb->insertTag(&status, isc_tpb_wait);
-    tpb->insertTag(&status, isc_tpb_write);
-    IAttachment* attachment =
-        provider->attachDatabase(&status, connection.toUtf8().constData(),
-                                 dpb->getBufferLength(&status), dpb->getBuffer(&status));
-    const auto begin = [&] {
-        return attachment->startTransaction(&status, tpb->getBufferLength(&status),
-                                            tpb->getBuffer(&status));
-    };
+PostedRows postedRows(testing_support::TestDatabase& db) {
+    PostedRows rows{QString(), readTable(db, QStringLiteral("CUSTSALE_MASTER")),
+                    readTable(db, QStringLiteral("CUSTSALE_DETAIL")),
+                    readTable(db, QStringLiteral("REC_MASTER"))};
+    if (rows.masters.rows.size() != rows.lines.rows.size() ||
+        rows.masters.rows.size() != rows.receipts.rows.size())
+        throw std::runtime_error("not every customer has a bill, its line and a receipt");
+    rows.billDate =
+        db.scalar(QStringLiteral("SELECT MIN(BILL_DATE) FROM CUSTSALE_MASTER")).value_or(QString());
+    return rows;
+}
 
-    ITransaction* preparing = begin();
-    const Param text = QString();
-    const Param number = 0.0;
-    Statement counter(status, attachment, preparing, counterUpdate, {text, text, text});
-    Statement bill(status, attachment, preparing, masterInsert,
-                   {text, text, text, text, number, number, number, number, number, number, text});
-    Statement line(status, attachment, preparing, lineInsert,
-                   {text, text, number, number, text, text, text, text});
-    Statement receipt(status, attachment, preparing, receiptInsert,
-                      {text, text, text, text, text, text, text, number, number, text, text});
+double postingFloor(const QString& connection, const QString& user, const QString& password,
+                    const PostedRows& rows) {
+    Session session(connection, user, password);
+    ThrowStatusWrapper& status = session.status();
+    ITransaction* preparing = session.begin();
+    Statement counter(status, session.attachment(), preparing, QLatin1String(counterUpdate));
+    Statement master(status, session.attachment(), preparing, insertInto(rows.masters));
+    Statement line(status, session.attachment(), preparing, insertInto(rows.lines));
+    Statement receipt(status, session.attachment(), preparing, insertInto(rows.receipts));
     preparing->commit(&status);
 
-    const QString date = QStringLiteral("2026/12/15");
+    const TextRow counterValues{rows.billDate, rows.billDate, rows.billDate};
     QElapsedTimer timer;
     timer.start();
-    for (int i = 1; i <= customers; ++i) {
-        const QString id = QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0'));
-        const QString name = QStringLiteral("客戶 %1").arg(i);
-        const QString number = QStringLiteral("020261215%1").arg(i, 4, 10, QLatin1Char('0'));
-        const double amount = 1000 + i;
-
-        ITransaction* transaction = begin();
-        counter.run(transaction, {date, date, date});
+    for (std::size_t i = 0; i < rows.masters.rows.size(); ++i) {
+        ITransaction* transaction = session.begin();
+        counter.run(transaction, counterValues);
         transaction->commit(&status);
 
-        transaction = begin();
-        bill.run(transaction,
-                 {number, date, id, name, amount, 0.0, amount, amount, amount, amount, date});
-        line.run(transaction,
-                 {number,
-                  QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss zzz")),
-                  amount, amount, date, id, date, stamp()});
+        transaction = session.begin();
+        master.run(transaction, rows.masters.rows[i]);
+        line.run(transaction, rows.lines.rows[i]);
         transaction->commit(&status);
 
-        transaction = begin();
-        receipt.run(transaction, {number, date, date, id, name, date, date, 100.0 + i, 100.0 + i,
-                                  stamp(), stamp()});
+        transaction = session.begin();
+        receipt.run(transaction, rows.receipts.rows[i]);
         transaction->commit(&status);
     }
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-
-    attachment->detach(&status);
-    tpb->dispose();
-    dpb->dispose();
-    provider->release();
-    rawStatus->dispose();
-    return seconds;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
