@@ -159,6 +159,7 @@ PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* tran
     // The server describes SELECT … WITH LOCK as a plain select.
     readsOnly_ =
         type_ == isc_info_sql_stmt_select && !text.locksRows && text.firstWord != u"EXECUTE";
+    readsMonitoring_ = text.readsMonitoring;
     rowOnlyWhenChanged_ = type_ == isc_info_sql_stmt_exec_procedure && text.firstWord != u"EXECUTE";
 }
 

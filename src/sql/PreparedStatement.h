@@ -26,6 +26,9 @@ public:
     /// that locks its rows, nor EXECUTE BLOCK, whose body may write).
     bool readsOnly() const { return readsOnly_; }
     bool isDdl() const;
+    /// It reads monitoring tables, which a transaction sees as they were at
+    /// its first look.
+    bool readsMonitoring() const { return readsMonitoring_; }
     /// True when running it opens a cursor: a SELECT, a selectable procedure
     /// or block. An EXECUTE PROCEDURE or RETURNING row is no result set.
     bool hasCursor() const;
@@ -74,6 +77,7 @@ private:
     unsigned flags_ = 0;
     unsigned parameterCount_ = 0;
     bool readsOnly_ = false;
+    bool readsMonitoring_ = false;
     // UPDATE / DELETE … RETURNING describe a row whether or not they
     // matched one; EXECUTE PROCEDURE always gives its row.
     bool rowOnlyWhenChanged_ = false;

@@ -282,17 +282,18 @@ ResultSet SQLConnection::run(const StatementText& statement, const std::vector<V
 
 // Preparing needs a transaction, and only the prepared statement tells
 // whether a read-only one will do: a new statement is prepared in a
-// read-only one, and one that writes runs in a writing one of its own.
+// read-only one, and one that writes runs in a writing one of its own, as
+// does a read of the monitoring tables in a read-only one.
 ResultSet SQLConnection::runOutsideTransaction(const StatementText& statement,
                                                const std::vector<Value>& values, RowCount count) {
     PreparedStatement* known = cached(statement);
     if (readCommitted_) {
         PreparedStatement& prepared = known ? *known : prepare(statement, reader());
-        if (prepared.readsOnly())
+        if (prepared.readsOnly() && !prepared.readsMonitoring())
             return runIn(reader(), prepared, values, count);
-        std::unique_ptr<Transaction> writer = begin(false);
-        ResultSet result = runIn(writer->get(), prepared, values, count);
-        writer->commit();
+        std::unique_ptr<Transaction> own = begin(prepared.readsOnly());
+        ResultSet result = runIn(own->get(), prepared, values, count);
+        own->commit();
         return result;
     }
     std::unique_ptr<Transaction> transaction = begin(!known || known->readsOnly());

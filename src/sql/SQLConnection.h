@@ -35,9 +35,9 @@ class PreparedStatement;
 /// open. A statement that writes outside an explicit transaction runs in a
 /// short transaction of its own and is committed at once. A plain read
 /// outside one runs in the connection's read-only read-committed
-/// transaction, kept open between reads (with isolationlevel RepeatableRead
-/// each read has a snapshot of its own instead): either way it sees what is
-/// committed when it runs.
+/// transaction, kept open between reads (with isolationlevel RepeatableRead,
+/// and for the monitoring tables, each read has a transaction of its own
+/// instead): either way it sees what is committed when it runs.
 class SQLConnection {
 public:
     SQLConnection();

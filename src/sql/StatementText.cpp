@@ -4,6 +4,9 @@ namespace sql {
 
 namespace {
 
+// The monitoring tables' names begin so.
+const QString monitoringPrefix = QStringLiteral("MON$");
+
 bool isNameStart(QChar c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
 }
@@ -58,6 +61,9 @@ StatementText StatementText::parse(const QString& text) {
         qsizetype next = i + 1;
         if (c == u'\'' || c == u'"') {
             next = skipQuoted(text, i);
+            result.readsMonitoring =
+                result.readsMonitoring || (c == u'"' && QStringView(text).mid(i + 1).startsWith(
+                                                            monitoringPrefix, Qt::CaseInsensitive));
         } else if ((c == u'-' || c == u'/') && i + 1 < text.size() &&
                    text[i + 1] == (c == u'-' ? u'-' : u'*')) {
             next = skipComment(text, i);
@@ -73,6 +79,7 @@ StatementText StatementText::parse(const QString& text) {
             if (result.firstWord.isEmpty())
                 result.firstWord = word;
             result.locksRows = result.locksRows || (previousWord == u"WITH" && word == u"LOCK");
+            result.readsMonitoring = result.readsMonitoring || word.startsWith(monitoringPrefix);
             previousWord = word;
         }
         result.positional += QStringView(text).mid(i, next - i);

@@ -9,10 +9,11 @@ namespace sql {
 /// comments) turned into positional markers for the server, and the words
 /// that the server's description of a statement does not tell.
 struct StatementText {
-    QString positional;         ///< the text with each ":NAME" replaced by "?"
-    QStringList parameterNames; ///< upper-cased names, one per marker, in text order
-    QString firstWord;          ///< its first word, upper-cased: SELECT, UPDATE, EXECUTE, ...
-    bool locksRows = false;     ///< it says WITH LOCK: the rows it reads are locked to write
+    QString positional;           ///< the text with each ":NAME" replaced by "?"
+    QStringList parameterNames;   ///< upper-cased names, one per marker, in text order
+    QString firstWord;            ///< its first word, upper-cased: SELECT, UPDATE, EXECUTE, ...
+    bool locksRows = false;       ///< it says WITH LOCK: the rows it reads are locked to write
+    bool readsMonitoring = false; ///< it names a monitoring table (MON$…)
 
     static StatementText parse(const QString& text);
 };

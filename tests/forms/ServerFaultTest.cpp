@@ -200,6 +200,21 @@ protected:
 
     int count(const char* statement) { return db.scalar(QLatin1String(statement))->toInt(); }
 
+    // Kills the server once a line insert has been running for a while: the
+    // slow customer's, its bill transaction open with the master written.
+    // Only this thread uses the test's own connection meanwhile.
+    void killDuringTheSlowLine() {
+        int seenRunning = 0;
+        for (int poll = 0; poll < 1200 && seenRunning < 3; ++poll) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            seenRunning = count("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                                "MON$SQL_TEXT STARTING WITH 'INSERT INTO CUSTSALE_DETAIL'") > 0
+                              ? seenRunning + 1
+                              : 0;
+        }
+        privateServer.kill();
+    }
+
     PrivateServer privateServer;
     TestDatabase db{{.forcedWrites = true, .server = privateServer.server()}};
     QTemporaryDir folder_;
@@ -221,12 +236,7 @@ TEST_P(ServerKilled, NothingIsHalfWrittenAndANewStartPostsEveryCustomerOnce) {
             privateServer.kill();
             reattachWhenBack();
         } else if (point.insideBill) {
-            kill.emplace(program.form, point.customer, [&] {
-                killer = std::jthread([&] {
-                    std::this_thread::sleep_for(std::chrono::seconds(1));
-                    privateServer.kill();
-                });
-            });
+            killer = std::jthread([&] { killDuringTheSlowLine(); });
         } else {
             kill.emplace(program.form, point.customer, [&] { privateServer.kill(); });
         }

@@ -257,6 +257,17 @@ TEST_F(Connection, ReadsShareOneTransactionThatSeesEveryCommitAndHoldsNothingBac
               QStringLiteral("0"));
 }
 
+// The monitoring tables are read as of a transaction's first look at them:
+// each read of them gets a transaction of its own, and with it the present.
+TEST_F(Connection, EachReadOfTheMonitoringTablesSeesThePresent) {
+    const QString attachments = QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS");
+    const int before = scalarThroughProgram(attachments).toInt();
+    SQLConnection another;
+    another.params().setLines(db.connectionLines());
+    another.open();
+    EXPECT_EQ(scalarThroughProgram(attachments).toInt(), before + 1);
+}
+
 TEST_F(Connection, ExplicitTransactionCommitsOrRollsBackAllItsStatements) {
     connection.startTransaction();
     EXPECT_TRUE(connection.inTransaction());

@@ -35,25 +35,30 @@ TEST(StatementText, FindsNamesOnlyOutsideQuotesAndComments) {
     }
 }
 
-TEST(StatementText, TellsItsFirstWordAndRowLocksOutsideQuotesAndComments) {
+TEST(StatementText, TellsItsFirstWordRowLocksAndMonitoringOutsideQuotesAndComments) {
     struct Case {
         const char* text;
         const char* firstWord;
         bool locksRows;
+        bool readsMonitoring;
     };
     const std::vector<Case> cases = {
-        {"SELECT LAST_ID FROM CUSTSALE_NUM WHERE BILL_DATE = :D WITH LOCK", "SELECT", true},
-        {"select a from t with\n  lock", "SELECT", true},
-        {"-- WITH LOCK\n/* update */ update T set A = 'WITH LOCK'", "UPDATE", false},
-        {"SELECT \"WITH\" FROM LOCK", "SELECT", false},
-        {"SELECT A FROM T WHERE B = :WITH_LOCK", "SELECT", false},
-        {"EXECUTE PROCEDURE P", "EXECUTE", false},
-        {"", "", false},
+        {"SELECT LAST_ID FROM CUSTSALE_NUM WHERE BILL_DATE = :D WITH LOCK", "SELECT", true, false},
+        {"select a from t with\n  lock", "SELECT", true, false},
+        {"-- WITH LOCK\n/* update */ update T set A = 'WITH LOCK'", "UPDATE", false, false},
+        {"SELECT \"WITH\" FROM LOCK", "SELECT", false, false},
+        {"SELECT A FROM T WHERE B = :WITH_LOCK", "SELECT", false, false},
+        {"EXECUTE PROCEDURE P", "EXECUTE", false, false},
+        {"select count(*) from mon$attachments", "SELECT", false, true},
+        {"SELECT * FROM \"MON$STATEMENTS\"", "SELECT", false, true},
+        {"-- MON$ATTACHMENTS\nSELECT 'MON$' FROM T WHERE A = :MON$A", "SELECT", false, false},
+        {"", "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const StatementText parsed = StatementText::parse(QString::fromUtf8(c.text));
         EXPECT_EQ(parsed.firstWord, QLatin1String(c.firstWord));
         EXPECT_EQ(parsed.locksRows, c.locksRows);
+        EXPECT_EQ(parsed.readsMonitoring, c.readsMonitoring);
     }
 }
