@@ -175,7 +175,8 @@ TEST_F(Query, SingleRowStatementsGiveARowOnlyWhenTheyChangedOne) {
 // One prepared statement, run again with values of other kinds and lengths:
 // each run sends its own values.
 TEST_F(Query, ARepeatedStatementSendsEachRunsValuesWhateverTheirKinds) {
-    const QString longText(200, u'長');
+    const QString longText(200, u'長');       // the column's whole length
+    const QString overLong(201, QChar(u'x')); // one more than it holds
     const std::vector<std::pair<Value, std::optional<QString>>> cases = {
         {QStringLiteral("short"), QStringLiteral("short")},
         {Value(), std::nullopt},
@@ -184,20 +185,30 @@ TEST_F(Query, ARepeatedStatementSendsEachRunsValuesWhateverTheirKinds) {
         {longText, longText},
         {QStringLiteral("x"), QStringLiteral("x")},
         {Value(), std::nullopt},
+        {Value(), std::nullopt},
         {Value(sql::Numeric{-12345, -3}), QStringLiteral("-12.345")},
+        {Value(sql::Numeric{125, -1}), QStringLiteral("12.5")},
+        {overLong, QStringLiteral("string right truncation")},
+        {QStringLiteral("after"), QStringLiteral("after")},
     };
     query.addSql(
         QStringLiteral("INSERT INTO PARAM_DEFINE (PARAM_ID, PARAM_VALUE) VALUES (:ID, :V)"));
+    std::vector<std::optional<QString>> expected;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         query.setParam(QStringLiteral("ID"), QString::number(i));
         query.setParam(QStringLiteral("V"), cases[i].first);
-        query.execSql();
+        try {
+            query.execSql();
+            expected.push_back(cases[i].second);
+        } catch (const DatabaseError& error) {
+            EXPECT_TRUE(error.message().contains(*cases[i].second)) << i;
+        }
     }
     const auto rows = db.query(
         QStringLiteral("SELECT PARAM_VALUE FROM PARAM_DEFINE ORDER BY CAST(PARAM_ID AS INTEGER)"));
-    ASSERT_EQ(rows.size(), cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(rows[i][0], cases[i].second) << i;
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(rows[i][0], expected[i]) << i;
 }
 
 // A full statement cache gives up its least recently used statement: one in
