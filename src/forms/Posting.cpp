@@ -69,25 +69,33 @@ void TFormVantrel::SpeedButton1Click() {
 }
 
 void TFormVantrel::postEveryCustomer() {
+    PostingSummary summary;
+    if (const std::optional<int> cancelledAfter = postUnderProgress(summary)) {
+        reportCancelledRun(*cancelledAfter);
+        return;
+    }
+    messageBoxes_.summary(QGuiApplication::applicationDisplayName(),
+                          QStringLiteral("期初帳款開立完成..!"), summary.counts(),
+                          summary.refusals());
+}
+
+// The progress dialog is gone before any box shows: two dialogs over each
+// other would leave the clerk to find the box's button under it.
+std::optional<int> TFormVantrel::postUnderProgress(PostingSummary& summary) {
     PostingProgress progress(this, ClientDataSet1.recordCount());
     const QScopedValueRollback running(runningPosting_, &progress);
-    PostingSummary summary;
     int done = 0;
     for (ClientDataSet1.first(); !ClientDataSet1.eof(); ClientDataSet1.next()) {
         progress.advance(done, ClientDataSet1.value(QStringLiteral("CORP_ID")).asText() + u' ' +
                                    ClientDataSet1.value(QStringLiteral("CORP_NAME")).asText());
         if (progress.wasCanceled())
-            break;
+            return done;
         postCustomer(++done, summary);
     }
-    if (progress.wasCanceled()) {
-        reportCancelledRun(done);
-        return;
-    }
+    if (progress.wasCanceled())
+        return done;
     progress.finish();
-    messageBoxes_.summary(QGuiApplication::applicationDisplayName(),
-                          QStringLiteral("期初帳款開立完成..!"), summary.counts(),
-                          summary.refusals());
+    return std::nullopt;
 }
 
 void TFormVantrel::postCustomer(int position, PostingSummary& summary) {

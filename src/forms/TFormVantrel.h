@@ -4,6 +4,7 @@
 #include "sql/SQLQuery.h"
 
 #include <QWidget>
+#include <optional>
 
 class QDateEdit;
 class QFrame;
@@ -81,6 +82,9 @@ private:
     bool openingBillsExist();
     void deleteOpeningDocuments();
     void postEveryCustomer();
+    /// Posts every customer under the progress dialog; the customers done
+    /// when the clerk cancelled, nothing when all were posted.
+    std::optional<int> postUnderProgress(PostingSummary& summary);
     void postCustomer(int position, PostingSummary& summary);
     void reportCancelledRun(int done);
     void postOpeningBill(PostingSummary& summary);
