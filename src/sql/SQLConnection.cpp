@@ -183,26 +183,26 @@ bool SQLConnection::inTransaction() const {
 }
 
 void SQLConnection::startTransaction(const QStringList& protectedTables) {
-    open();
-    if (explicit_)
-        throw DatabaseError(QStringLiteral("A transaction is already active"));
-    explicit_ = std::make_unique<Transaction>(attachment_.get(), false, readCommitted_,
-                                              waitOnLocks_, protectedTables);
+    startExplicit(waitOnLocks_, protectedTables);
 }
 
 bool SQLConnection::tryStartTransaction(const QStringList& protectedTables) {
-    open();
-    if (explicit_)
-        throw DatabaseError(QStringLiteral("A transaction is already active"));
     try {
-        explicit_ = std::make_unique<Transaction>(attachment_.get(), false, readCommitted_, false,
-                                                  protectedTables);
+        startExplicit(false, protectedTables);
     } catch (const DatabaseError& error) {
         if (error.gdsCode() == isc_lock_conflict)
             return false;
         throw;
     }
     return true;
+}
+
+void SQLConnection::startExplicit(bool wait, const QStringList& protectedTables) {
+    open();
+    if (explicit_)
+        throw DatabaseError(QStringLiteral("A transaction is already active"));
+    explicit_ = std::make_unique<Transaction>(attachment_.get(), false, readCommitted_, wait,
+                                              protectedTables);
 }
 
 void SQLConnection::commit() {

@@ -80,6 +80,7 @@ private:
     class Transaction;
 
     void attach();
+    void startExplicit(bool wait, const QStringList& protectedTables);
     std::unique_ptr<Transaction> begin(bool readOnly);
     Firebird::ITransaction* reader();
     ResultSet runOutsideTransaction(const StatementText& statement,
