@@ -362,9 +362,3 @@ CREATE TABLE STORY_CUSTSALE (
     CHG_USER VARCHAR(10),
     CHG_HOST VARCHAR(20)
 );
-
--- The opening-balance posting's own: reserved for the length of a posting so
--- that one workstation posts at a time; it never holds rows.
-CREATE TABLE OPENING_POSTING_LOCK (
-    LOCK_ID INTEGER
-);

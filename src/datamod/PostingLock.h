@@ -3,26 +3,34 @@
 #include "sql/SQLConnection.h"
 
 /// One opening-balance posting at a time across every workstation of the
-/// database: a posting holds a protected-write reservation of the lock table
-/// in a transaction on a connection of its own, from before it looks for an
-/// earlier posting until its last document is written. The reservation ends
-/// with the object, or with the connection when a workstation dies mid-run
-/// (at once when its process dies; when the machine vanishes, once the
-/// server's keepalive gives the connection up).
+/// database: a posting holds a protected-write reservation of the opening
+/// balances, CUSTOMER_ACCOUNTS, in a transaction on a connection of its own,
+/// from before it looks for an earlier posting until its last document is
+/// written. Reserving needs no right on the table and no table of the
+/// program's own, so a clerk's account takes it on any suite database.
 ///
-/// Firebird 3 can reserve a table only in a read-write transaction, and an
-/// active one keeps the database's oldest active transaction where it is:
-/// old record versions, the run's own included, are collected after the run.
+/// While it is held, other windows read the opening balances and write every
+/// other table as usual (sales bills, receipts, bill numbers); only a change
+/// of the opening balances waits for the posting's end, which is what a
+/// change made during the posting deserves. The reservation ends with the
+/// object, or with the connection when a workstation dies mid-run (at once
+/// when its process dies; when the machine vanishes, once the server's
+/// keepalive gives the connection up).
+///
+/// Firebird 3 reserves tables only in read-write transactions, and an active
+/// one keeps the database's oldest active transaction where it is: old record
+/// versions, the run's own included, are collected after the run.
 class PostingLock {
 public:
-    /// The program's own table, created by the table upgrade at connect.
-    static constexpr const char* table = "OPENING_POSTING_LOCK";
+    /// The table whose reservation is the lock.
+    static constexpr const char* table = "CUSTOMER_ACCOUNTS";
 
     /// Connects with the data module's parameters when acquired.
     explicit PostingLock(const sql::ConnectionParams& params);
 
     /// Takes the lock without waiting: false while another workstation's
-    /// posting holds it.
+    /// posting holds it, or while another window has changed opening
+    /// balances and not yet committed.
     bool acquire();
 
 private:

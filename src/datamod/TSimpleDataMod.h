@@ -146,6 +146,9 @@ private:
                        const QString& sCol);
     std::optional<double> costPrice(const QString& sTempprodid, int iPriceno);
     void Upgrade_Tables();
+    /// Runs a table's CREATE; made meanwhile by another workstation counts
+    /// as made. The index of PRODUCT_PLACE follows its table.
+    void createTableUnlessMade(const QString& table, const QString& statement);
     void setDefaultParams();
     QString defaultPassword() const;
     sql::SQLConnection& numberingConnection();

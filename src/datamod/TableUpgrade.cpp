@@ -2,8 +2,8 @@
 // after older databases were made.
 
 #include "datamod/Identifiers.h"
-#include "datamod/PostingLock.h"
 #include "datamod/TSimpleDataMod.h"
+#include "sql/DatabaseError.h"
 
 namespace {
 
@@ -22,10 +22,6 @@ const char* const printLabelBarTable =
     "PACK_QTY INTEGER, PD_ITEMID VARCHAR(10), REMARK VARCHAR(100), CR_DATETIME VARCHAR(20), "
     "CHG_DATETIME VARCHAR(20), PUT_ID VARCHAR(10), UPPER_QTY INTEGER, SUPP_CORP_ID VARCHAR(20), "
     "SOURCE_TYPE VARCHAR(20), SOURCE_ID VARCHAR(20), KEYINTIME VARCHAR(20))";
-
-// Rows never written: a posting reserves the table to keep other
-// workstations' postings out.
-const char* const postingLockTable = "CREATE TABLE %1 (LOCK_ID INTEGER)";
 
 // STORY_PURCHASE and STORY_CUSTSALE differ only in the party of columns 25/26.
 QString storyTable(const QString& table, const QString& party) {
@@ -85,23 +81,38 @@ bool TSimpleDataMod::Check_Field(const QString& sTable, const QString& sField,
     }
 }
 
-void TSimpleDataMod::Upgrade_Tables() {
-    const auto execute = [this](const QString& statement) {
+// Workstations started together on a database that needs the upgrade all
+// find a table missing, and the CREATE of all but one fails on the table
+// that another has just made. What counts is that the table exists: only a
+// failure that leaves it missing ends the upgrade.
+void TSimpleDataMod::createTableUnlessMade(const QString& table, const QString& statement) {
+    try {
         SQLQuery1.setSql(statement);
         SQLQuery1.execSql();
-    };
-    if (!Search_Table(QStringLiteral("PRODUCT_PLACE"))) {
-        execute(QLatin1String(productPlaceTable));
-        execute(QLatin1String(productPlaceIndex));
+    } catch (const sql::DatabaseError&) {
+        if (!Search_Table(table))
+            throw;
+        return;
     }
-    if (!Search_Table(QStringLiteral("PRINTLABELBAR")))
-        execute(QLatin1String(printLabelBarTable));
-    if (!Search_Table(QStringLiteral("STORY_PURCHASE")))
-        execute(storyTable(QStringLiteral("STORY_PURCHASE"), QStringLiteral("SUPP")));
-    if (!Search_Table(QStringLiteral("STORY_CUSTSALE")))
-        execute(storyTable(QStringLiteral("STORY_CUSTSALE"), QStringLiteral("CUST")));
+    if (table == QLatin1String("PRODUCT_PLACE")) {
+        SQLQuery1.setSql(QLatin1String(productPlaceIndex));
+        SQLQuery1.execSql();
+    }
+}
+
+void TSimpleDataMod::Upgrade_Tables() {
+    const QString tables[][2] = {
+        {QStringLiteral("PRODUCT_PLACE"), QLatin1String(productPlaceTable)},
+        {QStringLiteral("PRINTLABELBAR"), QLatin1String(printLabelBarTable)},
+        {QStringLiteral("STORY_PURCHASE"),
+         storyTable(QStringLiteral("STORY_PURCHASE"), QStringLiteral("SUPP"))},
+        {QStringLiteral("STORY_CUSTSALE"),
+         storyTable(QStringLiteral("STORY_CUSTSALE"), QStringLiteral("CUST"))},
+    };
+    for (const auto& [table, statement] : tables) {
+        if (!Search_Table(table))
+            createTableUnlessMade(table, statement);
+    }
     for (const char* table : {"CUSTORDER_DETAIL", "CUSTSALE_DETAIL", "CUSTSALEBK_DETAIL"})
         Check_Field(QLatin1String(table), QStringLiteral("PUT_ID"), QStringLiteral("10"));
-    if (!Search_Table(QLatin1String(PostingLock::table)))
-        execute(QLatin1String(postingLockTable).arg(QLatin1String(PostingLock::table)));
 }

@@ -6,6 +6,12 @@
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
 #include "sql/DatabaseError.h"
+#include "sql/SQLConnection.h"
+#include "sql/SQLQuery.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -65,8 +71,8 @@ TEST_F(ConnectStartup, FullDatabaseIsLeftAsItIs) {
 }
 
 TEST_F(ConnectStartup, EachMissingTableIsCreatedAndTheIndexOnlyWithProductPlace) {
-    for (const char* table : {"PRODUCT_PLACE", "PRINTLABELBAR", "STORY_PURCHASE", "STORY_CUSTSALE",
-                              "OPENING_POSTING_LOCK"}) {
+    for (const char* table :
+         {"PRODUCT_PLACE", "PRINTLABELBAR", "STORY_PURCHASE", "STORY_CUSTSALE"}) {
         SCOPED_TRACE(table);
         TestDatabase fresh;
         fresh.execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
@@ -328,6 +334,34 @@ TEST_F(ConnectStartup, MissingParameterTableLeavesEveryEntryAndReachesTheOpener)
     EXPECT_EQ(p.tax_rate[1], 0.0);
     EXPECT_EQ(p.price_fmt, QString());
     EXPECT_EQ(p.corp_email, QString());
+}
+
+// Two workstations started together on a database that needs the upgrade:
+// the other one's CREATE is still uncommitted when this one finds the table
+// missing, so this one's CREATE waits for it and then fails on the table the
+// other has just made. That table counts as made and the start goes on.
+TEST_F(ConnectStartup, ATableAnotherWorkstationMakesMeanwhileCountsAsMade) {
+    db.runScriptFile(testing_support::schemaFolder() + QStringLiteral("/demo-data.sql"));
+    db.execute(QStringLiteral("DROP TABLE PRINTLABELBAR"));
+    std::promise<void> created;
+    std::thread otherWorkstation([&] {
+        sql::SQLConnection other;
+        other.params().setLines(db.connectionLines());
+        other.startTransaction();
+        sql::SQLQuery create(&other);
+        create.setSql(QStringLiteral("CREATE TABLE PRINTLABELBAR (OID INTEGER NOT NULL)"));
+        create.execSql();
+        created.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        other.commit();
+    });
+    created.get_future().wait();
+    EXPECT_NO_THROW(connect());
+    otherWorkstation.join();
+    EXPECT_EQ(dataModule.SysParams.in_money_id, QStringLiteral("NTD"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
+                                       "WHERE RDB$RELATION_NAME = 'PRINTLABELBAR'")),
+              QStringLiteral("1"));
 }
 
 } // namespace

@@ -96,7 +96,6 @@ const std::vector<ExpectedTable>& expectedTables() {
          "SOURCE_TYPE T20, SOURCE_ID T20, KEYINTIME T20"},
         {"STORY_PURCHASE", storyPurchase.c_str()},
         {"STORY_CUSTSALE", storyCustSale.c_str()},
-        {"OPENING_POSTING_LOCK", "LOCK_ID I"},
     };
     return tables;
 }
