@@ -4,6 +4,7 @@
 #include "datamod/TSimpleDataMod.h"
 #include "ui/ErrorDisplay.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -15,18 +16,26 @@ const char* const installationFileName = "opening-balance.ini";
 
 // A settings file that cannot be used is shown by the default error display,
 // and the parameter list keeps only its built-in lines, so the first connect
-// fails rather than running on half the settings.
+// fails rather than running on half the settings. A failed connect names the
+// database it tried and where its settings came from.
 void TSimpleDataMod::DataModuleCreate() {
-    const QString path = programFolder_ + QLatin1String(settingsFileName);
+    const QString path = QDir::toNativeSeparators(
+        QFileInfo(programFolder_ + QLatin1String(settingsFileName)).absoluteFilePath());
     SQLConnection1.close();
+    QString source;
     try {
-        if (QFileInfo(path).isFile())
+        if (QFileInfo(path).isFile()) {
             SQLConnection1.params().setLines(readSettingsFile(path));
-        else
+            source = QStringLiteral("連線設定檔：%1").arg(path);
+        } else {
             setDefaultParams();
+            source = QStringLiteral("連線設定檔：找不到 %1，使用內建的預設連線設定").arg(path);
+        }
     } catch (const SettingsFileError& error) {
+        source = QStringLiteral("連線設定檔：%1 無法使用").arg(path);
         ui::showError(messageBoxes_, error);
     }
+    SQLConnection1.setOpenFailureNote(source);
 }
 
 void TSimpleDataMod::setDefaultParams() {

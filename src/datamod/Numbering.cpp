@@ -37,6 +37,31 @@ void storeCounter(sql::SQLQuery& query, const QString& table, const QString& dat
     query.execSql();
 }
 
+// One try at a draw waits this long for another transaction's lock; the
+// caller hears of the wait between tries (a window paints, a clerk cancels).
+constexpr int tryWaitSeconds = 1;
+
+// A draw that has waited this long for others' locks gives up.
+constexpr qint64 giveUpSeconds = 30;
+
+// The date's row, locked for the draw: only a transaction that holds the
+// same date's row makes the draw wait. No row yet: nothing.
+std::optional<std::int64_t> advanceRow(sql::SQLConnection& connection, sql::SQLQuery& query,
+                                       sql::SQLQuery& update, const QString& table,
+                                       const QString& date) {
+    sql::TransactionScope transaction(connection, sql::WaitAtMost{tryWaitSeconds});
+    query.setSql(
+        QStringLiteral("SELECT LAST_ID FROM %1 WHERE BILL_DATE = :BILL_DATE WITH LOCK").arg(table));
+    query.setParam(QStringLiteral("BILL_DATE"), date);
+    query.open();
+    if (query.isEmpty())
+        return std::nullopt;
+    const std::int64_t counter = query.fieldByName(QStringLiteral("LAST_ID")).asWholeNumber(1);
+    storeCounter(update, table, date, counter + 1);
+    transaction.commit();
+    return counter;
+}
+
 // A transaction that reserves the numbering table for protected write: a
 // second workstation's reservation waits until this one has ended.
 // Reserving a table that the database does not know fails with a complaint
@@ -47,18 +72,20 @@ sql::TransactionScope reserveTable(sql::SQLConnection& connection, sql::SQLQuery
                                    const QString& table, const QString& date) {
     connection.open();
     try {
-        return sql::TransactionScope(connection, {asciiUpper(table)});
-    } catch (const sql::DatabaseError&) {
-        openRow(query, table, date);
+        return sql::TransactionScope(connection, sql::WaitAtMost{tryWaitSeconds},
+                                     {asciiUpper(table)});
+    } catch (const sql::DatabaseError& error) {
+        if (!error.isLockWait())
+            openRow(query, table, date);
         throw;
     }
 }
 
-// Reads, creates when missing and advances the date's row in one reserving
-// transaction, so no number is handed out twice, not even the first of a
-// date. Returns the counter handed out.
-std::int64_t drawCounter(sql::SQLConnection& connection, sql::SQLQuery& query,
-                         sql::SQLQuery& update, const QString& table, const QString& date) {
+// A date's first number: there is no row to lock, so the row is created in a
+// transaction that reserves the whole table, and no two workstations create
+// it or hand out its first number twice.
+std::int64_t createRowAndAdvance(sql::SQLConnection& connection, sql::SQLQuery& query,
+                                 sql::SQLQuery& update, const QString& table, const QString& date) {
     sql::TransactionScope transaction = reserveTable(connection, query, table, date);
     openRow(query, table, date);
     if (query.isEmpty()) {
@@ -69,6 +96,14 @@ std::int64_t drawCounter(sql::SQLConnection& connection, sql::SQLQuery& query,
     storeCounter(update, table, date, counter + 1);
     transaction.commit();
     return counter;
+}
+
+std::int64_t drawCounter(sql::SQLConnection& connection, sql::SQLQuery& query,
+                         sql::SQLQuery& update, const QString& table, const QString& date) {
+    if (const std::optional<std::int64_t> counter =
+            advanceRow(connection, query, update, table, date))
+        return *counter;
+    return createRowAndAdvance(connection, query, update, table, date);
 }
 
 } // namespace
@@ -82,11 +117,35 @@ QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate
     // locks cannot guard the first row of a date (BILL_DATE has no key): the
     // draw then runs on a connection of its own, in the same reserving
     // transaction.
-    const std::int64_t counter =
-        SQLConnection1.inTransaction()
-            ? drawCounter(numberingConnection(), numberingQuery_, numberingUpdate_, sTable, sDate)
-            : drawCounter(SQLConnection1, SQLQuery1, SQL_ID, sTable, sDate);
+    const std::int64_t counter = drawWaitingBounded(sTable, sDate);
     return sFlag + dateDigits(sDate) + QString::asprintf("%.4lld", static_cast<long long>(counter));
+}
+
+// Each try waits a second at most for others' locks; between tries the lock
+// wait handler runs (and may end the draw by throwing), until the draw has
+// waited long enough to give up with a message that says what it waited for.
+std::int64_t TSimpleDataMod::drawWaitingBounded(const QString& sTable, const QString& sDate) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            return SQLConnection1.inTransaction()
+                       ? drawCounter(numberingConnection(), numberingQuery_, numberingUpdate_,
+                                     sTable, sDate)
+                       : drawCounter(SQLConnection1, SQLQuery1, SQL_ID, sTable, sDate);
+        } catch (const sql::DatabaseError& error) {
+            if (!error.isLockWait())
+                throw;
+            if (waited.hasExpired(giveUpSeconds * 1000))
+                throw sql::DatabaseError(
+                    QStringLiteral("取得 %1 %2 的單號時，等候其他作業釋放鎖定已逾 %3 秒，"
+                                   "未取得單號。請待其他工作站完成存檔後再試。\n\n%4")
+                        .arg(sTable, sDate, QString::number(giveUpSeconds), error.message()),
+                    error.sqlCode(), error.sqlState(), error.gdsCode());
+            if (lockWaitHandler_)
+                lockWaitHandler_();
+        }
+    }
 }
 
 sql::SQLConnection& TSimpleDataMod::numberingConnection() {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,7 +52,16 @@ public:
     /// committed on a connection of the data module's own: the caller's
     /// rollback does not give it back, and the caller's transaction must not
     /// have written the numbering table itself (the draw would wait for it).
+    /// A draw waits only for a transaction that holds the same date's
+    /// counter (the first number of a date: for any writer of the table);
+    /// while it waits, the lock wait handler runs about once a second, and
+    /// after 30 seconds the draw gives up with an error that says so.
     QString GetMaxBillID(const QString& sTable, const QString& sDate, const QString& sFlag);
+    /// Runs while a draw waits for another transaction's lock: a window
+    /// paints and lets its clerk cancel (by throwing). None by default.
+    void setLockWaitHandler(std::function<void()> handler) {
+        lockWaitHandler_ = std::move(handler);
+    }
 
     /// `_fv` rounded to `_iDot` decimals: a nudge is added, the sum written
     /// as fixed-point text with that many decimals (its decimal value to 18
@@ -152,6 +162,7 @@ private:
     void setDefaultParams();
     QString defaultPassword() const;
     sql::SQLConnection& numberingConnection();
+    std::int64_t drawWaitingBounded(const QString& sTable, const QString& sDate);
     QString lookUpLocalIP() const;
 
     QString programFolder_;
@@ -159,6 +170,7 @@ private:
     mutable QString localAddress_;
     mutable QElapsedTimer localAddressAge_;
     ui::MessageBoxes& messageBoxes_;
+    std::function<void()> lockWaitHandler_;
 
     /// Draws bill numbers while a caller's transaction holds SQLConnection1;
     /// opened with SQLConnection1's parameters when first needed.

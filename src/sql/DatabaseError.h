@@ -16,6 +16,9 @@ public:
     int sqlCode() const { return sqlCode_; }
     const QString& sqlState() const { return sqlState_; }
     long gdsCode() const { return gdsCode_; }
+    /// A wait for another transaction's lock that ran out: a row's (which
+    /// Firebird reports as a deadlock) or a table reservation's.
+    bool isLockWait() const;
 
 private:
     int sqlCode_;

@@ -17,6 +17,11 @@ namespace {
 // recently used one makes room for a new one.
 constexpr std::size_t statementCacheLimit = 128;
 
+// What a transaction does about a lock held by another: wait as long as it
+// takes, give up at once, or wait at most this many seconds.
+constexpr int waitForever = -1;
+constexpr int noWait = 0;
+
 // Seconds to wait for a server to answer the attach; the client library's
 // own limit, three minutes, would leave the program without a window that
 // long when a port accepts and never answers.
@@ -58,7 +63,7 @@ void SQLConnection::ProviderReleaser::operator()(IProvider* provider) const noex
 /// A transaction that is rolled back unless it was committed.
 class SQLConnection::Transaction {
 public:
-    Transaction(IAttachment* attachment, bool readOnly, bool readCommitted, bool wait,
+    Transaction(IAttachment* attachment, bool readOnly, bool readCommitted, int lockTimeout,
                 const QStringList& protectedTables = {}) {
         fb::call([&] {
             fb::XpbBuilder tpb = fb::makeXpbBuilder(IXpbBuilder::TPB);
@@ -69,7 +74,9 @@ public:
             } else {
                 tpb->insertTag(&status, isc_tpb_concurrency);
             }
-            tpb->insertTag(&status, wait ? isc_tpb_wait : isc_tpb_nowait);
+            tpb->insertTag(&status, lockTimeout == noWait ? isc_tpb_nowait : isc_tpb_wait);
+            if (lockTimeout > 0)
+                tpb->insertInt(&status, isc_tpb_lock_timeout, lockTimeout);
             tpb->insertTag(&status, readOnly ? isc_tpb_read : isc_tpb_write);
             for (const QString& table : protectedTables) {
                 tpb->insertString(&status, isc_tpb_lock_write, table.toUtf8().constData());
@@ -161,10 +168,23 @@ void SQLConnection::attach() {
     });
 }
 
+void SQLConnection::attachNoting() {
+    try {
+        attach();
+    } catch (const DatabaseError& error) {
+        QString note = QStringLiteral("資料庫：") +
+                       params_.value(QStringLiteral("Database")).value_or(QString());
+        if (!openFailureNote_.isEmpty())
+            note += u'\n' + openFailureNote_;
+        throw DatabaseError(error.message() + QStringLiteral("\n\n") + note, error.sqlCode(),
+                            error.sqlState(), error.gdsCode());
+    }
+}
+
 void SQLConnection::open() {
     if (connected_)
         return;
-    attach();
+    attachNoting();
     connected_ = true;
     if (afterConnect_)
         afterConnect_();
@@ -183,12 +203,16 @@ bool SQLConnection::inTransaction() const {
 }
 
 void SQLConnection::startTransaction(const QStringList& protectedTables) {
-    startExplicit(waitOnLocks_, protectedTables);
+    startExplicit(waitOnLocks_ ? waitForever : noWait, protectedTables);
+}
+
+void SQLConnection::startTransactionWaitingAtMost(int seconds, const QStringList& protectedTables) {
+    startExplicit(waitOnLocks_ ? std::max(seconds, 1) : noWait, protectedTables);
 }
 
 bool SQLConnection::tryStartTransaction(const QStringList& protectedTables) {
     try {
-        startExplicit(false, protectedTables);
+        startExplicit(noWait, protectedTables);
     } catch (const DatabaseError& error) {
         if (error.gdsCode() == isc_lock_conflict)
             return false;
@@ -197,11 +221,11 @@ bool SQLConnection::tryStartTransaction(const QStringList& protectedTables) {
     return true;
 }
 
-void SQLConnection::startExplicit(bool wait, const QStringList& protectedTables) {
+void SQLConnection::startExplicit(int lockTimeout, const QStringList& protectedTables) {
     open();
     if (explicit_)
         throw DatabaseError(QStringLiteral("A transaction is already active"));
-    explicit_ = std::make_unique<Transaction>(attachment_.get(), false, readCommitted_, wait,
+    explicit_ = std::make_unique<Transaction>(attachment_.get(), false, readCommitted_, lockTimeout,
                                               protectedTables);
 }
 
@@ -221,7 +245,8 @@ void SQLConnection::rollback() {
 }
 
 std::unique_ptr<SQLConnection::Transaction> SQLConnection::begin(bool readOnly) {
-    return std::make_unique<Transaction>(attachment_.get(), readOnly, readCommitted_, waitOnLocks_);
+    return std::make_unique<Transaction>(attachment_.get(), readOnly, readCommitted_,
+                                         waitOnLocks_ ? waitForever : noWait);
 }
 
 // Read-only read-committed transactions are pre-committed: kept open, this

@@ -49,6 +49,10 @@ public:
     const ConnectionParams& params() const { return params_; }
 
     void setAfterConnect(std::function<void()> handler) { afterConnect_ = std::move(handler); }
+    /// A failed open adds the database it tried below the server's own text,
+    /// and this note below that: where the settings came from, for the clerk
+    /// who calls an administrator. Never a password.
+    void setOpenFailureNote(const QString& note) { openFailureNote_ = note; }
 
     void open();
     void close();
@@ -63,6 +67,11 @@ public:
     /// protected write without waiting, whatever waitonlocks says: false
     /// when another transaction holds one of them, nothing started.
     bool tryStartTransaction(const QStringList& protectedTables);
+    /// Starts the explicit transaction as startTransaction, but a wait for
+    /// a lock, the reservation's included, gives up after `seconds` with
+    /// the server's error (see DatabaseError::isLockWait). With waitonlocks
+    /// False it does not wait at all.
+    void startTransactionWaitingAtMost(int seconds, const QStringList& protectedTables = {});
     void commit();
     void rollback();
     bool inTransaction() const;
@@ -80,7 +89,8 @@ private:
     class Transaction;
 
     void attach();
-    void startExplicit(bool wait, const QStringList& protectedTables);
+    void attachNoting();
+    void startExplicit(int lockTimeout, const QStringList& protectedTables);
     std::unique_ptr<Transaction> begin(bool readOnly);
     Firebird::ITransaction* reader();
     ResultSet runOutsideTransaction(const StatementText& statement,
@@ -98,6 +108,7 @@ private:
 
     ConnectionParams params_;
     std::function<void()> afterConnect_;
+    QString openFailureNote_;
     bool connected_ = false;
     std::optional<CharacterSet> charSet_;
     unsigned dialect_ = 3;

@@ -9,6 +9,12 @@ TransactionScope::TransactionScope(SQLConnection& connection, const QStringList&
     connection_.startTransaction(protectedTables);
 }
 
+TransactionScope::TransactionScope(SQLConnection& connection, WaitAtMost bound,
+                                   const QStringList& protectedTables)
+    : connection_(connection) {
+    connection_.startTransactionWaitingAtMost(bound.seconds, protectedTables);
+}
+
 TransactionScope::~TransactionScope() {
     if (!open_ || !connection_.inTransaction())
         return;

@@ -6,6 +6,11 @@ namespace sql {
 
 class SQLConnection;
 
+/// A bound on a transaction's wait for another transaction's lock.
+struct WaitAtMost {
+    int seconds;
+};
+
 /// The connection's explicit transaction for the length of a scope: started
 /// by the constructor, committed only by commit(), rolled back by the
 /// destructor on every other way out (an error included).
@@ -13,6 +18,10 @@ class TransactionScope {
 public:
     /// Starts the transaction; `protectedTables` as SQLConnection::startTransaction.
     explicit TransactionScope(SQLConnection& connection, const QStringList& protectedTables = {});
+    /// Starts the transaction; a wait for a lock gives up after the bound
+    /// (SQLConnection::startTransactionWaitingAtMost).
+    TransactionScope(SQLConnection& connection, WaitAtMost bound,
+                     const QStringList& protectedTables = {});
     ~TransactionScope();
     TransactionScope(const TransactionScope&) = delete;
     TransactionScope& operator=(const TransactionScope&) = delete;

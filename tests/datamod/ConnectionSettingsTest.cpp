@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "datamod/SettingsFile.h"
 #include "datamod/TSimpleDataMod.h"
+#include "sql/DatabaseError.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,28 @@ TEST_F(ConnectionSettings, WithoutAFileTheDefaultsFollowTheBuiltInLines) {
                                  QStringLiteral("servercharset=UTF8"),
                              }));
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A freshly installed workstation: no dbconfig.txt, no database where the
+// defaults point. The clerk reads which database was tried and where the
+// settings file was looked for, and never the password.
+TEST_F(ConnectionSettings, AFailedConnectOnTheDefaultsNamesTheDatabaseAndTheMissingFile) {
+    writeFile(QStringLiteral("opening-balance.ini"), "[database]\ndefault_password=s3cret\n");
+    const QString programFolder = QDir(folder.path()).absolutePath() + u'/';
+    TSimpleDataMod dataModule(folder.path(), boxes);
+    try {
+        dataModule.SQLConnection1.open();
+        ADD_FAILURE() << "connected";
+    } catch (const sql::DatabaseError& error) {
+        const QString text = error.message();
+        EXPECT_TRUE(text.contains(QStringLiteral("資料庫：localhost:") + programFolder +
+                                  QStringLiteral("data/tesmal.fdb")))
+            << error.what();
+        EXPECT_TRUE(text.contains(QStringLiteral("找不到 ") + programFolder +
+                                  QStringLiteral("dbconfig.txt")))
+            << error.what();
+        EXPECT_FALSE(text.contains(QLatin1String("s3cret"))) << error.what();
+    }
 }
 
 TEST_F(ConnectionSettings, TheDefaultPasswordIsTakenExactlyAsWritten) {

@@ -6,6 +6,8 @@
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
 #include "sql/DatabaseError.h"
+#include "sql/SQLConnection.h"
+#include "sql/SQLQuery.h"
 #include "sql/TransactionScope.h"
 
 #include <QProcess>
@@ -123,6 +125,74 @@ TEST_F(Numbering, InsideACallersTransactionTheNumberIsCommittedAtOnce) {
     EXPECT_TRUE(dataModule.SQLConnection1.inTransaction());
     dataModule.SQLConnection1.rollback();
     EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190002"));
+}
+
+// Another window of the suite holds a date's counter in its open bill
+// transaction: it has drawn a number and not yet stored its bill.
+class HeldCounter : public Numbering {
+protected:
+    HeldCounter() {
+        db.runScript(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', 7, 'x');\n"
+                                    "INSERT INTO CUSTSALE_NUM VALUES ('2030/01/01', 3, 'x');\n"));
+    }
+
+    void hold(const char* date) {
+        otherWindow.params().setLines(db.connectionLines());
+        otherWindow.startTransaction();
+        sql::SQLQuery update(&otherWindow);
+        update.setSql(QStringLiteral(
+            "UPDATE CUSTSALE_NUM SET LAST_ID = LAST_ID + 1 WHERE BILL_DATE = :BILL_DATE"));
+        update.setParam(QStringLiteral("BILL_DATE"), QString::fromLatin1(date));
+        update.execSql();
+    }
+
+    sql::SQLConnection otherWindow;
+    int waits = 0;
+};
+
+struct DrawEnded {};
+
+// Without waiting on locks, a draw that touched any other row than its own
+// date's would fail at once.
+TEST_F(HeldCounter, ADrawWaitsForNoOtherDatesCounter) {
+    hold("2030/01/01");
+    dataModule.SQLConnection1.params().setValue(QStringLiteral("waitonlocks"),
+                                                QStringLiteral("False"));
+    dataModule.setLockWaitHandler([this] { ++waits; });
+    EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190007"));
+    EXPECT_EQ(waits, 0);
+}
+
+TEST_F(HeldCounter, WhileTheSameDatesCounterIsHeldTheWaitHandlerRunsAndMayEndTheDraw) {
+    hold("2011/02/19");
+    dataModule.setLockWaitHandler([this] {
+        if (++waits == 2)
+            throw DrawEnded();
+    });
+    EXPECT_THROW(next(QStringLiteral("2011/02/19")), DrawEnded);
+    EXPECT_EQ(waits, 2);
+    EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
+    otherWindow.rollback();
+    EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190007"));
+}
+
+TEST_F(HeldCounter, AWaitThatOutlastsItsBoundGivesUpSayingWhatItWaitedFor) {
+    hold("2011/02/19");
+    dataModule.setLockWaitHandler([this] { ++waits; });
+    try {
+        next(QStringLiteral("2011/02/19"));
+        ADD_FAILURE() << "no error";
+    } catch (const sql::DatabaseError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral(
+            "取得 CUSTSALE_NUM 2011/02/19 的單號時，等候其他作業釋放鎖定已逾 30 秒")))
+            << error.what();
+    }
+    EXPECT_GE(waits, 20);
+    EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
+    otherWindow.rollback();
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                  "SELECT LAST_ID FROM CUSTSALE_NUM WHERE BILL_DATE = '2011/02/19'")),
+              QStringLiteral("7"));
 }
 
 // Four workstations draw 25 numbers each of one new date at the same moment,

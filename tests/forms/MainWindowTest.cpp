@@ -154,8 +154,16 @@ TEST_F(MainWindow, UnreachableDatabaseIsShownAndTheWindowStaysOpen) {
                                                 QStringLiteral("127.0.0.1/1:/nowhere.fdb"));
     showWindow();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(
-        boxes.shown()[0].text.contains(QLatin1String("Unable to complete network request")));
+    const QString& text = boxes.shown()[0].text;
+    EXPECT_TRUE(text.contains(QLatin1String("Unable to complete network request")))
+        << text.toStdString();
+    // Where the clerk's administrator must look, and never the password.
+    EXPECT_TRUE(text.contains(QStringLiteral("資料庫：127.0.0.1/1:/nowhere.fdb")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("連線設定檔：") + folder.path() +
+                              QStringLiteral("/dbconfig.txt")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(db.server().password)) << text.toStdString();
     EXPECT_TRUE(form.isVisible());
 }
 
