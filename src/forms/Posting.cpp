@@ -5,8 +5,10 @@
 #include "datamod/PostingLock.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/PostingProgress.h"
+#include "forms/PostingStopped.h"
 #include "forms/PostingSummary.h"
 #include "forms/TFormVantrel.h"
+#include "sql/DatabaseError.h"
 #include "sql/TransactionScope.h"
 #include "ui/MessageBoxes.h"
 
@@ -22,6 +24,14 @@ namespace {
 using sql::Value;
 
 const QString openingFlag = QStringLiteral("0");
+
+// A clerk's Cancel while a bill number waits for another workstation's lock.
+struct CancelledWhileWaiting {};
+
+// A counter that lags behind the bills of its date hands out numbers in use,
+// which the run passes over; more of them in a row than a date can have bills
+// means a counter that does not advance.
+constexpr int maxNumbersInUse = 100000;
 
 // The amount test: the amount's text read as a number is above zero.
 bool qualifies(const Value& amount) {
@@ -52,13 +62,13 @@ void TFormVantrel::SpeedButton1Click() {
     // one would delete what the other is writing.
     PostingLock lock(dataModule_->SQLConnection1.params());
     if (!lock.acquire()) {
-        messageBoxes_.warning(
-            QStringLiteral("Warning"),
-            QStringLiteral("另一工作站正在執行期初開帳，請待其完成後再按「確定開帳」..!"));
+        messageBoxes_.warning(QStringLiteral("Warning"),
+                              QStringLiteral("另一工作站正在執行期初開帳或異動期初帳款，"
+                                             "請待其完成後再按「確定開帳」..!"));
         SpeedButton1->setEnabled(true);
         return;
     }
-    if (openingBillsExist()) {
+    if (openingDocumentsExist()) {
         if (!messageBoxes_.question(QStringLiteral("Confirm"),
                                     QStringLiteral("期初開帳已執行確定重新開帳 ?")))
             return;
@@ -71,7 +81,7 @@ void TFormVantrel::SpeedButton1Click() {
 void TFormVantrel::postEveryCustomer() {
     PostingSummary summary;
     if (const std::optional<int> cancelledAfter = postUnderProgress(summary)) {
-        reportCancelledRun(*cancelledAfter);
+        reportCancelledRun(*cancelledAfter, summary);
         return;
     }
     messageBoxes_.summary(QGuiApplication::applicationDisplayName(),
@@ -79,21 +89,32 @@ void TFormVantrel::postEveryCustomer() {
                           summary.refusals());
 }
 
-// The progress dialog is gone before any box shows: two dialogs over each
-// other would leave the clerk to find the box's button under it.
+// The progress dialog is gone before the completion box shows. An error that
+// ends the run reaches the error display with how far the run got.
 std::optional<int> TFormVantrel::postUnderProgress(PostingSummary& summary) {
     PostingProgress progress(this, ClientDataSet1.recordCount());
     const QScopedValueRollback running(runningPosting_, &progress);
-    int done = 0;
-    for (ClientDataSet1.first(); !ClientDataSet1.eof(); ClientDataSet1.next()) {
-        progress.advance(done, ClientDataSet1.value(QStringLiteral("CORP_ID")).asText() + u' ' +
-                                   ClientDataSet1.value(QStringLiteral("CORP_NAME")).asText());
+    dataModule_->setLockWaitHandler([&progress] {
+        progress.keepResponsive();
         if (progress.wasCanceled())
-            return done;
-        postCustomer(++done, summary);
-    }
-    if (progress.wasCanceled())
+            throw CancelledWhileWaiting();
+    });
+    const auto noWaitHandler = qScopeGuard([this] { dataModule_->setLockWaitHandler({}); });
+    int done = 0;
+    try {
+        for (ClientDataSet1.first(); !ClientDataSet1.eof(); ClientDataSet1.next()) {
+            progress.advance(done, ClientDataSet1.value(QStringLiteral("CORP_ID")).asText() + u' ' +
+                                       ClientDataSet1.value(QStringLiteral("CORP_NAME")).asText());
+            if (progress.wasCanceled())
+                return done;
+            postCustomer(done + 1, summary);
+            ++done;
+        }
+    } catch (const CancelledWhileWaiting&) {
         return done;
+    } catch (const std::exception& error) {
+        throw PostingStopped(error, stoppedRunNote(done, summary));
+    }
     progress.finish();
     return std::nullopt;
 }
@@ -107,24 +128,50 @@ void TFormVantrel::postCustomer(int position, PostingSummary& summary) {
     summary.skipped += !owesBill && !receipt ? 1 : 0;
 }
 
-// What was written stays, as after any failure; a new run asks, deletes the
-// opening documents and posts every customer again.
-void TFormVantrel::reportCancelledRun(int done) {
-    if (closeRequested_)
-        return;
-    messageBoxes_.information(
-        QGuiApplication::applicationDisplayName(),
-        QStringLiteral("開帳已取消：%1 / %2 位客戶已開立單據。\n"
-                       "重新執行「確定開帳」時，會先詢問並刪除這些期初單據，再重新開帳。")
-            .arg(done)
-            .arg(ClientDataSet1.recordCount()));
+// What a new run does about the documents of a run that ended early: each
+// one was written whole, and a new run asks before it deletes them all and
+// posts every customer again.
+QString TFormVantrel::afterEarlyEnd(const PostingSummary& summary) {
+    const int written = summary.bills + summary.receipts;
+    if (written == 0)
+        return QStringLiteral("這次開帳沒有寫入任何單據。");
+    return QStringLiteral("已寫入的 %1 張銷貨單、%2 張預收單均完整保留。\n"
+                          "重新執行「確定開帳」時，會先詢問並刪除期初單據，再重新開帳。")
+        .arg(summary.bills)
+        .arg(summary.receipts);
 }
 
-bool TFormVantrel::openingBillsExist() {
-    SQLQuery1.setSql(
-        QStringLiteral("SELECT MASTERBILLID FROM CUSTSALE_MASTER WHERE MASTERBILLID LIKE '0%' "));
-    SQLQuery1.open();
-    return !SQLQuery1.isEmpty();
+void TFormVantrel::reportCancelledRun(int done, const PostingSummary& summary) {
+    if (closeRequested_)
+        return;
+    messageBoxes_.information(QGuiApplication::applicationDisplayName(),
+                              QStringLiteral("開帳已取消：已處理 %1 / %2 位客戶。\n")
+                                      .arg(done)
+                                      .arg(ClientDataSet1.recordCount()) +
+                                  afterEarlyEnd(summary));
+}
+
+QString TFormVantrel::stoppedRunNote(int done, const PostingSummary& summary) {
+    return QStringLiteral("開帳於第 %1 / %2 位客戶（%3）時中止。\n")
+               .arg(done + 1)
+               .arg(ClientDataSet1.recordCount())
+               .arg(ClientDataSet1.value(QStringLiteral("CORP_ID")).asText()) +
+           afterEarlyEnd(summary);
+}
+
+// Opening receipts count as much as opening bills: a run that wrote only
+// receipts (advances only, or cancelled before its first bill) must be asked
+// about too, or its receipts would stand in the way of the next run's.
+bool TFormVantrel::openingDocumentsExist() {
+    for (const char* statement :
+         {"SELECT MASTERBILLID FROM CUSTSALE_MASTER WHERE MASTERBILLID LIKE '0%' ",
+          "SELECT MASTERBILLID FROM REC_MASTER WHERE MASTERBILLID LIKE '0%' "}) {
+        SQLQuery1.setSql(QLatin1String(statement));
+        SQLQuery1.open();
+        if (!SQLQuery1.isEmpty())
+            return true;
+    }
+    return false;
 }
 
 // All three or none: lines left without their master would hide from the
@@ -162,13 +209,17 @@ void TFormVantrel::postOpeningBill(PostingSummary& summary) {
 // that is in use; the posting never overwrites a bill it did not write, so it
 // draws on until the buffers open empty.
 QString TFormVantrel::openFreshBill() {
-    for (;;) {
+    for (int drawn = 0; drawn < maxNumbersInUse; ++drawn) {
         const QString number =
             dataModule_->GetMaxBillID(QStringLiteral("CUSTSALE_NUM"), baseDateText(), openingFlag);
         openBillBuffers(number);
         if (CDS_DataMaster.isEmpty() && CDS_DataSub.isEmpty())
             return number;
     }
+    throw sql::DatabaseError(
+        QStringLiteral("CUSTSALE_NUM 的 %1 計數器連續 %2 次給出已使用的單號，請檢查計數器。")
+            .arg(baseDateText())
+            .arg(maxNumbersInUse));
 }
 
 void TFormVantrel::openBillBuffers(const QString& number) {

@@ -2,11 +2,12 @@
 
 #include <QCoreApplication>
 #include <QProgressDialog>
+#include <limits>
 
 namespace {
 
 // A run this short ends before the dialog would be worth showing.
-constexpr int showAfterMilliseconds = 1000;
+constexpr qint64 showAfterMilliseconds = 1000;
 
 // Once shown, the dialog is redrawn at most this often: drawing it for every
 // customer would cost the posting more than a customer's own work.
@@ -22,9 +23,11 @@ PostingProgress::PostingProgress(QWidget* window, int total)
     dialog_->setCancelButtonText(QStringLiteral("取消"));
     dialog_->setAutoReset(false);
     dialog_->setAutoClose(false);
-    dialog_->setMinimumDuration(showAfterMilliseconds);
+    // Never by the dialog's own timer: keepResponsive() shows it.
+    dialog_->setMinimumDuration(std::numeric_limits<int>::max());
     dialog_->setRange(0, total);
     dialog_->setValue(0);
+    sinceStart_.start();
 }
 
 PostingProgress::~PostingProgress() = default;
@@ -36,14 +39,22 @@ void PostingProgress::advance(int done, const QString& customer) {
         dialog_->setValue(done);
         sinceDrawn_.start();
     }
-    // The window paints, and a Cancel is seen, after every customer.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    keepResponsive();
 }
 
 void PostingProgress::finish() {
     dialog_->setLabelText(QStringLiteral("%1 / %1").arg(total_));
     dialog_->setValue(total_);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    keepResponsive();
+}
+
+// Until the dialog shows, the clerk's input waits for the run's end; once it
+// shows, it is the window that takes the input, Cancel included.
+void PostingProgress::keepResponsive() {
+    if (!dialog_->isVisible() && sinceStart_.hasExpired(showAfterMilliseconds))
+        dialog_->show();
+    QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
+                                                         : QEventLoop::ExcludeUserInputEvents);
 }
 
 void PostingProgress::cancel() {

@@ -12,6 +12,11 @@ class QWidget;
 /// stays on the thread that owns the connection; between customers the
 /// window paints and timers run, while the clerk's input waits for the
 /// dialog, which takes it once it shows.
+///
+/// The dialog shows itself only from advance() and keepResponsive(), never
+/// from a timer: a message box of the run would otherwise find the dialog
+/// shown over it, and Qt gives a window-modal dialog shown later the input
+/// of every window beside it, the box included.
 class PostingProgress {
 public:
     PostingProgress(QWidget* window, int total);
@@ -23,6 +28,8 @@ public:
     void advance(int done, const QString& customer);
     /// Shows every customer done.
     void finish();
+    /// Lets the window paint and the clerk cancel while the run waits.
+    void keepResponsive();
     /// Stops the run after the customer at hand, as the dialog's Cancel does.
     void cancel();
     bool wasCanceled() const;
@@ -30,5 +37,6 @@ public:
 private:
     std::unique_ptr<QProgressDialog> dialog_;
     int total_;
+    QElapsedTimer sinceStart_;
     QElapsedTimer sinceDrawn_; // since the dialog's last update
 };

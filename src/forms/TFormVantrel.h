@@ -79,14 +79,16 @@ private:
     QString baseDateText() const;
     static QString timeStamp();
 
-    bool openingBillsExist();
+    bool openingDocumentsExist();
     void deleteOpeningDocuments();
     void postEveryCustomer();
     /// Posts every customer under the progress dialog; the customers done
     /// when the clerk cancelled, nothing when all were posted.
     std::optional<int> postUnderProgress(PostingSummary& summary);
     void postCustomer(int position, PostingSummary& summary);
-    void reportCancelledRun(int done);
+    void reportCancelledRun(int done, const PostingSummary& summary);
+    QString stoppedRunNote(int done, const PostingSummary& summary);
+    static QString afterEarlyEnd(const PostingSummary& summary);
     void postOpeningBill(PostingSummary& summary);
     QString openFreshBill();
     void openBillBuffers(const QString& number);

@@ -6,6 +6,8 @@
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/TFormVantrel.h"
+#include "sql/SQLConnection.h"
+#include "sql/SQLQuery.h"
 
 #include <QDateEdit>
 #include <QProgressDialog>
@@ -448,21 +450,37 @@ TEST_F(SecondRun, AFailingDeleteLeavesEveryOpeningDocumentInPlace) {
     EXPECT_EQ(documents(), before);
 }
 
-TEST_F(Posting, AfterReceiptsOnlyNothingIsAskedAndCustomersWithAReceiptAreSkipped) {
+// An earlier run that wrote only receipts is asked about as one that wrote
+// bills; an ordinary receipt of a customer is no opening one.
+TEST_F(Posting, AnEarlierRunThatLeftOnlyReceiptsIsAskedAboutAndReplaced) {
     db.runScript(
         QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
                        "INSERT INTO CUSTOMER VALUES ('C02', 'two', '', '0', 'N');\n"
                        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', NULL, 70);\n"
                        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', NULL, 60);\n"
                        "INSERT INTO REC_MASTER (MASTERBILLID, CUST_CORP_ID, BILL_DATE, CASH_AMT) "
-                       "VALUES ('0201101010001', 'C01', '2011/01/01', 50);\n"));
-    Program program(folder);
-    program.post();
-    EXPECT_EQ(program.shown(), std::vector<QString>{QStringLiteral("information:") + done});
+                       "VALUES ('0201101010001', 'C01', '2011/01/01', 50);\n"
+                       "INSERT INTO REC_MASTER (MASTERBILLID, CUST_CORP_ID, BILL_DATE, CASH_AMT) "
+                       "VALUES ('R201101010001', 'C02', '2011/01/01', 40);\n"));
+    const QString asked = QStringLiteral("question:期初開帳已執行確定重新開帳 ?");
+    const char* const receipts =
+        "SELECT MASTERBILLID, CUST_CORP_ID, CASH_AMT FROM REC_MASTER ORDER BY 1";
+    const Rows before = rows(receipts);
+    {
+        Program declining(folder);
+        declining.post({false});
+        EXPECT_EQ(declining.shown(), std::vector<QString>{asked});
+        EXPECT_EQ(rows(receipts), before);
+    }
+    Program confirming(folder);
+    confirming.post({true});
+    EXPECT_EQ(confirming.shown(),
+              (std::vector<QString>{asked, QStringLiteral("information:") + done}));
     EXPECT_EQ(
-        rows("SELECT MASTERBILLID, CUST_CORP_ID, CASH_AMT FROM REC_MASTER ORDER BY 1"),
-        (Rows{{QStringLiteral("0201101010001"), QStringLiteral("C01"), QStringLiteral("50")},
-              {QStringLiteral("0201102190002"), QStringLiteral("C02"), QStringLiteral("60")}}));
+        rows(receipts),
+        (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01"), QStringLiteral("70")},
+              {QStringLiteral("0201102190002"), QStringLiteral("C02"), QStringLiteral("60")},
+              {QStringLiteral("R201101010001"), QStringLiteral("C02"), QStringLiteral("40")}}));
 }
 
 TEST_F(Posting, ANumberInUseIsPassedOverAndItsRowsLeftAlone) {
@@ -484,19 +502,25 @@ TEST_F(Posting, ANumberInUseIsPassedOverAndItsRowsLeftAlone) {
     EXPECT_EQ(rows("SELECT LAST_ID FROM CUSTSALE_NUM"), (Rows{{QStringLiteral("3")}}));
 }
 
+// Another window writes an opening receipt under the number of C02's
+// position while the run lasts (here: a trigger, as C01's bill is stored).
 TEST_F(Posting, AReceiptNumberHeldByAnotherCustomerEndsTheRun) {
     db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
-                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', NULL, 70);\n"
-                                "INSERT INTO REC_MASTER (MASTERBILLID, CUST_CORP_ID, BILL_DATE) "
-                                "VALUES ('0201102190001', 'GONE', '2011/02/19');\n"));
+                                "INSERT INTO CUSTOMER VALUES ('C02', 'two', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, NULL);\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', NULL, 70);\n"));
+    db.execute(
+        QStringLiteral("CREATE TRIGGER OTHER_WINDOW FOR CUSTSALE_MASTER AFTER INSERT AS BEGIN "
+                       "INSERT INTO REC_MASTER (MASTERBILLID, CUST_CORP_ID, BILL_DATE) "
+                       "VALUES ('0201102190002', 'GONE', '2011/02/19'); END"));
     Program program(folder);
     program.post();
     ASSERT_EQ(program.boxes.shown().size(), 1u);
     EXPECT_EQ(program.boxes.shown()[0].kind, QStringLiteral("error"));
-    for (const char* named : {"0201102190001", "GONE", "C01"})
+    for (const char* named : {"0201102190002", "GONE", "C02", "2 / 2"})
         EXPECT_TRUE(program.boxes.shown()[0].text.contains(QLatin1String(named))) << named;
     EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER"),
-              (Rows{{QStringLiteral("0201102190001"), QStringLiteral("GONE")}}));
+              (Rows{{QStringLiteral("0201102190002"), QStringLiteral("GONE")}}));
 }
 
 TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
@@ -671,8 +695,8 @@ TEST_F(LongerRun, CancelledAfterTwoCustomersItKeepsExactlyTheirDocuments) {
 
 // Two workstations: two starts of the program, each on its own connection.
 TEST_F(LongerRun, AnotherWorkstationIsTurnedAwayWhileARunLastsAndPostsOnceItHasEnded) {
-    const QString turnedAway =
-        QStringLiteral("warning:另一工作站正在執行期初開帳，請待其完成後再按「確定開帳」..!");
+    const QString turnedAway = QStringLiteral("warning:另一工作站正在執行期初開帳或異動期初帳款，"
+                                              "請待其完成後再按「確定開帳」..!");
     Program first(folder);
     Program second(folder);
     RunWatcher watcher(first.form, 2, [&](QProgressDialog&) { second.post(); });
@@ -690,15 +714,23 @@ TEST_F(LongerRun, AnotherWorkstationIsTurnedAwayWhileARunLastsAndPostsOnceItHasE
     EXPECT_EQ(writtenFor(), once);
 }
 
-TEST_F(LongerRun, WithoutTheLockTableNothingIsWrittenAndTheDatabaseSaysWhy) {
+// The lock is the opening balances' reservation: a change of them that
+// another window has not committed yet keeps the posting out as well.
+TEST_F(LongerRun, AnUncommittedChangeOfOpeningBalancesTurnsThePressAwayAndWritesNothing) {
+    sql::SQLConnection otherWindow;
+    otherWindow.params().setLines(db.connectionLines());
+    otherWindow.startTransaction();
+    sql::SQLQuery change(&otherWindow);
+    change.setSql(
+        QStringLiteral("UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 150 WHERE CORP_ID = 'C01'"));
+    change.execSql();
     Program program(folder);
-    db.execute(QStringLiteral("DROP TABLE OPENING_POSTING_LOCK"));
     program.post();
-    ASSERT_EQ(program.boxes.shown().size(), 1u);
-    EXPECT_EQ(program.boxes.shown()[0].kind, QStringLiteral("error"));
-    EXPECT_TRUE(program.boxes.shown()[0].text.contains(QLatin1String("OPENING_POSTING_LOCK")))
-        << program.boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(program.shown().size(), 1u);
+    EXPECT_TRUE(program.shown().at(0).startsWith(QStringLiteral("warning:另一工作站")));
+    EXPECT_TRUE(program.form.SpeedButton1->isEnabled());
     EXPECT_TRUE(writtenFor().empty());
+    otherWindow.rollback();
 }
 
 TEST_F(LongerRun, ClosingTheWindowStopsTheRunAfterTheCustomerAtHand) {
