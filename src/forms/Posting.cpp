@@ -28,11 +28,6 @@ const QString openingFlag = QStringLiteral("0");
 // A clerk's Cancel while a bill number waits for another workstation's lock.
 struct CancelledWhileWaiting {};
 
-// A counter that lags behind the bills of its date hands out numbers in use,
-// which the run passes over; more of them in a row than a date can have bills
-// means a counter that does not advance.
-constexpr int maxNumbersInUse = 100000;
-
 // The amount test: the amount's text read as a number is above zero.
 bool qualifies(const Value& amount) {
     return amount.asNumber(0) > 0;
@@ -207,19 +202,39 @@ void TFormVantrel::postOpeningBill(PostingSummary& summary) {
 
 // A counter that lags behind the bills of its date would hand out a number
 // that is in use; the posting never overwrites a bill it did not write, so it
-// draws on until the buffers open empty.
+// draws on until the buffers open empty. It cannot pass over more numbers
+// than the date has in use: more means a counter that does not advance.
 QString TFormVantrel::openFreshBill() {
-    for (int drawn = 0; drawn < maxNumbersInUse; ++drawn) {
+    std::optional<std::int64_t> inUse;
+    for (std::int64_t passedOver = 0;; ++passedOver) {
         const QString number =
             dataModule_->GetMaxBillID(QStringLiteral("CUSTSALE_NUM"), baseDateText(), openingFlag);
         openBillBuffers(number);
         if (CDS_DataMaster.isEmpty() && CDS_DataSub.isEmpty())
             return number;
+        if (!inUse)
+            inUse = openingNumbersInUse();
+        if (passedOver >= *inUse)
+            throw sql::DatabaseError(
+                QStringLiteral("CUSTSALE_NUM 的 %1 計數器給出的單號都已使用（已略過 %2 個），"
+                               "計數器沒有前進，請檢查 CUSTSALE_NUM。")
+                    .arg(baseDateText())
+                    .arg(passedOver + 1));
     }
-    throw sql::DatabaseError(
-        QStringLiteral("CUSTSALE_NUM 的 %1 計數器連續 %2 次給出已使用的單號，請檢查計數器。")
-            .arg(baseDateText())
-            .arg(maxNumbersInUse));
+}
+
+// The bill numbers of the base date with the opening flag that sales bills
+// or their lines hold.
+std::int64_t TFormVantrel::openingNumbersInUse() {
+    SQLQuery1.setSql(
+        QStringLiteral("SELECT COUNT(*) AS IN_USE FROM (SELECT MASTERBILLID FROM CUSTSALE_MASTER "
+                       "WHERE MASTERBILLID STARTING WITH :MASTER_PREFIX UNION SELECT MASTERBILLID "
+                       "FROM CUSTSALE_DETAIL WHERE MASTERBILLID STARTING WITH :LINE_PREFIX)"));
+    const QString prefix = openingFlag + baseDate().toString(QStringLiteral("yyyyMMdd"));
+    SQLQuery1.setParam(QStringLiteral("MASTER_PREFIX"), prefix);
+    SQLQuery1.setParam(QStringLiteral("LINE_PREFIX"), prefix);
+    SQLQuery1.open();
+    return SQLQuery1.fieldByName(QStringLiteral("IN_USE")).asWholeNumber(0);
 }
 
 void TFormVantrel::openBillBuffers(const QString& number) {

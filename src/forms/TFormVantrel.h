@@ -91,6 +91,7 @@ private:
     static QString afterEarlyEnd(const PostingSummary& summary);
     void postOpeningBill(PostingSummary& summary);
     QString openFreshBill();
+    std::int64_t openingNumbersInUse();
     void openBillBuffers(const QString& number);
     void fillOpeningMaster(const QString& number);
     void fillOpeningLine();

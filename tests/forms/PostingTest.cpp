@@ -502,6 +502,26 @@ TEST_F(Posting, ANumberInUseIsPassedOverAndItsRowsLeftAlone) {
     EXPECT_EQ(rows("SELECT LAST_ID FROM CUSTSALE_NUM"), (Rows{{QStringLiteral("3")}}));
 }
 
+TEST_F(Posting, ACounterThatDoesNotAdvanceEndsTheRunOnceEveryNumberInUseIsPassedOver) {
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, NULL);\n"
+                                "INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', 1, 'x');\n"
+                                "INSERT INTO CUSTSALE_DETAIL (MASTERBILLID, CUST_CORP_ID) "
+                                "VALUES ('0201102190001', 'OTHER');\n"));
+    db.execute(QStringLiteral("CREATE TRIGGER STUCK FOR CUSTSALE_NUM BEFORE UPDATE AS BEGIN "
+                              "NEW.LAST_ID = OLD.LAST_ID; END"));
+    Program program(folder);
+    program.post();
+    ASSERT_EQ(program.boxes.shown().size(), 1u);
+    EXPECT_EQ(program.boxes.shown()[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(program.boxes.shown()[0].text.startsWith(
+        QStringLiteral("CUSTSALE_NUM 的 2011/02/19 計數器給出的單號都已使用（已略過 2 個）")))
+        << program.boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(rows("SELECT MASTERBILLID FROM CUSTSALE_MASTER").empty());
+    EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_DETAIL"),
+              (Rows{{QStringLiteral("0201102190001"), QStringLiteral("OTHER")}}));
+}
+
 // Another window writes an opening receipt under the number of C02's
 // position while the run lasts (here: a trigger, as C01's bill is stored).
 TEST_F(Posting, AReceiptNumberHeldByAnotherCustomerEndsTheRun) {
