@@ -1,0 +1,169 @@
+// The program as a clerk meets it: a database account with rights on the
+// suite's tables only (no DDL, not the owner), a suite database that never
+// held anything of the program's own, and the real Qt dialogs, each read for
+// a while before it is answered.
+
+#include "ClerkAccount.h"
+#include "ClerkAtTheScreen.h"
+#include "ProgramFolder.h"
+#include "TestDatabase.h"
+#include "datamod/PostingLock.h"
+#include "datamod/TSimpleDataMod.h"
+#include "forms/TFormVantrel.h"
+#include "sql/SQLConnection.h"
+#include "sql/SQLQuery.h"
+#include "ui/QtMessageBoxes.h"
+
+#include <QDateEdit>
+#include <QSettings>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using testing_support::ClerkAccount;
+using testing_support::ClerkAtTheScreen;
+using testing_support::ProgramFolder;
+using testing_support::TestDatabase;
+using testing_support::TextRow;
+
+namespace {
+
+using Rows = std::vector<TextRow>;
+
+const QString done = QStringLiteral("期初帳款開立完成..!");
+const QString refused = QStringLiteral("資料存檔失敗..!");
+
+/// One start of the program as the clerk, with Qt's own message boxes: the
+/// window shown with its list, the base date picked.
+struct ClerkProgram {
+    explicit ClerkProgram(const ProgramFolder& folder)
+        : dataModule(folder.path(), boxes) {
+        form.bindDataModule(dataModule);
+        form.show();
+        form.DateTimePicker1->setDate(QDate(2011, 2, 19));
+    }
+
+    ui::QtMessageBoxes boxes;
+    TFormVantrel form{boxes};
+    TSimpleDataMod dataModule;
+};
+
+class ClerkWorkstation : public ::testing::Test {
+protected:
+    // `count` customers with an opening receivable each; those in `refusedAt`
+    // (positions from 1) have a tax code too long for a bill.
+    void addCustomers(int count, std::initializer_list<int> refusedAt = {}) {
+        QString script;
+        for (int i = 1; i <= count; ++i) {
+            const bool refuse = std::find(refusedAt.begin(), refusedAt.end(), i) != refusedAt.end();
+            script +=
+                QStringLiteral("INSERT INTO CUSTOMER VALUES ('C%1', '客戶%1', '', '%2', 'N');\n"
+                               "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C%1', 100, NULL);\n")
+                    .arg(i, 3, 10, QLatin1Char('0'))
+                    .arg(refuse ? QStringLiteral("12") : QStringLiteral("0"));
+        }
+        db.runScript(script);
+    }
+
+    Rows rows(const char* statement) { return db.query(QLatin1String(statement)); }
+
+    std::vector<QString> kindsAndTexts(const ClerkAtTheScreen& clerk) {
+        std::vector<QString> shown;
+        for (const auto& box : clerk.read)
+            shown.push_back(box.kind + u':' + box.text);
+        return shown;
+    }
+
+    TestDatabase db;
+    ClerkAccount clerk{db};
+    ProgramFolder folder{clerk.connectionLines()};
+};
+
+// The table upgrade on a complete database only reads the catalogue, and the
+// posting's lock needs no table of the program's own: the clerk's start shows
+// no box, and the clerk posts. While another workstation (as a clerk too)
+// holds the lock, the press is turned away and writes nothing.
+TEST_F(ClerkWorkstation, StartsWithoutABoxIsTurnedAwayWhileAnotherPostsAndThenPosts) {
+    db.runScript(QStringLiteral("INSERT INTO PARAM_DEFINE VALUES ('in_money_id', 'NTD');\n"
+                                "INSERT INTO CUSTOMER VALUES ('C01', '大同', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 1000, 250);\n"));
+    ClerkAtTheScreen person;
+    ClerkProgram program(folder);
+    EXPECT_TRUE(person.read.empty());
+    EXPECT_EQ(program.form.ClientDataSet1.recordCount(), 1);
+    EXPECT_EQ(program.dataModule.SysParams.in_money_id, QStringLiteral("NTD"));
+    {
+        sql::ConnectionParams otherClerk;
+        otherClerk.setLines(clerk.connectionLines());
+        PostingLock otherWorkstation(otherClerk);
+        ASSERT_TRUE(otherWorkstation.acquire());
+        program.form.SpeedButton1->click();
+        EXPECT_TRUE(rows("SELECT MASTERBILLID FROM REC_MASTER").empty());
+        EXPECT_TRUE(program.form.SpeedButton1->isEnabled());
+    }
+    program.form.SpeedButton1->click();
+
+    ASSERT_EQ(person.read.size(), 2u);
+    EXPECT_EQ(person.read[0].kind, QStringLiteral("warning"));
+    EXPECT_TRUE(person.read[0].text.startsWith(QStringLiteral("另一工作站正在執行期初開帳")));
+    EXPECT_EQ(person.read[1].kind + u':' + person.read[1].text,
+              QStringLiteral("information:") + done);
+    EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID, TOTAL_TOTAMT, CR_USER FROM CUSTSALE_MASTER"),
+              (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01"), QStringLiteral("1050"),
+                     QString()}}));
+    EXPECT_EQ(rows("SELECT MASTERBILLID, CASH_AMT FROM REC_MASTER"),
+              (Rows{{QStringLiteral("0201102190001"), QStringLiteral("250")}}));
+    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                          "RDB$RELATION_NAME = 'OPENING_POSTING_LOCK'"))
+                     ->toInt());
+}
+
+// A refused bill's box comes up before the progress dialog would (the
+// second customer) and again while the dialog shows (near the end): each is
+// on top, read and answered, and the run goes on to its completion box.
+TEST_F(ClerkWorkstation, BoxesDuringARunAreOnTopAndAnsweringThemLetsTheRunGoOn) {
+    addCustomers(40, {2, 38});
+    ClerkAtTheScreen person;
+    ClerkProgram program(folder);
+    program.form.SpeedButton1->click();
+
+    EXPECT_EQ(person.coveredBoxes, 0);
+    EXPECT_TRUE(person.sawProgress);
+    EXPECT_EQ(kindsAndTexts(person), (std::vector<QString>{QStringLiteral("warning:") + refused,
+                                                           QStringLiteral("warning:") + refused,
+                                                           QStringLiteral("information:") + done}));
+    EXPECT_EQ(person.read.back().informative,
+              QStringLiteral("銷貨單：38 張\n預收單：0 張\n未開立單據的客戶：0 位\n"
+                             "無法存檔的銷貨單：2 張"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_MASTER")),
+              QStringLiteral("38"));
+}
+
+// Another window of the suite holds the base date's counter in its open bill
+// transaction: the run waits for it with the progress dialog up, and the
+// clerk's Cancel ends the run with nothing written.
+TEST_F(ClerkWorkstation, WhileABillNumberWaitsTheClerkCancelsAndNothingIsWritten) {
+    addCustomers(3);
+    db.execute(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', 5, 'x')"));
+    sql::SQLConnection otherWindow;
+    otherWindow.params().setLines(clerk.connectionLines());
+    otherWindow.startTransaction();
+    sql::SQLQuery draw(&otherWindow);
+    draw.setSql(
+        QStringLiteral("UPDATE CUSTSALE_NUM SET LAST_ID = 6 WHERE BILL_DATE = '2011/02/19'"));
+    draw.execSql();
+
+    ClerkAtTheScreen person;
+    person.cancelProgressAfter(1500);
+    ClerkProgram program(folder);
+    program.form.SpeedButton1->click();
+    otherWindow.rollback();
+
+    EXPECT_TRUE(person.sawProgress);
+    EXPECT_EQ(kindsAndTexts(person),
+              (std::vector<QString>{QStringLiteral("information:開帳已取消：已處理 0 / 3 位客戶。\n"
+                                                   "這次開帳沒有寫入任何單據。")}));
+    EXPECT_TRUE(rows("SELECT MASTERBILLID FROM CUSTSALE_MASTER").empty());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM")), QStringLiteral("5"));
+}
+
+} // namespace

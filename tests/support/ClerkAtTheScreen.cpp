@@ -1,0 +1,95 @@
+#include "ClerkAtTheScreen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+
+namespace testing_support {
+
+namespace {
+
+// A person gives up on a dialog that covers the box in front of them after
+// this long.
+constexpr int giveUpMilliseconds = 5000;
+
+QString kindOf(const QMessageBox& box) {
+    switch (box.icon()) {
+    case QMessageBox::Question:
+        return QStringLiteral("question");
+    case QMessageBox::Warning:
+        return QStringLiteral("warning");
+    case QMessageBox::Critical:
+        return QStringLiteral("error");
+    default:
+        return QStringLiteral("information");
+    }
+}
+
+bool aBoxIsOpen() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ClerkAtTheScreen::ClerkAtTheScreen(int readMilliseconds)
+    : readMilliseconds_(readMilliseconds) {
+    timer_.setInterval(100);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+    timer_.start();
+}
+
+void ClerkAtTheScreen::look() {
+    QWidget* top = QApplication::activeModalWidget();
+    if (top != top_) {
+        top_ = top;
+        onTop_.start();
+        covering_ = false;
+    }
+    if (!top)
+        return;
+    if (qobject_cast<QMessageBox*>(top))
+        answerBox(top);
+    else if (qobject_cast<QProgressDialog*>(top))
+        watchProgress(top);
+}
+
+void ClerkAtTheScreen::answerBox(QWidget* top) {
+    if (!onTop_.hasExpired(readMilliseconds_))
+        return;
+    auto& box = static_cast<QMessageBox&>(*top);
+    read.push_back({kindOf(box), box.windowTitle(), box.text(), box.informativeText()});
+    QAbstractButton* button = box.button(QMessageBox::Ok);
+    if (box.button(QMessageBox::Yes)) {
+        const bool yes = !answers_.empty() && answers_.front();
+        if (!answers_.empty())
+            answers_.pop_front();
+        button = box.button(yes ? QMessageBox::Yes : QMessageBox::No);
+    }
+    top_ = nullptr;
+    button->click();
+}
+
+void ClerkAtTheScreen::watchProgress(QWidget* top) {
+    sawProgress = true;
+    auto* cancel = top->findChild<QPushButton*>();
+    if (aBoxIsOpen()) {
+        if (!covering_)
+            ++coveredBoxes;
+        covering_ = true;
+        if (onTop_.hasExpired(giveUpMilliseconds) && cancel)
+            cancel->click();
+        return;
+    }
+    if (cancelAfter_ && onTop_.hasExpired(*cancelAfter_) && cancel) {
+        cancelAfter_.reset();
+        cancel->click();
+    }
+}
+
+} // namespace testing_support

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace testing_support {
+
+/// A clerk in front of the program's real Qt dialogs. Ten times a second it
+/// looks at the dialog on top, as a person sees it: a message box it reads
+/// for a while and then answers (OK, or Yes/No from a script, No when it
+/// runs out); the progress dialog it cancels once it has watched it long
+/// enough, when told to. A progress dialog on top of a message box that is
+/// still open is a box the clerk cannot reach: it is counted, and after a
+/// while the clerk cancels the progress dialog, the only way out there is.
+class ClerkAtTheScreen {
+public:
+    struct Box {
+        QString kind; ///< "information", "warning", "error" or "question"
+        QString title;
+        QString text;
+        QString informative;
+    };
+
+    explicit ClerkAtTheScreen(int readMilliseconds = 1500);
+
+    void answerNextQuestion(bool yes) { answers_.push_back(yes); }
+    /// Presses the progress dialog's Cancel once it has been on top this long.
+    void cancelProgressAfter(int milliseconds) { cancelAfter_ = milliseconds; }
+
+    /// Every box read and answered, in order.
+    std::vector<Box> read;
+    /// Boxes that the progress dialog was found covering.
+    int coveredBoxes = 0;
+    /// Whether the progress dialog was ever on top.
+    bool sawProgress = false;
+
+private:
+    void look();
+    void answerBox(QWidget* top);
+    void watchProgress(QWidget* top);
+
+    int readMilliseconds_;
+    std::optional<int> cancelAfter_;
+    std::deque<bool> answers_;
+    QPointer<QWidget> top_;
+    QElapsedTimer onTop_;
+    bool covering_ = false;
+    QTimer timer_;
+};
+
+} // namespace testing_support
