@@ -140,6 +140,30 @@ TEST(DataSetFields, DoubleFieldTakesNumbersAndTheirTexts) {
     }
 }
 
+TEST(DataSetFields, IntegerFieldsRoundDoublesHalfAwayFromZero) {
+    struct Case {
+        FieldKind kind;
+        double assigned;
+        std::int64_t held;
+    };
+    const std::vector<Case> cases = {
+        {FieldKind::Integer, 2.5, 3},  {FieldKind::Integer, -2.5, -3},
+        {FieldKind::Integer, 2.6, 3},  {FieldKind::Integer, 2.4, 2},
+        {FieldKind::BigInt, 0.5, 1},   {FieldKind::BigInt, -0.5, -1},
+        {FieldKind::BigInt, -2.6, -3}, {FieldKind::BigInt, 0.49999999999999994, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::number(c.assigned, 'g', 17).toStdString());
+        ClientDataSet cds;
+        cds.setFieldDefs({{QStringLiteral("N"), c.kind, 0, QString(), false}});
+        cds.createDataSet();
+        cds.append();
+        cds.setValue(QStringLiteral("N"), c.assigned);
+        cds.post();
+        EXPECT_EQ(cds.value(QStringLiteral("N")), Value(c.held));
+    }
+}
+
 TEST_F(DataSet, BookmarksReturnToTheRememberedRow) {
     cds.setFieldDefs(numberingFields);
     openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
