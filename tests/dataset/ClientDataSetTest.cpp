@@ -252,6 +252,24 @@ TEST_F(DataSet, DataPacketCarriesRepeatedAndUnusualNames) {
     }
 }
 
+TEST_F(DataSet, PacketFieldsReplaceTheDeclaredListForLaterCommands) {
+    ClientDataSet source;
+    source.setFieldDefs({{QStringLiteral("PACKED"), FieldKind::Text, 10, QString(), false}});
+    source.createDataSet();
+    cds.setFieldDefs(numberingFields);
+
+    cds.loadXmlData(source.xmlData());
+    ASSERT_EQ(cds.fields().size(), 1u);
+    EXPECT_EQ(cds.fields()[0].name, QStringLiteral("PACKED"));
+
+    db.execute(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('A')"));
+    openOn(QStringLiteral("SELECT CORP_ID, CORP_NAME FROM CUSTOMER"));
+    ASSERT_EQ(cds.fields().size(), 2u);
+    EXPECT_EQ(cds.fields()[0].name, QStringLiteral("CORP_ID"));
+    EXPECT_EQ(cds.fields()[1].name, QStringLiteral("CORP_NAME"));
+    EXPECT_EQ(cds.value(QStringLiteral("CORP_ID")).asText(), QStringLiteral("A"));
+}
+
 TEST_F(DataSet, TextThatXmlCannotHoldIsRefusedNotDropped) {
     openOn(QStringLiteral("SELECT 'a' || ASCII_CHAR(1) || 'b' AS T FROM RDB$DATABASE"));
     EXPECT_THROW(cds.xmlData(), DatasetError);
