@@ -3,6 +3,7 @@
 
 #include "dataset/ClientDataSet.h"
 #include "TestDatabase.h"
+#include "ValuePrinter.h"
 #include "dataset/DatasetError.h"
 #include "sql/SQLConnection.h"
 
