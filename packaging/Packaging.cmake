@@ -1,19 +1,57 @@
-# Installation and the Debian package: the program folder under /opt (the
-# program and its installation settings; each workstation's dbconfig.txt goes
-# there too), a launcher on the PATH, a desktop entry with its icon.
+# Installation and the Debian package. The program folder sits under /opt, as
+# a vendor's add-on package does; its configuration, where Debian expects an
+# /opt package's, under /etc/opt. The program reads dbconfig.txt and its
+# installation settings from its own folder only: there they are links into
+# /etc/opt. Besides: a launcher on the PATH with its manual page, a desktop
+# entry with its icon, and the documents Debian asks of every package.
 
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
     set(CMAKE_INSTALL_PREFIX / CACHE PATH "Installation root" FORCE)
 endif()
 
 set(PROGRAM_FOLDER opt/opening-balance)
+set(CONFIG_FOLDER etc/opt/opening-balance)
+set(DOC_FOLDER usr/share/doc/opening-balance)
+set(PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
+
 install(TARGETS opening-balance RUNTIME DESTINATION ${PROGRAM_FOLDER})
-install(FILES ${PROJECT_SOURCE_DIR}/src/main/opening-balance.ini DESTINATION ${PROGRAM_FOLDER})
+install(FILES ${PROJECT_SOURCE_DIR}/src/main/opening-balance.ini DESTINATION ${CONFIG_FOLDER})
+
+# dbconfig.txt is each workstation's own: its link is shipped, the file is not.
+file(MAKE_DIRECTORY ${PACKAGING_BINARY_DIR}/links)
+foreach(config IN ITEMS opening-balance.ini dbconfig.txt)
+    file(CREATE_LINK /${CONFIG_FOLDER}/${config} ${PACKAGING_BINARY_DIR}/links/${config} SYMBOLIC)
+    install(FILES ${PACKAGING_BINARY_DIR}/links/${config} DESTINATION ${PROGRAM_FOLDER})
+endforeach()
+
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/opening-balance DESTINATION usr/bin)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/opening-balance.desktop
         DESTINATION usr/share/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/opening-balance.svg
         DESTINATION usr/share/icons/hicolor/scalable/apps)
+
+# Debian keeps the changelog and manual pages compressed, without a time stamp
+# that would make two builds of one version differ.
+function(add_compressed_file target source)
+    get_filename_component(name ${source} NAME)
+    set(output ${PACKAGING_BINARY_DIR}/${name}.gz)
+    add_custom_command(OUTPUT ${output}
+                       COMMAND gzip -9 -n -c ${source} > ${output}
+                       DEPENDS ${source}
+                       VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()
+add_compressed_file(package_changelog ${CMAKE_CURRENT_LIST_DIR}/changelog)
+add_compressed_file(package_manual ${CMAKE_CURRENT_LIST_DIR}/opening-balance.1)
+install(FILES ${PACKAGING_BINARY_DIR}/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/copyright
+        DESTINATION ${DOC_FOLDER})
+install(FILES ${PACKAGING_BINARY_DIR}/opening-balance.1.gz DESTINATION usr/share/man/man1)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+        DESTINATION usr/share/lintian/overrides
+        RENAME opening-balance)
+
+set(OPENING_BALANCE_MAINTAINER "Opening balance maintainers <opening-balance@example.org>"
+    CACHE STRING "The package's maintainer: a name and a mail address")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME opening-balance)
@@ -21,7 +59,8 @@ set(CPACK_PACKAGE_VERSION 1.0.0)
 set(CPACK_PACKAGING_INSTALL_PREFIX /)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "客戶期初帳款開帳作業: posts customers' opening balances as opening documents")
-set(CPACK_PACKAGE_CONTACT "Opening balance maintainers <opening-balance@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_LIST_DIR}/description.txt)
+set(CPACK_PACKAGE_CONTACT ${OPENING_BALANCE_MAINTAINER})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

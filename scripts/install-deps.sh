@@ -13,6 +13,7 @@ packages=(
     xvfb xdotool imagemagick                    # screenshots and GUI checks
     fonts-arphic-uming                          # a Ming typeface for the Chinese texts
     locales                                     # a decimal-comma locale for the number tests
+    lintian                                     # Debian's checks of the package
     "$@"
 )
 

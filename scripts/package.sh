@@ -6,6 +6,6 @@ build=$root/build
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" -j"$(nproc)" --target opening-balance
+cmake --build "$build" -j"$(nproc)" --target opening-balance package_changelog package_manual
 (cd "$build" && cpack -G DEB > /dev/null)
 ls "$build"/opening-balance_*.deb

@@ -3,6 +3,7 @@
 
 #include "dataset/ClientDataSet.h"
 #include "TestDatabase.h"
+#include "ValuePrinter.h"
 #include "dataset/DatasetError.h"
 #include "sql/SQLConnection.h"
 
@@ -140,6 +141,30 @@ TEST(DataSetFields, DoubleFieldTakesNumbersAndTheirTexts) {
     }
 }
 
+TEST(DataSetFields, IntegerFieldsRoundDoublesHalfAwayFromZero) {
+    struct Case {
+        FieldKind kind;
+        double assigned;
+        std::int64_t held;
+    };
+    const std::vector<Case> cases = {
+        {FieldKind::Integer, 2.5, 3},  {FieldKind::Integer, -2.5, -3},
+        {FieldKind::Integer, 2.6, 3},  {FieldKind::Integer, 2.4, 2},
+        {FieldKind::BigInt, 0.5, 1},   {FieldKind::BigInt, -0.5, -1},
+        {FieldKind::BigInt, -2.6, -3}, {FieldKind::BigInt, 0.49999999999999994, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::number(c.assigned, 'g', 17).toStdString());
+        ClientDataSet cds;
+        cds.setFieldDefs({{QStringLiteral("N"), c.kind, 0, QString(), false}});
+        cds.createDataSet();
+        cds.append();
+        cds.setValue(QStringLiteral("N"), c.assigned);
+        cds.post();
+        EXPECT_EQ(cds.value(QStringLiteral("N")), Value(c.held));
+    }
+}
+
 TEST_F(DataSet, BookmarksReturnToTheRememberedRow) {
     cds.setFieldDefs(numberingFields);
     openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
@@ -226,6 +251,24 @@ TEST_F(DataSet, DataPacketCarriesRepeatedAndUnusualNames) {
         EXPECT_EQ(copy.fields()[static_cast<std::size_t>(i)].name, names[i]);
         EXPECT_EQ(copy.valueAt(0, i), Value(std::int64_t{i + 1})) << i;
     }
+}
+
+TEST_F(DataSet, PacketFieldsReplaceTheDeclaredListForLaterCommands) {
+    ClientDataSet source;
+    source.setFieldDefs({{QStringLiteral("PACKED"), FieldKind::Text, 10, QString(), false}});
+    source.createDataSet();
+    cds.setFieldDefs(numberingFields);
+
+    cds.loadXmlData(source.xmlData());
+    ASSERT_EQ(cds.fields().size(), 1u);
+    EXPECT_EQ(cds.fields()[0].name, QStringLiteral("PACKED"));
+
+    db.execute(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('A')"));
+    openOn(QStringLiteral("SELECT CORP_ID, CORP_NAME FROM CUSTOMER"));
+    ASSERT_EQ(cds.fields().size(), 2u);
+    EXPECT_EQ(cds.fields()[0].name, QStringLiteral("CORP_ID"));
+    EXPECT_EQ(cds.fields()[1].name, QStringLiteral("CORP_NAME"));
+    EXPECT_EQ(cds.value(QStringLiteral("CORP_ID")).asText(), QStringLiteral("A"));
 }
 
 TEST_F(DataSet, TextThatXmlCannotHoldIsRefusedNotDropped) {

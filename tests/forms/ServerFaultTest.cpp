@@ -51,11 +51,13 @@ int freePort() {
 }
 
 /// A Firebird server of the test's own (scripts/firebird-server.sh), so that
-/// killing it touches no other test.
+/// killing it touches no other test. It stops with this object, or with the
+/// test process when that ends without unwinding (a crash, an abort, a kill).
 class PrivateServer {
 public:
     PrivateServer() {
-        script({QStringLiteral("start"), dir_.path(), QString::number(port_), password_});
+        script({QStringLiteral("start"), dir_.path(), QString::number(port_), password_,
+                QString::number(::getpid())});
     }
     ~PrivateServer() { script({QStringLiteral("stop"), dir_.path()}); }
 

@@ -126,8 +126,9 @@ TEST_F(Connection, ServerThatNeverAnswersFailsWithinTheConnectTimeout) {
                             QStringLiteral("127.0.0.1/%1:%2").arg(silent.port()).arg(db.path()));
     stuck.params().setValue(QStringLiteral("connecttimeout"), QStringLiteral("2"));
     auto attempt = std::async(std::launch::async, [&] { stuck.open(); });
-    // Far less than the three minutes that the client library waits by itself.
-    ASSERT_EQ(attempt.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    // The two seconds asked for, with room to spare, and far less than the
+    // 15 seconds the connection waits when it finds no connecttimeout line.
+    ASSERT_EQ(attempt.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_THROW(attempt.get(), DatabaseError);
     EXPECT_FALSE(stuck.connected());
 }
