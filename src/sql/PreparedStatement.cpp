@@ -304,7 +304,7 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
         case SQL_TIMESTAMP: {
             const auto stamp = load<ISC_TIMESTAMP>(at);
             row.emplace_back(
-                QDateTime(decodeDate(stamp.timestamp_date), decodeTime(stamp.timestamp_time)));
+                wallClock(decodeDate(stamp.timestamp_date), decodeTime(stamp.timestamp_time)));
             break;
         }
         case SQL_BOOLEAN:
