@@ -81,6 +81,11 @@ TEST_F(ConnectionCharacterSet, TextThatASetCannotHoldIsAClearError) {
     const std::vector<Case> cases = {
         {"WIN1252", QStringLiteral("大同"), "cannot be written in the connection's character set"},
         {"BIG_5", QStringLiteral("Café"), "cannot be written in the connection's character set"},
+        // Qt's Latin-1 encoder writes "?" for these without reporting it.
+        {"ISO8859_1", QStringLiteral("大同"),
+         "cannot be written in the connection's character set"},
+        {"LATIN1", QStringLiteral("大同"), "cannot be written in the connection's character set"},
+        {"ANSI", QStringLiteral("大同"), "cannot be written in the connection's character set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.charSet);
