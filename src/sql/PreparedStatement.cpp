@@ -116,6 +116,19 @@ void encodeValue(std::byte* at, const Value& value, const QByteArray& bytes) {
     }
 }
 
+// Multi-byte CHAR values come padded with blanks to their length in bytes;
+// the column holds `characters` characters, each counted once, also one
+// outside the Basic Multilingual Plane.
+QString withoutBytePadding(QString text, int characters) {
+    qsizetype count = text.size() - std::count_if(text.cbegin(), text.cend(),
+                                                  [](QChar c) { return c.isLowSurrogate(); });
+    while (count > characters && text.endsWith(u' ')) {
+        text.chop(1);
+        --count;
+    }
+    return text;
+}
+
 QByteArray readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id) {
     fb::Status status;
     fb::Ref<IBlob> blob(attachment->openBlob(&status, transaction, &id, 0, nullptr));
@@ -274,15 +287,7 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
         }
         const Column& column = columns_[i];
         switch (outputTypes_[i]) {
-        case SQL_TEXT: {
-            QString text = charSet_.decode(QByteArrayView(at, slot.length));
-            // Multi-byte CHAR values come padded to the byte length; keep the
-            // column's own length in characters.
-            while (text.size() > column.length && text.endsWith(u' '))
-                text.chop(1);
-            row.emplace_back(text);
-            break;
-        }
+        case SQL_TEXT:
         case SQL_VARYING:
             row.emplace_back(charSet_.decode(QByteArrayView(at + 2, load<ISC_USHORT>(at))));
             break;

@@ -155,4 +155,33 @@ TEST_F(ConnectionCharacterSet, EveryNameOfASetThatIsConvertedIsTheServersSet) {
         EXPECT_TRUE(converted.contains(QLatin1String(name))) << name;
 }
 
+// CHAR values arrive padded to their length in bytes; the program keeps the
+// column's length in characters, counting a character outside the Basic
+// Multilingual Plane as one.
+TEST_F(ConnectionCharacterSet, FixedLengthTextKeepsExactlyTheCharactersOfItsLength) {
+    db.execute(QStringLiteral("CREATE TABLE FIXED (ID INTEGER, C CHAR(3))"));
+    const std::vector<std::tuple<const char*, QString, QString>> cases = {
+        {"UTF8", QStringLiteral("ab"), QStringLiteral("ab ")},
+        {"UTF8", QStringLiteral("𠀋"), QStringLiteral("𠀋  ")},
+        {"UTF8", QStringLiteral("a𠀋"), QStringLiteral("a𠀋 ")},
+        {"UTF8", QStringLiteral("𠀋𠀋𠀋"), QStringLiteral("𠀋𠀋𠀋")},
+        {"UTF8", QStringLiteral("期 "), QStringLiteral("期  ")},
+        {"GB18030", QStringLiteral("𠀋"), QStringLiteral("𠀋  ")},
+        {"GB18030", QStringLiteral("期𠀋"), QStringLiteral("期𠀋 ")},
+        {"BIG_5", QStringLiteral("期"), QStringLiteral("期  ")},
+        {"WIN1252", QStringLiteral("é"), QStringLiteral("é  ")},
+    };
+    int id = 0;
+    for (const auto& [charSet, stored, expected] : cases) {
+        SCOPED_TRACE(std::string(charSet) + " " + stored.toStdString());
+        db.execute(QStringLiteral("INSERT INTO FIXED VALUES (%1, '%2')").arg(++id).arg(stored));
+        const auto connection = connectionIn(QLatin1String(charSet));
+        SQLQuery query(connection.get());
+        query.setSql(QStringLiteral("SELECT C FROM FIXED WHERE ID = %1").arg(id));
+        query.open();
+        EXPECT_EQ(query.fieldByName(QStringLiteral("C")).asText(), expected);
+        EXPECT_EQ(query.columns()[0].length, 3);
+    }
+}
+
 } // namespace
