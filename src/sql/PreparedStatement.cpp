@@ -153,7 +153,7 @@ PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* tran
                                      const CharacterSet& charSet)
     : charSet_(charSet) {
     const QByteArray bytes = charSet_.encode(text.positional);
-    fb::call([&] {
+    fb::call(charSet_, [&] {
         fb::Status status;
         statement_.reset(attachment->prepare(&status, transaction, 0, bytes.constData(), dialect,
                                              IStatement::PREPARE_PREFETCH_METADATA));
@@ -373,7 +373,7 @@ ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transact
         if (const QString* text = values[i].text())
             texts[i] = charSet_.encode(*text);
     }
-    return fb::call([&] {
+    return fb::call(charSet_, [&] {
         fb::Status status;
         if (parameterCount_ > 0) {
             describeInput(values, texts);

@@ -58,9 +58,10 @@ void SQLConnection::ProviderReleaser::operator()(IProvider* provider) const noex
 /// A transaction that is rolled back unless it was committed.
 class SQLConnection::Transaction {
 public:
-    Transaction(IAttachment* attachment, bool readOnly, bool readCommitted, bool wait,
-                const QStringList& protectedTables = {}) {
-        fb::call([&] {
+    Transaction(IAttachment* attachment, const CharacterSet& charSet, bool readOnly,
+                bool readCommitted, bool wait, const QStringList& protectedTables = {})
+        : charSet_(charSet) {
+        fb::call(charSet_, [&] {
             fb::XpbBuilder tpb = fb::makeXpbBuilder(IXpbBuilder::TPB);
             fb::Status status;
             if (readCommitted) {
@@ -86,7 +87,7 @@ public:
     ITransaction* get() const { return handle_; }
 
     void commit() {
-        fb::call([&] {
+        fb::call(charSet_, [&] {
             fb::Status status;
             handle_->commit(&status);
         });
@@ -95,7 +96,7 @@ public:
 
     void rollback() {
         ITransaction* handle = std::exchange(handle_, nullptr);
-        fb::call([&] {
+        fb::call(charSet_, [&] {
             fb::Status status;
             try {
                 handle->rollback(&status);
@@ -117,6 +118,7 @@ private:
                                      });
     }
 
+    const CharacterSet& charSet_;
     ITransaction* handle_ = nullptr;
 };
 
@@ -142,7 +144,7 @@ void SQLConnection::attach() {
     waitOnLocks_ =
         isTrue(params_.value(QStringLiteral("waitonlocks")).value_or(QStringLiteral("True")));
 
-    fb::call([&] {
+    fb::call(*charSet_, [&] {
         fb::XpbBuilder dpb = fb::makeXpbBuilder(IXpbBuilder::DPB);
         fb::Status status;
         const auto addText = [&](unsigned char tag, const char* name) {
@@ -201,8 +203,8 @@ void SQLConnection::startExplicit(bool wait, const QStringList& protectedTables)
     open();
     if (explicit_)
         throw DatabaseError(QStringLiteral("A transaction is already active"));
-    explicit_ = std::make_unique<Transaction>(attachment_.get(), false, readCommitted_, wait,
-                                              protectedTables);
+    explicit_ = std::make_unique<Transaction>(attachment_.get(), *charSet_, false, readCommitted_,
+                                              wait, protectedTables);
 }
 
 void SQLConnection::commit() {
@@ -221,7 +223,8 @@ void SQLConnection::rollback() {
 }
 
 std::unique_ptr<SQLConnection::Transaction> SQLConnection::begin(bool readOnly) {
-    return std::make_unique<Transaction>(attachment_.get(), readOnly, readCommitted_, waitOnLocks_);
+    return std::make_unique<Transaction>(attachment_.get(), *charSet_, readOnly, readCommitted_,
+                                         waitOnLocks_);
 }
 
 // Read-only read-committed transactions are pre-committed: kept open, this

@@ -184,4 +184,32 @@ TEST_F(ConnectionCharacterSet, FixedLengthTextKeepsExactlyTheCharactersOfItsLeng
     }
 }
 
+// The server's error texts carry names and values in the connection's
+// character set, as results do.
+TEST_F(ConnectionCharacterSet, ErrorTextsAreReadInTheConnectionsSet) {
+    db.runScript(
+        QStringLiteral("CREATE TABLE UNIQUE_NAMES (N VARCHAR(10) NOT NULL PRIMARY KEY);\n"
+                       "CREATE EXCEPTION NO_BRANCH '分店不存在';\n"
+                       "CREATE TRIGGER REFUSE_BRANCH FOR UNIQUE_NAMES BEFORE INSERT AS BEGIN "
+                       "IF (NEW.N = '分店') THEN EXCEPTION NO_BRANCH; END;\n"
+                       "INSERT INTO UNIQUE_NAMES VALUES ('大同');\n"));
+    for (const char* charSet : {"BIG_5", "GBK", "UTF8"}) {
+        SCOPED_TRACE(charSet);
+        const auto connection = connectionIn(QLatin1String(charSet));
+        SQLQuery query(connection.get());
+        query.setSql(QStringLiteral("INSERT INTO UNIQUE_NAMES VALUES (:N)"));
+        for (const auto& [written, expected] :
+             {std::pair{QStringLiteral("大同"), QStringLiteral("\"N\" = '大同'")},
+              std::pair{QStringLiteral("分店"), QStringLiteral("分店不存在")}}) {
+            query.setParam(QStringLiteral("N"), written);
+            try {
+                query.execSql();
+                ADD_FAILURE() << "no error";
+            } catch (const DatabaseError& error) {
+                EXPECT_TRUE(error.message().contains(expected)) << error.message().toStdString();
+            }
+        }
+    }
+}
+
 } // namespace
