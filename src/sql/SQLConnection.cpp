@@ -259,16 +259,18 @@ PreparedStatement& SQLConnection::prepare(const StatementText& statement,
     return *entry.statement;
 }
 
-ResultSet SQLConnection::runIn(ITransaction* transaction, PreparedStatement& statement,
-                               const std::vector<Value>& values, RowCount count) {
+ResultSet SQLConnection::runIn(ITransaction* transaction, PreparedStatement& prepared,
+                               const StatementText& statement, const std::vector<Value>& values,
+                               RowCount count) {
     // The reads' transaction keeps the tables it read in use; a DROP of
     // one would be refused.
-    if (statement.isDdl())
+    if (prepared.isDdl())
         reader_.reset();
-    ResultSet result = statement.run(attachment_.get(), transaction, values, count);
+    ResultSet result =
+        prepared.run(attachment_.get(), transaction, values, statement.parameterNames, count);
     // A cached statement would keep an old column list after DDL, and would
     // keep its tables in use.
-    if (statement.isDdl())
+    if (prepared.isDdl())
         clearStatements();
     return result;
 }
@@ -280,7 +282,8 @@ ResultSet SQLConnection::run(const StatementText& statement, const std::vector<V
         return runOutsideTransaction(statement, values, count);
     ITransaction* transaction = explicit_->get();
     PreparedStatement* known = cached(statement);
-    return runIn(transaction, known ? *known : prepare(statement, transaction), values, count);
+    return runIn(transaction, known ? *known : prepare(statement, transaction), statement, values,
+                 count);
 }
 
 // Preparing needs a transaction, and only the prepared statement tells
@@ -293,9 +296,9 @@ ResultSet SQLConnection::runOutsideTransaction(const StatementText& statement,
     if (readCommitted_) {
         PreparedStatement& prepared = known ? *known : prepare(statement, reader());
         if (prepared.readsOnly() && !prepared.readsMonitoring())
-            return runIn(reader(), prepared, values, count);
+            return runIn(reader(), prepared, statement, values, count);
         std::unique_ptr<Transaction> own = begin(prepared.readsOnly());
-        ResultSet result = runIn(own->get(), prepared, values, count);
+        ResultSet result = runIn(own->get(), prepared, statement, values, count);
         own->commit();
         return result;
     }
@@ -303,7 +306,7 @@ ResultSet SQLConnection::runOutsideTransaction(const StatementText& statement,
     PreparedStatement& prepared = known ? *known : prepare(statement, transaction->get());
     if (!prepared.readsOnly() && !known)
         transaction = begin(false);
-    ResultSet result = runIn(transaction->get(), prepared, values, count);
+    ResultSet result = runIn(transaction->get(), prepared, statement, values, count);
     transaction->commit();
     return result;
 }

@@ -353,4 +353,57 @@ TEST_F(Query, DateTimesAreTheStoredWallClockInEveryZone) {
     }
 }
 
+// A VARCHAR parameter takes at most 32,765 bytes; a longer text is refused,
+// naming its parameter, before anything is sent. A BLOB parameter takes any
+// length.
+TEST_F(Query, TextsLongerThanAParameterTakesAreRefusedUnlessItIsABlob) {
+    db.execute(
+        QStringLiteral("CREATE TABLE NOTES (ID INTEGER, V VARCHAR(8191), B BLOB SUB_TYPE TEXT)"));
+    const QString limit(32765, u'x');
+    const std::vector<std::pair<QString, bool>> cases = {
+        {QString(8191, u'長'), true},   // 24,573 bytes
+        {limit, true},                  // refused by the column, not the slot
+        {limit + u'x', false},          // 32,766 bytes
+        {QString(65537, u'x'), false},  // a two-byte length would read 1
+        {QString(21846, u'長'), false}, // 65,538 bytes
+        {QString(100000, u'長'), false},
+    };
+    int id = 0;
+    for (const auto& [text, fitsTheSlot] : cases) {
+        SCOPED_TRACE(text.size());
+        ++id;
+        query.setSql(QStringLiteral("INSERT INTO NOTES (ID, V) VALUES (:ID, :LONG_TEXT)"));
+        query.setParam(QStringLiteral("ID"), id);
+        query.setParam(QStringLiteral("LONG_TEXT"), text);
+        if (fitsTheSlot) {
+            try {
+                query.execSql();
+                EXPECT_EQ(text.size(), 8191);
+            } catch (const DatabaseError& error) {
+                EXPECT_EQ(error.sqlState(), QStringLiteral("22001"));
+            }
+        } else {
+            try {
+                query.execSql();
+                ADD_FAILURE() << "no error";
+            } catch (const ArgumentError& error) {
+                EXPECT_TRUE(error.message().contains(QLatin1String("LONG_TEXT")))
+                    << error.message().toStdString();
+            }
+        }
+        query.setSql(QStringLiteral("INSERT INTO NOTES (ID, B) VALUES (-:ID, :LONG_TEXT)"));
+        query.setParam(QStringLiteral("ID"), id);
+        query.setParam(QStringLiteral("LONG_TEXT"), text);
+        query.execSql();
+        query.setSql(QStringLiteral("SELECT V, B FROM NOTES WHERE ID = :ID"));
+        query.setParam(QStringLiteral("ID"), -id);
+        query.open();
+        EXPECT_EQ(query.fieldByName(QStringLiteral("B")).asText(), text);
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM NOTES WHERE ID > 0")),
+              QStringLiteral("1"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CHAR_LENGTH(V) FROM NOTES WHERE ID > 0")),
+              QStringLiteral("8191"));
+}
+
 } // namespace
