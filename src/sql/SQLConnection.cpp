@@ -286,25 +286,37 @@ ResultSet SQLConnection::run(const StatementText& statement, const std::vector<V
                  count);
 }
 
+namespace {
+
+// The program's own plain reads may run read-only; a caller's text runs as
+// given, and a selectable procedure that it reads from may write.
+bool readOnlyWillDo(const PreparedStatement& prepared, const StatementText& statement) {
+    return prepared.readsOnly() && statement.origin == Origin::Program;
+}
+
+} // namespace
+
 // Preparing needs a transaction, and only the prepared statement tells
 // whether a read-only one will do: a new statement is prepared in a
 // read-only one, and one that writes runs in a writing one of its own, as
-// does a read of the monitoring tables in a read-only one.
+// do a caller's text and a read of the monitoring tables (in a read-only one).
 ResultSet SQLConnection::runOutsideTransaction(const StatementText& statement,
                                                const std::vector<Value>& values, RowCount count) {
     PreparedStatement* known = cached(statement);
     if (readCommitted_) {
         PreparedStatement& prepared = known ? *known : prepare(statement, reader());
-        if (prepared.readsOnly() && !prepared.readsMonitoring())
+        const bool readOnly = readOnlyWillDo(prepared, statement);
+        if (readOnly && !prepared.readsMonitoring())
             return runIn(reader(), prepared, statement, values, count);
-        std::unique_ptr<Transaction> own = begin(prepared.readsOnly());
+        std::unique_ptr<Transaction> own = begin(readOnly);
         ResultSet result = runIn(own->get(), prepared, statement, values, count);
         own->commit();
         return result;
     }
-    std::unique_ptr<Transaction> transaction = begin(!known || known->readsOnly());
+    const bool callers = statement.origin == Origin::Caller;
+    std::unique_ptr<Transaction> transaction = begin(!callers && (!known || known->readsOnly()));
     PreparedStatement& prepared = known ? *known : prepare(statement, transaction->get());
-    if (!prepared.readsOnly() && !known)
+    if (!known && !callers && !prepared.readsOnly())
         transaction = begin(false);
     ResultSet result = runIn(transaction->get(), prepared, statement, values, count);
     transaction->commit();

@@ -194,6 +194,27 @@ TEST_F(QueryServices, ServerCharsetIsSetForTheNextConnectWithoutReopening) {
               QStringLiteral("servercharset=UTF8"));
 }
 
+// A caller's statement runs as given: a selectable procedure that writes as
+// it reads writes, and what it wrote is committed.
+TEST_F(QueryServices, ACallersStatementThatWritesAsItReadsIsCommitted) {
+    db.execute(QStringLiteral(
+        "CREATE PROCEDURE P_W RETURNS (X VARCHAR(10)) AS BEGIN "
+        "INSERT INTO CUSTOMER (CORP_ID) VALUES ('WRITTEN'); X = 'read'; SUSPEND; END"));
+    dataModule.CDS_Query(copy, QStringLiteral("SELECT X FROM P_W"));
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(copy.recordCount(), 1);
+    EXPECT_EQ(copy.valueAt(0, 0), Value("read"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CORP_ID FROM CUSTOMER")), QStringLiteral("WRITTEN"));
+
+    // The data module's own reads still share the read-only transaction.
+    const QString readOnly = QStringLiteral("SELECT MON$READ_ONLY FROM MON$TRANSACTIONS "
+                                            "WHERE MON$TRANSACTION_ID = %1");
+    dataModule.SQLQuery1.setSql(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"));
+    dataModule.SQLQuery1.open();
+    EXPECT_EQ(db.scalar(readOnly.arg(dataModule.SQLQuery1.result().rows[0][0].asText())),
+              QStringLiteral("1"));
+}
+
 // A birthday in an hour that the workstation's zone skips is copied, put in
 // a data packet and read back as the value stored.
 TEST_F(QueryServices, CopiesDateTimesAsStoredWhateverTheWorkstationsZone) {
