@@ -353,6 +353,24 @@ TEST_F(Query, DateTimesAreTheStoredWallClockInEveryZone) {
     }
 }
 
+TEST_F(Query, TimeParametersKeepTheirMilliseconds) {
+    db.execute(QStringLiteral("CREATE TABLE TIMES (TM TIME, TS TIMESTAMP)"));
+    const QTime time(10, 20, 30, 450);
+    query.setSql(QStringLiteral("INSERT INTO TIMES VALUES (:TM, :TS)"));
+    query.setParam(QStringLiteral("TM"), time);
+    query.setParam(QStringLiteral("TS"), QDateTime(QDate(2026, 12, 15), time));
+    query.execSql();
+    EXPECT_EQ(db.query(QStringLiteral("SELECT CAST(TM AS VARCHAR(20)), CAST(TS AS VARCHAR(30)) "
+                                      "FROM TIMES")),
+              (std::vector<testing_support::TextRow>{
+                  {QStringLiteral("10:20:30.4500"), QStringLiteral("2026-12-15 10:20:30.4500")}}));
+
+    query.setSql(QStringLiteral("SELECT TM, TS FROM TIMES"));
+    query.open();
+    EXPECT_EQ(*query.fieldByName(QStringLiteral("TM")).time(), time);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("TS")).timestamp()->time(), time);
+}
+
 // A VARCHAR parameter takes at most 32,765 bytes; a longer text is refused,
 // naming its parameter, before anything is sent. A BLOB parameter takes any
 // length.
@@ -404,6 +422,30 @@ TEST_F(Query, TextsLongerThanAParameterTakesAreRefusedUnlessItIsABlob) {
               QStringLiteral("1"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT CHAR_LENGTH(V) FROM NOTES WHERE ID > 0")),
               QStringLiteral("8191"));
+}
+
+// An over-long text is refused and stores nothing, in any script.
+TEST_F(Query, OverLongTextIsRefusedAndStoresNothing) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("123"), QStringLiteral("22001")},
+        {QStringLiteral("大同中"), QString()},
+        {QStringLiteral("𠀋𠀋𠀋"), QStringLiteral("22001")},
+    };
+    db.execute(QStringLiteral("CREATE TABLE SHORT_TEXTS (V VARCHAR(2))"));
+    query.setSql(QStringLiteral("INSERT INTO SHORT_TEXTS VALUES (:V)"));
+    for (const auto& [text, sqlState] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        query.setParam(QStringLiteral("V"), text);
+        try {
+            query.execSql();
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& error) {
+            if (!sqlState.isEmpty()) {
+                EXPECT_EQ(error.sqlState(), sqlState) << error.message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHORT_TEXTS")), QStringLiteral("0"));
 }
 
 } // namespace
