@@ -28,7 +28,7 @@ std::int64_t storedRight(const sql::SQLQuery& query, const QString& column) {
 void TSimpleDataMod::CDS_Query(dataset::ClientDataSet& ACDS, const QString& ASQL) {
     SQLConnection1.params().setValue(QStringLiteral("servercharset"), QStringLiteral("UTF8"));
     ClientDataSet1.close();
-    ClientDataSet1.setCommandText(ASQL);
+    ClientDataSet1.setCommandText(ASQL, sql::Origin::Caller);
     ClientDataSet1.open();
     try {
         ACDS.copyFrom(ClientDataSet1);

@@ -84,8 +84,9 @@ const FieldDef& ClientDataSet::field(const QString& name) const {
     return fields_[requireIndex(name)];
 }
 
-void ClientDataSet::setCommandText(const QString& text) {
+void ClientDataSet::setCommandText(const QString& text, sql::Origin origin) {
     commandText_ = text;
+    commandOrigin_ = origin;
     params_.clear();
 }
 
@@ -100,10 +101,11 @@ void ClientDataSet::open() {
         throw DatasetError(prefixed(*this, QStringLiteral("No connection to open the dataset on")));
     // Like a provider, refuse a command without a result set; checking before
     // the run keeps an INSERT or DDL from being executed and committed.
-    if (!connection_->returnsResultSet(sql::StatementText::parse(commandText_)))
+    if (!connection_->returnsResultSet(sql::StatementText::parse(commandText_, commandOrigin_)))
         throw DatasetError(
             prefixed(*this, QStringLiteral("The command text returns no result set")));
     sql::SQLQuery query(connection_);
+    query.setOrigin(commandOrigin_);
     query.addSql(commandText_);
     for (const auto& [name, value] : params_)
         query.setParam(name, value);

@@ -2,6 +2,7 @@
 
 #include "dataset/FieldDef.h"
 #include "sql/ResultSet.h"
+#include "sql/StatementText.h"
 
 #include <QObject>
 #include <map>
@@ -40,8 +41,9 @@ public:
     const FieldDef& field(const QString& name) const;
 
     void setConnection(sql::SQLConnection* connection) { connection_ = connection; }
-    /// Sets the statement that open() runs; forgets the parameter values.
-    void setCommandText(const QString& text);
+    /// Sets the statement that open() runs, and who wrote it; forgets the
+    /// parameter values.
+    void setCommandText(const QString& text, sql::Origin origin = sql::Origin::Program);
     const QString& commandText() const { return commandText_; }
     /// Binds a value to a named parameter (":name") of the command text.
     void setParam(const QString& name, const sql::Value& value);
@@ -125,6 +127,7 @@ private:
     int controlsDisabled_ = 0;
     sql::SQLConnection* connection_ = nullptr;
     QString commandText_;
+    sql::Origin commandOrigin_ = sql::Origin::Program;
     std::map<QString, sql::Value> params_;
 };
 

@@ -34,7 +34,7 @@ constexpr std::array<TypeName, 10> typeNames = {{
 
 const QString dateFormat = QStringLiteral("yyyyMMdd");
 const QString timeFormat = QStringLiteral("HH:mm:sszzz");
-const QString stampFormat = QStringLiteral("yyyyMMddTHH:mm:sszzz");
+const QString stampFormat = dateFormat + u'T' + timeFormat;
 
 QString typeName(FieldKind kind) {
     for (const TypeName& entry : typeNames) {
@@ -102,10 +102,14 @@ Value fromPacketText(const FieldDef& field, int scale, const QString& text) {
         if (QTime time = QTime::fromString(text, timeFormat); time.isValid())
             return Value(time);
         throw unreadable();
-    case FieldKind::Timestamp:
-        if (QDateTime stamp = QDateTime::fromString(text, stampFormat); stamp.isValid())
-            return Value(stamp);
+    case FieldKind::Timestamp: {
+        // Read as the wall-clock value written, never through the local zone.
+        const QDate date = QDate::fromString(text.left(dateFormat.size()), dateFormat);
+        const QTime time = QTime::fromString(text.mid(dateFormat.size()), u'T' + timeFormat);
+        if (date.isValid() && time.isValid())
+            return Value(sql::wallClock(date, time));
         throw unreadable();
+    }
     case FieldKind::Boolean:
         return Value(text.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0);
     }

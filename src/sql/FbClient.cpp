@@ -22,7 +22,24 @@ XpbBuilder makeXpbBuilder(unsigned kind) {
     });
 }
 
-DatabaseError toDatabaseError(const Firebird::IStatus* status) {
+namespace {
+
+// The server puts names and values into its messages in the connection's
+// character set. Text that is not valid there (a file name of the server's
+// own, say) is still shown, read as UTF-8.
+QString errorText(const QByteArray& bytes, const CharacterSet* charSet) {
+    if (charSet) {
+        try {
+            return charSet->decode(bytes);
+        } catch (const DatabaseError&) {
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+DatabaseError toDatabaseError(const Firebird::IStatus* status, const CharacterSet* charSet) {
     auto* mutableStatus = const_cast<Firebird::IStatus*>(status);
     std::vector<char> text(4096);
     util()->formatStatus(text.data(), static_cast<unsigned>(text.size()), mutableStatus);
@@ -30,7 +47,7 @@ DatabaseError toDatabaseError(const Firebird::IStatus* status) {
     char sqlState[6] = {};
     fb_sqlstate(sqlState, errors);
     const long gdsCode = errors[0] == isc_arg_gds ? static_cast<long>(errors[1]) : 0;
-    return DatabaseError(QString::fromUtf8(text.data()), isc_sqlcode(errors),
+    return DatabaseError(errorText(QByteArray(text.data()), charSet), isc_sqlcode(errors),
                          QString::fromLatin1(sqlState), gdsCode);
 }
 

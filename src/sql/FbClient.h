@@ -3,6 +3,7 @@
 // Small owners and helpers over fbclient's C++ interface, shared by the
 // connection and its statements. Not part of the SQL layer's public surface.
 
+#include "sql/CharacterSet.h"
 #include "sql/DatabaseError.h"
 
 #include <firebird/Interface.h>
@@ -37,7 +38,10 @@ using XpbBuilder = std::unique_ptr<Firebird::IXpbBuilder, XpbDisposer>;
 
 XpbBuilder makeXpbBuilder(unsigned kind);
 
-DatabaseError toDatabaseError(const Firebird::IStatus* status);
+/// The server's error as a DatabaseError, its text read in the connection's
+/// character set (UTF-8 where there is no connection yet).
+DatabaseError toDatabaseError(const Firebird::IStatus* status,
+                              const CharacterSet* charSet = nullptr);
 
 /// Runs a call of fbclient, turning its exception into a DatabaseError.
 template <class F> decltype(auto) call(F&& body) {
@@ -45,6 +49,16 @@ template <class F> decltype(auto) call(F&& body) {
         return std::forward<F>(body)();
     } catch (const Firebird::FbException& error) {
         throw toDatabaseError(error.getStatus());
+    }
+}
+
+/// Runs a call of fbclient on a connection whose texts travel in `charSet`,
+/// turning its exception into a DatabaseError.
+template <class F> decltype(auto) call(const CharacterSet& charSet, F&& body) {
+    try {
+        return std::forward<F>(body)();
+    } catch (const Firebird::FbException& error) {
+        throw toDatabaseError(error.getStatus(), &charSet);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "sql/PreparedStatement.h"
 
+#include "sql/ProgramError.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,6 +10,17 @@ using namespace Firebird;
 namespace sql {
 
 namespace {
+
+// The most bytes that a VARCHAR parameter takes, and that one blob segment
+// carries.
+constexpr qsizetype maxVaryingBytes = 32765;
+constexpr qsizetype maxSegmentBytes = 32768;
+
+// A parameter's name for messages: its :NAME, or its place for a "?".
+QString parameterName(const QStringList& names, std::size_t index) {
+    return static_cast<qsizetype>(index) < names.size() ? names[static_cast<qsizetype>(index)]
+                                                        : QString::number(index + 1);
+}
 
 void setSlot(IMetadataBuilder* builder, fb::Status& status, unsigned index, unsigned type,
              unsigned length, int scale = 0, unsigned charSet = 0, int subType = 0) {
@@ -116,6 +129,33 @@ void encodeValue(std::byte* at, const Value& value, const QByteArray& bytes) {
     }
 }
 
+// Multi-byte CHAR values come padded with blanks to their length in bytes;
+// the column holds `characters` characters, each counted once, also one
+// outside the Basic Multilingual Plane.
+QString withoutBytePadding(QString text, int characters) {
+    qsizetype count = text.size() - std::count_if(text.cbegin(), text.cend(),
+                                                  [](QChar c) { return c.isLowSurrogate(); });
+    while (count > characters && text.endsWith(u' ')) {
+        text.chop(1);
+        --count;
+    }
+    return text;
+}
+
+ISC_QUAD writeBlob(IAttachment* attachment, ITransaction* transaction, const QByteArray& bytes) {
+    fb::Status status;
+    ISC_QUAD id{};
+    fb::Ref<IBlob> blob(attachment->createBlob(&status, transaction, &id, 0, nullptr));
+    for (qsizetype written = 0; written < bytes.size(); written += maxSegmentBytes) {
+        const auto length =
+            static_cast<unsigned>(std::min(maxSegmentBytes, bytes.size() - written));
+        blob->putSegment(&status, length, bytes.constData() + written);
+    }
+    blob->close(&status);
+    blob.release(); // close() released it
+    return id;
+}
+
 QByteArray readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id) {
     fb::Status status;
     fb::Ref<IBlob> blob(attachment->openBlob(&status, transaction, &id, 0, nullptr));
@@ -140,7 +180,7 @@ PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* tran
                                      const CharacterSet& charSet)
     : charSet_(charSet) {
     const QByteArray bytes = charSet_.encode(text.positional);
-    fb::call([&] {
+    fb::call(charSet_, [&] {
         fb::Status status;
         statement_.reset(attachment->prepare(&status, transaction, 0, bytes.constData(), dialect,
                                              IStatement::PREPARE_PREFETCH_METADATA));
@@ -149,7 +189,8 @@ PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* tran
         fb::Ref<IMessageMetadata> input(statement_->getInputMetadata(&status));
         parameterCount_ = input->getCount(&status);
         for (unsigned i = 0; i < parameterCount_; ++i)
-            declaredLengths_.push_back(input->getLength(&status, i));
+            parameters_.push_back(
+                {input->getLength(&status, i), (input->getType(&status, i) & ~1u) == SQL_BLOB});
         describeOutput();
     });
     if (type_ == isc_info_sql_stmt_start_trans || type_ == isc_info_sql_stmt_commit ||
@@ -274,15 +315,10 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
         }
         const Column& column = columns_[i];
         switch (outputTypes_[i]) {
-        case SQL_TEXT: {
-            QString text = charSet_.decode(QByteArrayView(at, slot.length));
-            // Multi-byte CHAR values come padded to the byte length; keep the
-            // column's own length in characters.
-            while (text.size() > column.length && text.endsWith(u' '))
-                text.chop(1);
-            row.emplace_back(text);
+        case SQL_TEXT:
+            row.emplace_back(withoutBytePadding(charSet_.decode(QByteArrayView(at, slot.length)),
+                                                column.length));
             break;
-        }
         case SQL_VARYING:
             row.emplace_back(charSet_.decode(QByteArrayView(at + 2, load<ISC_USHORT>(at))));
             break;
@@ -304,7 +340,7 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
         case SQL_TIMESTAMP: {
             const auto stamp = load<ISC_TIMESTAMP>(at);
             row.emplace_back(
-                QDateTime(decodeDate(stamp.timestamp_date), decodeTime(stamp.timestamp_time)));
+                wallClock(decodeDate(stamp.timestamp_date), decodeTime(stamp.timestamp_time)));
             break;
         }
         case SQL_BOOLEAN:
@@ -325,18 +361,25 @@ void PreparedStatement::describeInput(const std::vector<Value>& values,
     wanted.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         const Value& value = values[i];
+        const bool blob = value.text() && parameters_[i].blob;
         const unsigned textLength =
-            std::max({static_cast<unsigned>(texts[i].size()), declaredLengths_[i], 1u});
+            blob ? sizeof(ISC_QUAD)
+                 : std::max({static_cast<unsigned>(texts[i].size()), parameters_[i].length, 1u});
         wanted.push_back({value.kind(), value.isNull() || value.text() ? textLength : 0u,
-                          value.numeric() ? value.numeric()->scale : 0});
+                          value.numeric() ? value.numeric()->scale : 0, blob});
     }
     if (input_ && wanted == inputSlots_)
         return;
     fb::Status status;
     fb::Ref<IMetadataBuilder> builder(fb::master()->getMetadataBuilder(&status, parameterCount_));
-    for (unsigned i = 0; i < parameterCount_; ++i)
-        describeSlot(builder.get(), status, i, wanted[i].kind, wanted[i].length, wanted[i].scale,
-                     charSet_.id());
+    for (unsigned i = 0; i < parameterCount_; ++i) {
+        if (wanted[i].blob)
+            setSlot(builder.get(), status, i, SQL_BLOB, wanted[i].length, 0, charSet_.id(),
+                    isc_blob_text);
+        else
+            describeSlot(builder.get(), status, i, wanted[i].kind, wanted[i].length,
+                         wanted[i].scale, charSet_.id());
+    }
     input_.reset(builder->getMetadata(&status));
     inputSlots_ = std::move(wanted);
     inputOffsets_.clear();
@@ -348,31 +391,56 @@ void PreparedStatement::describeInput(const std::vector<Value>& values,
     inputBuffer_.assign(input_->getMessageLength(&status), std::byte{});
 }
 
-void PreparedStatement::encodeInput(const std::vector<Value>& values,
+void PreparedStatement::encodeInput(IAttachment* attachment, ITransaction* transaction,
+                                    const std::vector<Value>& values,
                                     const std::vector<QByteArray>& texts) {
     for (unsigned i = 0; i < parameterCount_; ++i) {
+        std::byte* at = inputBuffer_.data() + inputOffsets_[i];
         store(inputBuffer_.data() + inputNullOffsets_[i],
               static_cast<ISC_SHORT>(values[i].isNull() ? -1 : 0));
-        encodeValue(inputBuffer_.data() + inputOffsets_[i], values[i], texts[i]);
+        if (inputSlots_[i].blob)
+            store(at, writeBlob(attachment, transaction, texts[i]));
+        else
+            encodeValue(at, values[i], texts[i]);
     }
 }
 
+// The bytes of each text value. A text for a VARCHAR parameter travels with
+// a two-byte length, and the server takes at most maxVaryingBytes of it;
+// one for a BLOB parameter has no limit.
+std::vector<QByteArray> PreparedStatement::encodeTexts(const std::vector<Value>& values,
+                                                       const QStringList& names) const {
+    std::vector<QByteArray> texts(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const QString* text = values[i].text();
+        if (!text)
+            continue;
+        texts[i] = charSet_.encode(*text);
+        if (!parameters_[i].blob && texts[i].size() > maxVaryingBytes)
+            throw ArgumentError(QStringLiteral("The text for parameter '%1' is %2 bytes long in "
+                                               "the connection's character set %3; a parameter "
+                                               "takes at most %4")
+                                    .arg(parameterName(names, i))
+                                    .arg(texts[i].size())
+                                    .arg(charSet_.name())
+                                    .arg(maxVaryingBytes));
+    }
+    return texts;
+}
+
 ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transaction,
-                                 const std::vector<Value>& values, RowCount count) {
+                                 const std::vector<Value>& values, const QStringList& names,
+                                 RowCount count) {
     if (values.size() != parameterCount_)
         throw DatabaseError(QStringLiteral("The statement takes %1 parameters, %2 were given")
                                 .arg(parameterCount_)
                                 .arg(values.size()));
-    std::vector<QByteArray> texts(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (const QString* text = values[i].text())
-            texts[i] = charSet_.encode(*text);
-    }
-    return fb::call([&] {
+    const std::vector<QByteArray> texts = encodeTexts(values, names);
+    return fb::call(charSet_, [&] {
         fb::Status status;
         if (parameterCount_ > 0) {
             describeInput(values, texts);
-            encodeInput(values, texts);
+            encodeInput(attachment, transaction, values, texts);
         }
         IMessageMetadata* input = parameterCount_ > 0 ? input_.get() : nullptr;
         void* inputData = parameterCount_ > 0 ? inputBuffer_.data() : nullptr;

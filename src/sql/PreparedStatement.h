@@ -34,17 +34,27 @@ public:
     bool hasCursor() const;
     unsigned parameterCount() const { return parameterCount_; }
 
-    /// Runs it; the affected rows are asked for when `count` says so.
+    /// Runs it; the affected rows are asked for when `count` says so. A
+    /// text longer than a VARCHAR parameter takes raises an ArgumentError
+    /// that names the parameter (from `names`, the text's own parameter
+    /// names) before anything is sent.
     ResultSet run(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                  const std::vector<Value>& values, RowCount count);
+                  const std::vector<Value>& values, const QStringList& names, RowCount count);
 
 private:
-    // Where a value travels in a message: the slot's type and length.
+    // Where a value travels in a message: the slot's type and length; a
+    // text for a BLOB parameter travels as a blob written beforehand.
     struct Slot {
         Value::Kind kind;
         unsigned length;
         int scale;
+        bool blob;
         bool operator==(const Slot&) const = default;
+    };
+    // A parameter as the server describes it.
+    struct Parameter {
+        unsigned length;
+        bool blob;
     };
     struct OutputSlot {
         unsigned offset;
@@ -53,8 +63,11 @@ private:
     };
 
     void describeOutput();
+    std::vector<QByteArray> encodeTexts(const std::vector<Value>& values,
+                                        const QStringList& names) const;
     void describeInput(const std::vector<Value>& values, const std::vector<QByteArray>& texts);
-    void encodeInput(const std::vector<Value>& values, const std::vector<QByteArray>& texts);
+    void encodeInput(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                     const std::vector<Value>& values, const std::vector<QByteArray>& texts);
     Row decodeRow(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction);
 
     const CharacterSet& charSet_;
@@ -67,7 +80,7 @@ private:
     // The input message of the last run, built again only when the values'
     // slots change; texts take at least the parameter's own length, so
     // their slots rarely do.
-    std::vector<unsigned> declaredLengths_;
+    std::vector<Parameter> parameters_;
     std::vector<Slot> inputSlots_;
     fb::Ref<Firebird::IMessageMetadata> input_;
     std::vector<unsigned> inputOffsets_;

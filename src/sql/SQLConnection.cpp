@@ -63,9 +63,10 @@ void SQLConnection::ProviderReleaser::operator()(IProvider* provider) const noex
 /// A transaction that is rolled back unless it was committed.
 class SQLConnection::Transaction {
 public:
-    Transaction(IAttachment* attachment, bool readOnly, bool readCommitted, int lockTimeout,
-                const QStringList& protectedTables = {}) {
-        fb::call([&] {
+    Transaction(IAttachment* attachment, const CharacterSet& charSet, bool readOnly,
+                bool readCommitted, int lockTimeout, const QStringList& protectedTables = {})
+        : charSet_(charSet) {
+        fb::call(charSet_, [&] {
             fb::XpbBuilder tpb = fb::makeXpbBuilder(IXpbBuilder::TPB);
             fb::Status status;
             if (readCommitted) {
@@ -93,7 +94,7 @@ public:
     ITransaction* get() const { return handle_; }
 
     void commit() {
-        fb::call([&] {
+        fb::call(charSet_, [&] {
             fb::Status status;
             handle_->commit(&status);
         });
@@ -102,7 +103,7 @@ public:
 
     void rollback() {
         ITransaction* handle = std::exchange(handle_, nullptr);
-        fb::call([&] {
+        fb::call(charSet_, [&] {
             fb::Status status;
             try {
                 handle->rollback(&status);
@@ -124,6 +125,7 @@ private:
                                      });
     }
 
+    const CharacterSet& charSet_;
     ITransaction* handle_ = nullptr;
 };
 
@@ -149,7 +151,7 @@ void SQLConnection::attach() {
     waitOnLocks_ =
         isTrue(params_.value(QStringLiteral("waitonlocks")).value_or(QStringLiteral("True")));
 
-    fb::call([&] {
+    fb::call(*charSet_, [&] {
         fb::XpbBuilder dpb = fb::makeXpbBuilder(IXpbBuilder::DPB);
         fb::Status status;
         const auto addText = [&](unsigned char tag, const char* name) {
@@ -225,8 +227,8 @@ void SQLConnection::startExplicit(int lockTimeout, const QStringList& protectedT
     open();
     if (explicit_)
         throw DatabaseError(QStringLiteral("A transaction is already active"));
-    explicit_ = std::make_unique<Transaction>(attachment_.get(), false, readCommitted_, lockTimeout,
-                                              protectedTables);
+    explicit_ = std::make_unique<Transaction>(attachment_.get(), *charSet_, false, readCommitted_,
+                                              lockTimeout, protectedTables);
 }
 
 void SQLConnection::commit() {
@@ -245,7 +247,7 @@ void SQLConnection::rollback() {
 }
 
 std::unique_ptr<SQLConnection::Transaction> SQLConnection::begin(bool readOnly) {
-    return std::make_unique<Transaction>(attachment_.get(), readOnly, readCommitted_,
+    return std::make_unique<Transaction>(attachment_.get(), *charSet_, readOnly, readCommitted_,
                                          waitOnLocks_ ? waitForever : noWait);
 }
 
@@ -281,16 +283,18 @@ PreparedStatement& SQLConnection::prepare(const StatementText& statement,
     return *entry.statement;
 }
 
-ResultSet SQLConnection::runIn(ITransaction* transaction, PreparedStatement& statement,
-                               const std::vector<Value>& values, RowCount count) {
+ResultSet SQLConnection::runIn(ITransaction* transaction, PreparedStatement& prepared,
+                               const StatementText& statement, const std::vector<Value>& values,
+                               RowCount count) {
     // The reads' transaction keeps the tables it read in use; a DROP of
     // one would be refused.
-    if (statement.isDdl())
+    if (prepared.isDdl())
         reader_.reset();
-    ResultSet result = statement.run(attachment_.get(), transaction, values, count);
+    ResultSet result =
+        prepared.run(attachment_.get(), transaction, values, statement.parameterNames, count);
     // A cached statement would keep an old column list after DDL, and would
     // keep its tables in use.
-    if (statement.isDdl())
+    if (prepared.isDdl())
         clearStatements();
     return result;
 }
@@ -302,30 +306,43 @@ ResultSet SQLConnection::run(const StatementText& statement, const std::vector<V
         return runOutsideTransaction(statement, values, count);
     ITransaction* transaction = explicit_->get();
     PreparedStatement* known = cached(statement);
-    return runIn(transaction, known ? *known : prepare(statement, transaction), values, count);
+    return runIn(transaction, known ? *known : prepare(statement, transaction), statement, values,
+                 count);
 }
+
+namespace {
+
+// The program's own plain reads may run read-only; a caller's text runs as
+// given, and a selectable procedure that it reads from may write.
+bool readOnlyWillDo(const PreparedStatement& prepared, const StatementText& statement) {
+    return prepared.readsOnly() && statement.origin == Origin::Program;
+}
+
+} // namespace
 
 // Preparing needs a transaction, and only the prepared statement tells
 // whether a read-only one will do: a new statement is prepared in a
 // read-only one, and one that writes runs in a writing one of its own, as
-// does a read of the monitoring tables in a read-only one.
+// do a caller's text and a read of the monitoring tables (in a read-only one).
 ResultSet SQLConnection::runOutsideTransaction(const StatementText& statement,
                                                const std::vector<Value>& values, RowCount count) {
     PreparedStatement* known = cached(statement);
     if (readCommitted_) {
         PreparedStatement& prepared = known ? *known : prepare(statement, reader());
-        if (prepared.readsOnly() && !prepared.readsMonitoring())
-            return runIn(reader(), prepared, values, count);
-        std::unique_ptr<Transaction> own = begin(prepared.readsOnly());
-        ResultSet result = runIn(own->get(), prepared, values, count);
+        const bool readOnly = readOnlyWillDo(prepared, statement);
+        if (readOnly && !prepared.readsMonitoring())
+            return runIn(reader(), prepared, statement, values, count);
+        std::unique_ptr<Transaction> own = begin(readOnly);
+        ResultSet result = runIn(own->get(), prepared, statement, values, count);
         own->commit();
         return result;
     }
-    std::unique_ptr<Transaction> transaction = begin(!known || known->readsOnly());
+    const bool callers = statement.origin == Origin::Caller;
+    std::unique_ptr<Transaction> transaction = begin(!callers && (!known || known->readsOnly()));
     PreparedStatement& prepared = known ? *known : prepare(statement, transaction->get());
-    if (!prepared.readsOnly() && !known)
+    if (!known && !callers && !prepared.readsOnly())
         transaction = begin(false);
-    ResultSet result = runIn(transaction->get(), prepared, values, count);
+    ResultSet result = runIn(transaction->get(), prepared, statement, values, count);
     transaction->commit();
     return result;
 }

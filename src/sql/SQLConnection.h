@@ -97,8 +97,9 @@ private:
                                     const std::vector<Value>& values, RowCount count);
     PreparedStatement* cached(const StatementText& statement);
     PreparedStatement& prepare(const StatementText& statement, Firebird::ITransaction* transaction);
-    ResultSet runIn(Firebird::ITransaction* transaction, PreparedStatement& statement,
-                    const std::vector<Value>& values, RowCount count);
+    ResultSet runIn(Firebird::ITransaction* transaction, PreparedStatement& prepared,
+                    const StatementText& statement, const std::vector<Value>& values,
+                    RowCount count);
     void clearStatements();
 
     struct CachedStatement {

@@ -49,9 +49,15 @@ void SQLQuery::setSql(const QString& text) {
     addSql(text);
 }
 
+void SQLQuery::setOrigin(Origin origin) {
+    close();
+    origin_ = origin;
+    parsed_.reset();
+}
+
 const StatementText& SQLQuery::parsed() const {
     if (!parsed_)
-        parsed_ = StatementText::parse(sqlText());
+        parsed_ = StatementText::parse(sqlText(), origin_);
     return *parsed_;
 }
 

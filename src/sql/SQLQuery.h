@@ -28,6 +28,9 @@ public:
     void setSql(const QString& text);
     /// The lines joined by line breaks, as they are sent.
     QString sqlText() const { return lines_.join(u'\n'); }
+    /// Who writes the texts of this query object (the program, unless set);
+    /// kept when the text changes.
+    void setOrigin(Origin origin);
 
     /// The parameter names of the text, upper-cased, each once, in text order.
     QStringList paramNames() const;
@@ -66,6 +69,7 @@ private:
     SQLConnection* connection_;
     QStringList lines_;
     mutable std::optional<StatementText> parsed_;
+    Origin origin_ = Origin::Program;
     std::map<QString, Value> values_;
     ResultSet result_;
     std::size_t current_ = 0;

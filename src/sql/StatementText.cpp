@@ -51,8 +51,9 @@ qsizetype skipComment(const QString& text, qsizetype start) {
 
 } // namespace
 
-StatementText StatementText::parse(const QString& text) {
+StatementText StatementText::parse(const QString& text, Origin origin) {
     StatementText result;
+    result.origin = origin;
     result.positional.reserve(text.size());
     QString previousWord;
     qsizetype i = 0;

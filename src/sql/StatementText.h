@@ -5,6 +5,11 @@
 
 namespace sql {
 
+/// Who wrote a statement text: the program itself, or a caller of a service
+/// that takes SQL, whose text runs as given: in a transaction that may write,
+/// committed, whatever it reads.
+enum class Origin { Program, Caller };
+
 /// A statement text with its named parameters (":NAME" outside quotes and
 /// comments) turned into positional markers for the server, and the words
 /// that the server's description of a statement does not tell.
@@ -14,8 +19,9 @@ struct StatementText {
     QString firstWord;            ///< its first word, upper-cased: SELECT, UPDATE, EXECUTE, ...
     bool locksRows = false;       ///< it says WITH LOCK: the rows it reads are locked to write
     bool readsMonitoring = false; ///< it names a monitoring table (MON$…)
+    Origin origin = Origin::Program;
 
-    static StatementText parse(const QString& text);
+    static StatementText parse(const QString& text, Origin origin = Origin::Program);
 };
 
 } // namespace sql

@@ -10,6 +10,11 @@ template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
 
+// UTC has no gaps and no repeated hours: every wall-clock value is one instant.
+QDateTime wallClock(QDate date, QTime time) {
+    return QDateTime(date, time, Qt::UTC);
+}
+
 QString Value::asText() const {
     return std::visit(
         Overloaded{

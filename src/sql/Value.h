@@ -11,6 +11,10 @@
 
 namespace sql {
 
+/// A date and time of day as the database stores them: a wall-clock value
+/// with no zone, valid whatever the workstation's zone skips or repeats.
+QDateTime wallClock(QDate date, QTime time);
+
 /// One value as a statement parameter, a result column or a dataset field holds
 /// it. Readings "as text" and "as number" follow the program's conventions:
 /// doubles become text in general format with at most 15 significant digits,
@@ -42,8 +46,10 @@ public:
         : data_(date) {}
     Value(QTime time)
         : data_(time) {}
-    Value(QDateTime stamp)
-        : data_(stamp) {}
+    /// Keeps the date and the time of day of `stamp` as a wall-clock value
+    /// with no zone, as the database's TIMESTAMP holds it.
+    Value(const QDateTime& stamp)
+        : data_(wallClock(stamp.date(), stamp.time())) {}
 
     static Value null() { return {}; }
 

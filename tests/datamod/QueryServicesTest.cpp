@@ -2,6 +2,7 @@
 // of an ad-hoc query, and the access rights of organisations.
 
 #include "ProgramFolder.h"
+#include "ScopedTimeZone.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "ValuePrinter.h"
@@ -15,6 +16,7 @@ using dataset::ClientDataSet;
 using sql::FieldKind;
 using sql::Value;
 using testing_support::ProgramFolder;
+using testing_support::ScopedTimeZone;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::TestDatabase;
 
@@ -190,6 +192,55 @@ TEST_F(QueryServices, ServerCharsetIsSetForTheNextConnectWithoutReopening) {
     EXPECT_EQ(copy.value(QStringLiteral("ID")), before);
     EXPECT_EQ(dataModule.SQLConnection1.params().lines().last(),
               QStringLiteral("servercharset=UTF8"));
+}
+
+// A caller's statement runs as given: a selectable procedure that writes as
+// it reads writes, and what it wrote is committed.
+TEST_F(QueryServices, ACallersStatementThatWritesAsItReadsIsCommitted) {
+    db.execute(QStringLiteral(
+        "CREATE PROCEDURE P_W RETURNS (X VARCHAR(10)) AS BEGIN "
+        "INSERT INTO CUSTOMER (CORP_ID) VALUES ('WRITTEN'); X = 'read'; SUSPEND; END"));
+    dataModule.CDS_Query(copy, QStringLiteral("SELECT X FROM P_W"));
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(copy.recordCount(), 1);
+    EXPECT_EQ(copy.valueAt(0, 0), Value("read"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CORP_ID FROM CUSTOMER")), QStringLiteral("WRITTEN"));
+
+    // The data module's own reads still share the read-only transaction.
+    const QString readOnly = QStringLiteral("SELECT MON$READ_ONLY FROM MON$TRANSACTIONS "
+                                            "WHERE MON$TRANSACTION_ID = %1");
+    dataModule.SQLQuery1.setSql(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"));
+    dataModule.SQLQuery1.open();
+    EXPECT_EQ(db.scalar(readOnly.arg(dataModule.SQLQuery1.result().rows[0][0].asText())),
+              QStringLiteral("1"));
+}
+
+// A birthday in an hour that the workstation's zone skips is copied, put in
+// a data packet and read back as the value stored.
+TEST_F(QueryServices, CopiesDateTimesAsStoredWhateverTheWorkstationsZone) {
+    db.execute(QStringLiteral("CREATE TABLE BIRTHDAYS (ID INTEGER, TS TIMESTAMP)"));
+    db.execute(QStringLiteral("INSERT INTO BIRTHDAYS VALUES (1, '1974-04-01 00:00:00')"));
+    db.execute(QStringLiteral("INSERT INTO BIRTHDAYS VALUES (2, '2024-03-31 02:30:00')"));
+    db.execute(QStringLiteral("INSERT INTO BIRTHDAYS VALUES (3, '2024-10-27 02:30:00')"));
+    const QStringList expected = {QStringLiteral("1974/04/01 00:00:00"),
+                                  QStringLiteral("2024/03/31 02:30:00"),
+                                  QStringLiteral("2024/10/27 02:30:00")};
+    for (const char* name : {"Asia/Taipei", "Europe/Berlin"}) {
+        SCOPED_TRACE(name);
+        const ScopedTimeZone zone(name);
+        dataModule.CDS_Query(copy, QStringLiteral("SELECT TS FROM BIRTHDAYS ORDER BY ID"));
+        EXPECT_TRUE(boxes.shown().empty());
+        ClientDataSet packed;
+        packed.loadXmlData(copy.xmlData());
+        for (const ClientDataSet* target : {&copy, &packed}) {
+            ASSERT_EQ(target->recordCount(), expected.size());
+            for (int row = 0; row < target->recordCount(); ++row) {
+                EXPECT_EQ(target->valueAt(row, 0).asText(), expected[row]) << row;
+                EXPECT_EQ(target->valueAt(row, 0), dataModule.ClientDataSet1.valueAt(row, 0))
+                    << row;
+            }
+        }
+    }
 }
 
 class OrgPower : public QueryServices {

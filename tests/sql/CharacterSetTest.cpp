@@ -81,6 +81,11 @@ TEST_F(ConnectionCharacterSet, TextThatASetCannotHoldIsAClearError) {
     const std::vector<Case> cases = {
         {"WIN1252", QStringLiteral("大同"), "cannot be written in the connection's character set"},
         {"BIG_5", QStringLiteral("Café"), "cannot be written in the connection's character set"},
+        // Qt's Latin-1 encoder writes "?" for these without reporting it.
+        {"ISO8859_1", QStringLiteral("大同"),
+         "cannot be written in the connection's character set"},
+        {"LATIN1", QStringLiteral("大同"), "cannot be written in the connection's character set"},
+        {"ANSI", QStringLiteral("大同"), "cannot be written in the connection's character set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.charSet);
@@ -148,6 +153,63 @@ TEST_F(ConnectionCharacterSet, EveryNameOfASetThatIsConvertedIsTheServersSet) {
     }
     for (const char* name : {"UTF8", "BIG_5", "BIG5", "GBK", "WIN1252", "ISO8859_1"})
         EXPECT_TRUE(converted.contains(QLatin1String(name))) << name;
+}
+
+// CHAR values arrive padded to their length in bytes; the program keeps the
+// column's length in characters, counting a character outside the Basic
+// Multilingual Plane as one.
+TEST_F(ConnectionCharacterSet, FixedLengthTextKeepsExactlyTheCharactersOfItsLength) {
+    db.execute(QStringLiteral("CREATE TABLE FIXED (ID INTEGER, C CHAR(3))"));
+    const std::vector<std::tuple<const char*, QString, QString>> cases = {
+        {"UTF8", QStringLiteral("ab"), QStringLiteral("ab ")},
+        {"UTF8", QStringLiteral("𠀋"), QStringLiteral("𠀋  ")},
+        {"UTF8", QStringLiteral("a𠀋"), QStringLiteral("a𠀋 ")},
+        {"UTF8", QStringLiteral("𠀋𠀋𠀋"), QStringLiteral("𠀋𠀋𠀋")},
+        {"UTF8", QStringLiteral("期 "), QStringLiteral("期  ")},
+        {"GB18030", QStringLiteral("𠀋"), QStringLiteral("𠀋  ")},
+        {"GB18030", QStringLiteral("期𠀋"), QStringLiteral("期𠀋 ")},
+        {"BIG_5", QStringLiteral("期"), QStringLiteral("期  ")},
+        {"WIN1252", QStringLiteral("é"), QStringLiteral("é  ")},
+    };
+    int id = 0;
+    for (const auto& [charSet, stored, expected] : cases) {
+        SCOPED_TRACE(std::string(charSet) + " " + stored.toStdString());
+        db.execute(QStringLiteral("INSERT INTO FIXED VALUES (%1, '%2')").arg(++id).arg(stored));
+        const auto connection = connectionIn(QLatin1String(charSet));
+        SQLQuery query(connection.get());
+        query.setSql(QStringLiteral("SELECT C FROM FIXED WHERE ID = %1").arg(id));
+        query.open();
+        EXPECT_EQ(query.fieldByName(QStringLiteral("C")).asText(), expected);
+        EXPECT_EQ(query.columns()[0].length, 3);
+    }
+}
+
+// The server's error texts carry names and values in the connection's
+// character set, as results do.
+TEST_F(ConnectionCharacterSet, ErrorTextsAreReadInTheConnectionsSet) {
+    db.runScript(
+        QStringLiteral("CREATE TABLE UNIQUE_NAMES (N VARCHAR(10) NOT NULL PRIMARY KEY);\n"
+                       "CREATE EXCEPTION NO_BRANCH '分店不存在';\n"
+                       "CREATE TRIGGER REFUSE_BRANCH FOR UNIQUE_NAMES BEFORE INSERT AS BEGIN "
+                       "IF (NEW.N = '分店') THEN EXCEPTION NO_BRANCH; END;\n"
+                       "INSERT INTO UNIQUE_NAMES VALUES ('大同');\n"));
+    for (const char* charSet : {"BIG_5", "GBK", "UTF8"}) {
+        SCOPED_TRACE(charSet);
+        const auto connection = connectionIn(QLatin1String(charSet));
+        SQLQuery query(connection.get());
+        query.setSql(QStringLiteral("INSERT INTO UNIQUE_NAMES VALUES (:N)"));
+        for (const auto& [written, expected] :
+             {std::pair{QStringLiteral("大同"), QStringLiteral("\"N\" = '大同'")},
+              std::pair{QStringLiteral("分店"), QStringLiteral("分店不存在")}}) {
+            query.setParam(QStringLiteral("N"), written);
+            try {
+                query.execSql();
+                ADD_FAILURE() << "no error";
+            } catch (const DatabaseError& error) {
+                EXPECT_TRUE(error.message().contains(expected)) << error.message().toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

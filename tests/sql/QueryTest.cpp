@@ -1,6 +1,7 @@
 // Query objects against the real server: named parameters, every kind of
 // result column, the text and number readings, and statement reuse.
 
+#include "ScopedTimeZone.h"
 #include "TestDatabase.h"
 #include "sql/DatabaseError.h"
 #include "sql/SQLConnection.h"
@@ -8,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+using sql::ArgumentError;
 using sql::DatabaseError;
 using sql::FieldKind;
 using sql::SQLConnection;
 using sql::SQLQuery;
 using sql::Value;
+using testing_support::ScopedTimeZone;
 using testing_support::TestDatabase;
 
 namespace {
@@ -285,6 +288,164 @@ TEST_F(Query, ChangingTheTextForgetsTheResultAndTheValues) {
     EXPECT_FALSE(query.active());
     query.addSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE 1 = :X"));
     EXPECT_THROW(query.open(), DatabaseError);
+}
+
+// The database's date-times have no zone: each is read, written back and
+// shown as the wall-clock value stored, also where the workstation's zone
+// skips that hour (Taiwan's daylight-saving days of the 1970s, Berlin's
+// spring change) or passes it twice (Berlin's autumn change).
+TEST_F(Query, DateTimesAreTheStoredWallClockInEveryZone) {
+    struct Case {
+        const char* zone;
+        QDate date;
+        QTime time;
+        bool skipped; // the zone skips this hour on this day
+    };
+    const std::vector<Case> cases = {
+        {"Asia/Taipei", QDate(1974, 4, 1), QTime(0, 0), true},
+        {"Asia/Taipei", QDate(1975, 4, 1), QTime(0, 30, 15), true},
+        {"Asia/Taipei", QDate(1979, 7, 1), QTime(0, 59, 59, 999), true},
+        {"Europe/Berlin", QDate(2024, 3, 31), QTime(2, 30), true},
+        {"Europe/Berlin", QDate(2024, 10, 27), QTime(2, 30), false},
+        {"Europe/Berlin", QDate(2024, 7, 1), QTime(12, 0), false},
+    };
+    db.execute(QStringLiteral("CREATE TABLE STAMPS (ID INTEGER, TS TIMESTAMP, COPIED TIMESTAMP)"));
+    int id = 0;
+    for (const Case& c : cases) {
+        const QString shown = c.date.toString(QStringLiteral("yyyy/MM/dd ")) +
+                              c.time.toString(QStringLiteral("HH:mm:ss"));
+        SCOPED_TRACE(std::string(c.zone) + " " + shown.toStdString());
+        const ScopedTimeZone zone(c.zone);
+        ASSERT_EQ(QDateTime(c.date, c.time).isValid(), !c.skipped) << "the zone is not in effect";
+        db.execute(QStringLiteral("INSERT INTO STAMPS (ID, TS) VALUES (%1, '%2')")
+                       .arg(++id)
+                       .arg(c.date.toString(Qt::ISODate) + u' ' +
+                            c.time.toString(QStringLiteral("HH:mm:ss.zzz"))));
+
+        query.setSql(QStringLiteral("SELECT TS FROM STAMPS WHERE ID = :ID"));
+        query.setParam(QStringLiteral("ID"), id);
+        query.open();
+        const Value stamp = query.fieldByName(QStringLiteral("TS"));
+        ASSERT_TRUE(stamp.timestamp());
+        EXPECT_TRUE(stamp.timestamp()->isValid());
+        EXPECT_EQ(stamp.timestamp()->date(), c.date);
+        EXPECT_EQ(stamp.timestamp()->time(), c.time);
+        EXPECT_EQ(stamp.asText(), shown);
+
+        SQLQuery writer(&connection);
+        writer.setSql(QStringLiteral("UPDATE STAMPS SET COPIED = :TS WHERE ID = :ID"));
+        writer.setParam(QStringLiteral("TS"), stamp);
+        writer.setParam(QStringLiteral("ID"), id);
+        writer.execSql();
+        // A date-time of the workstation's zone, as a caller makes one.
+        writer.setSql(QStringLiteral("INSERT INTO STAMPS (ID, COPIED) VALUES (-:ID, :TS)"));
+        writer.setParam(QStringLiteral("TS"), Value(QDateTime(c.date, c.time)));
+        writer.setParam(QStringLiteral("ID"), id);
+        writer.execSql();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM STAMPS WHERE ID = %1 "
+                                           "AND COPIED = TS")
+                                .arg(id)),
+                  QStringLiteral("1"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM STAMPS A JOIN STAMPS B "
+                                           "ON B.ID = -A.ID AND B.COPIED = A.TS WHERE A.ID = %1")
+                                .arg(id)),
+                  QStringLiteral("1"));
+    }
+}
+
+TEST_F(Query, TimeParametersKeepTheirMilliseconds) {
+    db.execute(QStringLiteral("CREATE TABLE TIMES (TM TIME, TS TIMESTAMP)"));
+    const QTime time(10, 20, 30, 450);
+    query.setSql(QStringLiteral("INSERT INTO TIMES VALUES (:TM, :TS)"));
+    query.setParam(QStringLiteral("TM"), time);
+    query.setParam(QStringLiteral("TS"), QDateTime(QDate(2026, 12, 15), time));
+    query.execSql();
+    EXPECT_EQ(db.query(QStringLiteral("SELECT CAST(TM AS VARCHAR(20)), CAST(TS AS VARCHAR(30)) "
+                                      "FROM TIMES")),
+              (std::vector<testing_support::TextRow>{
+                  {QStringLiteral("10:20:30.4500"), QStringLiteral("2026-12-15 10:20:30.4500")}}));
+
+    query.setSql(QStringLiteral("SELECT TM, TS FROM TIMES"));
+    query.open();
+    EXPECT_EQ(*query.fieldByName(QStringLiteral("TM")).time(), time);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("TS")).timestamp()->time(), time);
+}
+
+// A VARCHAR parameter takes at most 32,765 bytes; a longer text is refused,
+// naming its parameter, before anything is sent. A BLOB parameter takes any
+// length.
+TEST_F(Query, TextsLongerThanAParameterTakesAreRefusedUnlessItIsABlob) {
+    db.execute(
+        QStringLiteral("CREATE TABLE NOTES (ID INTEGER, V VARCHAR(8191), B BLOB SUB_TYPE TEXT)"));
+    const QString limit(32765, u'x');
+    const std::vector<std::pair<QString, bool>> cases = {
+        {QString(8191, u'長'), true},   // 24,573 bytes
+        {limit, true},                  // refused by the column, not the slot
+        {limit + u'x', false},          // 32,766 bytes
+        {QString(65537, u'x'), false},  // a two-byte length would read 1
+        {QString(21846, u'長'), false}, // 65,538 bytes
+        {QString(100000, u'長'), false},
+    };
+    int id = 0;
+    for (const auto& [text, fitsTheSlot] : cases) {
+        SCOPED_TRACE(text.size());
+        ++id;
+        query.setSql(QStringLiteral("INSERT INTO NOTES (ID, V) VALUES (:ID, :LONG_TEXT)"));
+        query.setParam(QStringLiteral("ID"), id);
+        query.setParam(QStringLiteral("LONG_TEXT"), text);
+        if (fitsTheSlot) {
+            try {
+                query.execSql();
+                EXPECT_EQ(text.size(), 8191);
+            } catch (const DatabaseError& error) {
+                EXPECT_EQ(error.sqlState(), QStringLiteral("22001"));
+            }
+        } else {
+            try {
+                query.execSql();
+                ADD_FAILURE() << "no error";
+            } catch (const ArgumentError& error) {
+                EXPECT_TRUE(error.message().contains(QLatin1String("LONG_TEXT")))
+                    << error.message().toStdString();
+            }
+        }
+        query.setSql(QStringLiteral("INSERT INTO NOTES (ID, B) VALUES (-:ID, :LONG_TEXT)"));
+        query.setParam(QStringLiteral("ID"), id);
+        query.setParam(QStringLiteral("LONG_TEXT"), text);
+        query.execSql();
+        query.setSql(QStringLiteral("SELECT V, B FROM NOTES WHERE ID = :ID"));
+        query.setParam(QStringLiteral("ID"), -id);
+        query.open();
+        EXPECT_EQ(query.fieldByName(QStringLiteral("B")).asText(), text);
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM NOTES WHERE ID > 0")),
+              QStringLiteral("1"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CHAR_LENGTH(V) FROM NOTES WHERE ID > 0")),
+              QStringLiteral("8191"));
+}
+
+// An over-long text is refused and stores nothing, in any script.
+TEST_F(Query, OverLongTextIsRefusedAndStoresNothing) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("123"), QStringLiteral("22001")},
+        {QStringLiteral("大同中"), QString()},
+        {QStringLiteral("𠀋𠀋𠀋"), QStringLiteral("22001")},
+    };
+    db.execute(QStringLiteral("CREATE TABLE SHORT_TEXTS (V VARCHAR(2))"));
+    query.setSql(QStringLiteral("INSERT INTO SHORT_TEXTS VALUES (:V)"));
+    for (const auto& [text, sqlState] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        query.setParam(QStringLiteral("V"), text);
+        try {
+            query.execSql();
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& error) {
+            if (!sqlState.isEmpty()) {
+                EXPECT_EQ(error.sqlState(), sqlState) << error.message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHORT_TEXTS")), QStringLiteral("0"));
 }
 
 } // namespace
