@@ -127,10 +127,12 @@ TEST_F(ClerkWorkstation, BoxesDuringARunAreOnTopAndAnsweringThemLetsTheRunGoOn) 
     program.form.SpeedButton1->click();
 
     EXPECT_EQ(person.coveredBoxes, 0);
-    EXPECT_TRUE(person.sawProgress);
     EXPECT_EQ(kindsAndTexts(person), (std::vector<QString>{QStringLiteral("warning:") + refused,
                                                            QStringLiteral("warning:") + refused,
                                                            QStringLiteral("information:") + done}));
+    ASSERT_EQ(person.read.size(), 3u);
+    EXPECT_FALSE(person.read[0].progressBeneath);
+    EXPECT_TRUE(person.read[1].progressBeneath);
     EXPECT_EQ(person.read.back().informative,
               QStringLiteral("銷貨單：38 張\n預收單：0 張\n未開立單據的客戶：0 位\n"
                              "無法存檔的銷貨單：2 張"));

@@ -27,9 +27,9 @@ QString kindOf(const QMessageBox& box) {
     }
 }
 
-bool aBoxIsOpen() {
+template <class Dialog> bool isShowing() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+        if (qobject_cast<Dialog*>(widget) && widget->isVisible())
             return true;
     }
     return false;
@@ -63,7 +63,8 @@ void ClerkAtTheScreen::answerBox(QWidget* top) {
     if (!onTop_.hasExpired(readMilliseconds_))
         return;
     auto& box = static_cast<QMessageBox&>(*top);
-    read.push_back({kindOf(box), box.windowTitle(), box.text(), box.informativeText()});
+    read.push_back({kindOf(box), box.windowTitle(), box.text(), box.informativeText(),
+                    isShowing<QProgressDialog>()});
     QAbstractButton* button = box.button(QMessageBox::Ok);
     if (box.button(QMessageBox::Yes)) {
         const bool yes = !answers_.empty() && answers_.front();
@@ -78,7 +79,7 @@ void ClerkAtTheScreen::answerBox(QWidget* top) {
 void ClerkAtTheScreen::watchProgress(QWidget* top) {
     sawProgress = true;
     auto* cancel = top->findChild<QPushButton*>();
-    if (aBoxIsOpen()) {
+    if (isShowing<QMessageBox>()) {
         if (!covering_)
             ++coveredBoxes;
         covering_ = true;

@@ -26,6 +26,7 @@ public:
         QString title;
         QString text;
         QString informative;
+        bool progressBeneath; ///< the progress dialog was showing under the box
     };
 
     explicit ClerkAtTheScreen(int readMilliseconds = 1500);
