@@ -140,6 +140,10 @@ TEST_F(Posting, EveryKindOfAmountGivesItsBillsAndReceipts) {
     program.post();
 
     EXPECT_EQ(program.shown(), std::vector<QString>{QStringLiteral("information:") + done});
+    // C13 got a receipt only: it is no customer without documents.
+    EXPECT_EQ(program.boxes.shown().at(0).informative,
+              QStringLiteral("銷貨單：10 張\n預收單：3 張\n未開立單據的客戶：3 位\n"
+                             "無法存檔的銷貨單：0 張"));
     EXPECT_FALSE(program.form.SpeedButton1->isEnabled());
     const auto n = [](const char* counter) { return QStringLiteral("020110219") + counter; };
     const auto t = [](const char* text) { return std::optional<QString>(QString::fromUtf8(text)); };
