@@ -1,6 +1,12 @@
 #include "BenchDatabase.h"
 
+#include <arpa/inet.h>
+#include <linux/tcp.h> // tcp_info with the data segment counts
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -37,6 +43,24 @@ double processorSeconds() {
         return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
     };
     return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
+
+std::uint64_t segmentsSentTo(int port) {
+    std::uint64_t segments = 0;
+    const QStringList descriptors = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files);
+    for (const QString& name : descriptors) {
+        const int fd = name.toInt();
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
+            peer.sin_family != AF_INET || ntohs(peer.sin_port) != port)
+            continue;
+        tcp_info info{};
+        socklen_t infoLength = sizeof info;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoLength) == 0)
+            segments += info.tcpi_data_segs_out;
+    }
+    return segments;
 }
 
 } // namespace bench

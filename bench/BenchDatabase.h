@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include <QElapsedTimer>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,12 @@ inline double seconds(const QElapsedTimer& timer) {
 
 /// Seconds of processor time that this process has used so far.
 double processorSeconds();
+
+/// Data segments that this process has sent so far over its TCP connections
+/// to `port` on loopback. A Firebird client sends its request and then waits
+/// for the answer, and a deferred request travels with the next one, so each
+/// segment is one round trip.
+std::uint64_t segmentsSentTo(int port);
 
 /// The middle of the figures of several rounds (none may be missing).
 double median(std::vector<double> values);

@@ -9,8 +9,15 @@
 // on the plain tables, for N/5, N/2 and N customers: a cost per customer that
 // grows with their number shows in its last column.
 //
+// The LAN comparison posts and writes the floor once straight to the server
+// and once through a relay that delays every packet as an office network
+// would (scripts/bench.sh starts it): a round trip costs there several times
+// what it costs on loopback, so the round trips per customer set the clerk's
+// time.
+//
 //   posting_bench [CUSTOMERS]              (default 10000)
 //   posting_bench growth [CUSTOMERS...]    the growth table alone (default 2000 5000 10000)
+//   posting_bench lan CUSTOMERS RELAY      indexed, on loopback and through RELAY (host/port)
 
 #include "BenchDatabase.h"
 #include "PostingFloor.h"
@@ -23,9 +30,11 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,35 +44,77 @@ using bench::customerDatabase;
 using bench::seconds;
 using testing_support::TestDatabase;
 
+// How the program and the floor reach the server: straight, or through a
+// relay on another port of loopback.
+struct Route {
+    QString label;
+    std::optional<QString> relay; ///< host/port of the relay
+
+    QString address(const TestDatabase& db) const { return relay.value_or(db.server().address); }
+    QString connectionString(const TestDatabase& db) const {
+        return address(db) + u':' + db.path();
+    }
+    int port(const TestDatabase& db) const { return address(db).section(u'/', 1).toInt(); }
+};
+
+const Route loopback{QStringLiteral("loopback"), std::nullopt};
+
+// What one side of the comparison cost: its time, this process's processor
+// time of it, and the packets it sent the server (a round trip each).
+struct Cost {
+    double seconds = 0;
+    double processor = 0;
+    std::uint64_t roundTrips = 0;
+};
+
+// Measures `work`, which talks to the server on `port`.
+template <class Work> Cost measure(int port, Work&& work) {
+    const std::uint64_t sentBefore = bench::segmentsSentTo(port);
+    const double processorBefore = bench::processorSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    Cost cost;
+    cost.seconds = seconds(timer);
+    cost.processor = bench::processorSeconds() - processorBefore;
+    cost.roundTrips = bench::segmentsSentTo(port) - sentBefore;
+    return cost;
+}
+
 // The floor of a posting: its rows written again on a fresh database
 // set up as the posting's was; nothing when it did not write the same rows.
-std::optional<double> floorSeconds(bool indexed, const PostedRows& rows) {
+std::optional<Cost> floorCost(bool indexed, const PostedRows& rows, const Route& route) {
     const std::unique_ptr<TestDatabase> db =
         customerDatabase(indexed, static_cast<int>(rows.masters.rows.size()));
-    const double seconds =
-        postingFloor(db->connectionString(), db->server().user, db->server().password, rows);
+    Cost cost;
+    postingFloor(
+        route.connectionString(*db), db->server().user, db->server().password, rows,
+        [&](const std::function<void()>& write) { cost = measure(route.port(*db), write); });
     const PostedRows written = postedRows(*db);
     if (written.masters.rows != rows.masters.rows || written.lines.rows != rows.lines.rows ||
         written.receipts.rows != rows.receipts.rows) {
         std::fprintf(stderr, "the floor did not write the posting's rows\n");
         return std::nullopt;
     }
-    return seconds;
+    return cost;
 }
 
 struct Timings {
     double startUp;
-    double posting;
-    double postingProcessor; // this process's own share: the rest is waiting
+    Cost posting;
     PostedRows rows;
 };
 
 // Shows the window and posts every customer through "確定開帳"; nothing when
 // the posting did not complete as it should.
-std::optional<Timings> post(const char* schema, bool indexed, int customers) {
+std::optional<Timings> post(const char* schema, bool indexed, int customers,
+                            const Route& route = loopback) {
     const std::unique_ptr<TestDatabase> database = customerDatabase(indexed, customers);
     TestDatabase& db = *database;
-    testing_support::ProgramFolder folder(db);
+    QStringList connection = db.connectionLines();
+    connection.replaceInStrings(QRegularExpression(QStringLiteral("^Database=.*")),
+                                QStringLiteral("Database=") + route.connectionString(db));
+    testing_support::ProgramFolder folder(connection);
     testing_support::ScriptedMessageBoxes boxes;
     TFormVantrel form(boxes);
     TSimpleDataMod dataModule(folder.path(), boxes);
@@ -74,11 +125,7 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers) {
     form.show();
     const double startUp = seconds(timer);
     form.DateTimePicker1->setDate(QDate(2026, 12, 15));
-    timer.restart();
-    const double processorBefore = bench::processorSeconds();
-    form.SpeedButton1->click();
-    const double posting = seconds(timer);
-    const double postingProcessor = bench::processorSeconds() - processorBefore;
+    const Cost posting = measure(route.port(db), [&] { form.SpeedButton1->click(); });
 
     const bool completed =
         boxes.shown().size() == 1 && boxes.shown()[0].text == QStringLiteral("期初帳款開立完成..!");
@@ -93,20 +140,33 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers) {
             std::fprintf(stderr, "  %s: %s\n", qPrintable(box.kind), qPrintable(box.text));
         return std::nullopt;
     }
-    return Timings{startUp, posting, postingProcessor, postedRows(db)};
+    return Timings{startUp, posting, postedRows(db)};
 }
 
-// One posting beside its floor; false when it did not complete.
-bool run(const char* schema, bool indexed, int customers) {
-    const std::optional<Timings> timings = post(schema, indexed, customers);
+void printComparisonHeader() {
+    std::printf("%-10s %-8s %9s %10s %9s %9s %8s %6s %6s %10s %10s %11s\n", "schema", "route",
+                "customers", "start-up s", "posting s", "floor s", "ratio", "RT/c", "floor",
+                "CPU ms/c", "floor", "customers/s");
+}
+
+// One posting beside its floor, both by `route`; false when it did not
+// complete. Per customer: round trips and this process's processor time.
+bool run(const char* schema, bool indexed, int customers, const Route& route = loopback) {
+    const std::optional<Timings> timings = post(schema, indexed, customers, route);
     if (!timings)
         return false;
-    const std::optional<double> floor = floorSeconds(indexed, timings->rows);
+    const std::optional<Cost> floor = floorCost(indexed, timings->rows, route);
     if (!floor)
         return false;
-    std::printf("%-12s %10d %12.2f %12.2f %12.2f %10.2f %8.2f %14.1f\n", schema, customers,
-                timings->startUp, timings->posting, timings->postingProcessor, *floor,
-                timings->posting / *floor, customers / timings->posting);
+    const Cost& posting = timings->posting;
+    const auto perCustomer = [customers](double value) { return value / customers; };
+    std::printf(
+        "%-10s %-8s %9d %10.2f %9.2f %9.2f %8.2f %6.1f %6.1f %10.3f %10.3f %11.1f\n", schema,
+        qPrintable(route.label), customers, timings->startUp, posting.seconds, floor->seconds,
+        posting.seconds / floor->seconds, perCustomer(static_cast<double>(posting.roundTrips)),
+        perCustomer(static_cast<double>(floor->roundTrips)), perCustomer(posting.processor * 1000),
+        perCustomer(floor->processor * 1000), customers / posting.seconds);
+    std::fflush(stdout);
     return true;
 }
 
@@ -119,11 +179,11 @@ bool growth(const std::vector<int>& sizes) {
         const std::optional<Timings> timings = post("no indexes", false, customers);
         if (!timings)
             return false;
-        const double perCustomer = timings->posting / customers;
+        const double perCustomer = timings->posting.seconds / customers;
         if (first == 0)
             first = perCustomer;
-        std::printf("%10d %12.2f %14.1f %8.2f\n", customers, timings->posting,
-                    customers / timings->posting, perCustomer / first);
+        std::printf("%10d %12.2f %14.1f %8.2f\n", customers, timings->posting.seconds,
+                    customers / timings->posting.seconds, perCustomer / first);
         std::fflush(stdout);
     }
     return true;
@@ -144,11 +204,16 @@ int main(int argc, char* argv[]) {
             sizes = {2000, 5000, 10000};
         return growth(sizes) ? 0 : 1;
     }
+    if (argc > 3 && std::strcmp(argv[1], "lan") == 0) {
+        const int customers = std::atoi(argv[2]);
+        const Route lan{QStringLiteral("LAN"), QString::fromLocal8Bit(argv[3])};
+        printComparisonHeader();
+        return run("indexed", true, customers) && run("indexed", true, customers, lan) ? 0 : 1;
+    }
     // The floor's comparison on the indexed tables, then how the plain
     // tables' scans make the posting grow.
     const int customers = argc > 1 ? std::atoi(argv[1]) : 10000;
-    std::printf("%-12s %10s %12s %12s %12s %10s %8s %14s\n", "schema", "customers", "start-up s",
-                "posting s", "of it CPU s", "floor s", "ratio", "customers/s");
+    printComparisonHeader();
     if (!run("indexed", true, customers))
         return 1;
     std::printf("\nno indexes\n");

@@ -4,7 +4,6 @@
 
 #include "PostingFloor.h"
 
-#include <QElapsedTimer>
 #include <firebird/Interface.h>
 
 #include <cstring>
@@ -164,8 +163,9 @@ PostedRows postedRows(testing_support::TestDatabase& db) {
     return rows;
 }
 
-double postingFloor(const QString& connection, const QString& user, const QString& password,
-                    const PostedRows& rows) {
+void postingFloor(const QString& connection, const QString& user, const QString& password,
+                  const PostedRows& rows,
+                  const std::function<void(const std::function<void()>& write)>& measured) {
     Session session(connection, user, password);
     ThrowStatusWrapper& status = session.status();
     ITransaction* preparing = session.begin();
@@ -176,21 +176,20 @@ double postingFloor(const QString& connection, const QString& user, const QStrin
     preparing->commit(&status);
 
     const TextRow counterValues{rows.billDate, rows.billDate, rows.billDate};
-    QElapsedTimer timer;
-    timer.start();
-    for (std::size_t i = 0; i < rows.masters.rows.size(); ++i) {
-        ITransaction* transaction = session.begin();
-        counter.run(transaction, counterValues);
-        transaction->commit(&status);
+    measured([&] {
+        for (std::size_t i = 0; i < rows.masters.rows.size(); ++i) {
+            ITransaction* transaction = session.begin();
+            counter.run(transaction, counterValues);
+            transaction->commit(&status);
 
-        transaction = session.begin();
-        master.run(transaction, rows.masters.rows[i]);
-        line.run(transaction, rows.lines.rows[i]);
-        transaction->commit(&status);
+            transaction = session.begin();
+            master.run(transaction, rows.masters.rows[i]);
+            line.run(transaction, rows.lines.rows[i]);
+            transaction->commit(&status);
 
-        transaction = session.begin();
-        receipt.run(transaction, rows.receipts.rows[i]);
-        transaction->commit(&status);
-    }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+            transaction = session.begin();
+            receipt.run(transaction, rows.receipts.rows[i]);
+            transaction->commit(&status);
+        }
+    });
 }

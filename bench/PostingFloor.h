@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 /// What a finished posting wrote, customer by customer in posting order:
@@ -29,6 +30,8 @@ PostedRows postedRows(testing_support::TestDatabase& db);
 /// (host/port:path) names: exactly those rows, every statement prepared
 /// once, and nothing but the commits a posting must make (per customer the
 /// counter's transaction, the bill's transaction and the receipt's commit).
-/// Returns the seconds it took.
-double postingFloor(const QString& connection, const QString& user, const QString& password,
-                    const PostedRows& rows);
+/// The writing itself, apart from attaching and preparing, is what
+/// `measured` is handed to run.
+void postingFloor(const QString& connection, const QString& user, const QString& password,
+                  const PostedRows& rows,
+                  const std::function<void(const std::function<void()>& write)>& measured);

@@ -5,6 +5,8 @@
 #   bench.sh [all]                               numbering, connect and startup, as below
 #   bench.sh numbering [NUMBERS_PER_PROCESS]     bill numbers/s of 1, 2 and 4 workstations
 #   bench.sh posting [CUSTOMERS]                 "確定開帳" beside its floor (indexed), then the growth table
+#   bench.sh posting lan [CUSTOMERS [ONE_WAY_MS]] the same on loopback and through a relay that
+#                                                delays each packet (2000 customers, 0.25 ms one way)
 #   bench.sh growth [CUSTOMERS...]               posting time as customers grow (2000 5000 10000)
 #   bench.sh connect [ROUNDS]                    milliseconds of the after-connect work (50 rounds)
 #   bench.sh startup [CUSTOMERS [ROUNDS]]        start-up and peak memory beside isql-fb (100000, 5)
@@ -31,6 +33,27 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 run() {
     "$root/scripts/with-test-server.sh" "$build/bin/$1" "${@:2}"
 }
+
+# Runs posting_bench's LAN comparison beside the private server: a relay on
+# a free port (from 3151 up, clear of the servers' ports) that delays each
+# direction by ONE_WAY_MS, started when the server is up and stopped with it.
+# The relay is the team's latency-proxy.py beside the project (LATENCY_PROXY
+# names another).
+lan() {
+    local customers=${1:-2000} one_way_ms=${2:-0.25}
+    # shellcheck disable=SC2016 # expanded by the inner shell, beside the server
+    "$root/scripts/with-test-server.sh" bash -c '
+        set -euo pipefail
+        port=3151
+        while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+        python3 "$1" "$port" "${FB_TEST_SERVER#*/}" "$3" &
+        relay=$!
+        trap "kill $relay" EXIT
+        until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do sleep 0.1; done
+        echo "relay 127.0.0.1/$port: $3 ms one way"
+        "$4" lan "$2" "127.0.0.1/$port"
+    ' lan "${LATENCY_PROXY:-$root/../shared/tools/latency-proxy.py}" "$customers" "$one_way_ms" "$build/bin/posting_bench"
+}
 case "$mode" in
     all)
         for benchmark in numbering connect startup; do
@@ -39,5 +62,12 @@ case "$mode" in
         done
         ;;
     growth) run posting_bench growth "$@" ;;
+    posting)
+        if [ "${1:-}" = lan ]; then
+            lan "${@:2}"
+        else
+            run posting_bench "$@"
+        fi
+        ;;
     *) run "${mode}_bench" "$@" ;;
 esac
