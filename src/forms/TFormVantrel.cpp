@@ -2,6 +2,8 @@
 
 #include "datamod/TSimpleDataMod.h"
 #include "forms/BillBuffers.h"
+#include "forms/OpeningTotals.h"
+#include "forms/TotalsLine.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/ErrorDisplay.h"
 
@@ -61,6 +63,7 @@ TFormVantrel::TFormVantrel(ui::MessageBoxes& messageBoxes, QWidget* parent)
     createPanels();
     createTopPanelControls();
     createGrid();
+    createTotalsLine();
     declareBillBuffers();
     if (const QScreen* display = screen())
         move(display->availableGeometry().center() - rect().center());
@@ -115,6 +118,13 @@ void TFormVantrel::createGrid() {
     layout->addWidget(DBGrid1);
 }
 
+void TFormVantrel::createTotalsLine() {
+    totalsLine_ = new TotalsLine(Panel3);
+    auto* layout = new QVBoxLayout(Panel3);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(totalsLine_);
+}
+
 void TFormVantrel::declareBillBuffers() {
     CDS_DataMaster.setObjectName(QStringLiteral("CDS_DataMaster"));
     CDS_DataMaster.setFieldDefs(masterBufferFields());
@@ -140,8 +150,10 @@ void TFormVantrel::showEvent(QShowEvent* event) {
 void TFormVantrel::FormShow() {
     DateTimePicker1->setDateTime(QDateTime::currentDateTime());
     ClientDataSet1.close();
+    totalsLine_->clear();
     ClientDataSet1.setCommandText(QLatin1String(customerListSql));
     ClientDataSet1.open();
+    totalsLine_->setTotals(openingTotals(ClientDataSet1));
 
     const QStringList titles = {QStringLiteral("客戶代號"), QStringLiteral("客戶名稱"),
                                 QStringLiteral("期初未收"), QStringLiteral("期初預收")};
