@@ -6,6 +6,7 @@
 #include "forms/TotalsLine.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/ErrorDisplay.h"
+#include "ui/ProgramLanguage.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -57,7 +58,7 @@ QToolButton* speedButton(QWidget* parent, const QString& caption, QStyle::Standa
 TFormVantrel::TFormVantrel(ui::MessageBoxes& messageBoxes, QWidget* parent)
     : QWidget(parent)
     , messageBoxes_(messageBoxes) {
-    setWindowTitle(QStringLiteral("客戶期初帳款開帳作業"));
+    setWindowTitle(ui::programName());
     setFont(windowFont());
     resize(590, 433);
     createPanels();
