@@ -9,6 +9,7 @@
 #include "forms/TotalsLine.h"
 #include "ui/DataSetTableModel.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -142,11 +143,13 @@ TEST_P(TotalsLineUnderTheGrid, AddsUpTheListAsLoadedWithoutWideningTheWindow) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text(), QString::fromUtf8(GetParam().line));
     EXPECT_EQ(line->toolTip(), line->text());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // as the loop would
     for (const QLabel* label : line->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
         const bool figure = !label->text().isEmpty() && label->text().front().isDigit();
         EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask,
-                  figure ? Qt::AlignRight : Qt::AlignLeft)
-            << label->text().toStdString();
+                  figure ? Qt::AlignRight : Qt::AlignLeft);
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "cut short";
     }
     EXPECT_EQ(form.size(), QSize(590, 433));
     EXPECT_LE(form.minimumSizeHint().width(), 590);
