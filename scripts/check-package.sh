@@ -35,7 +35,7 @@ dpkg-deb -e "$package" "$scratch/control"
 [ "$(cat "$scratch/control/conffiles")" = /etc/opt/opening-balance/opening-balance.ini ] \
     || fail "the installation settings are not the package's only conffile"
 depends=$(dpkg-deb -f "$package" Depends)
-for dependency in libfbclient2 libqt6widgets6 qt6-qpa-plugins fonts-arphic-uming; do
+for dependency in libfbclient2 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming; do
     grep -q "$dependency" <<<"$depends" || fail "the package does not depend on $dependency"
 done
 grep -q '^Name=客戶期初帳款開帳作業$' "$root/packaging/opening-balance.desktop" \

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config            # compiler and build
     qt6-base-dev                                # Qt 6 Widgets and Core
+    qt6-translations-l10n                       # Qt's own texts in Traditional Chinese
     libfbclient2 firebird-dev                   # Firebird client library and headers
     firebird3.0-server firebird3.0-utils        # server and embedded engine, isql-fb
     googletest libgtest-dev libbenchmark-dev    # tests and benchmarks

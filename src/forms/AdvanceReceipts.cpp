@@ -2,6 +2,7 @@
 // numbered "0" + base date + the customer's position in the list.
 
 #include "datamod/TSimpleDataMod.h"
+#include "forms/OpeningTotals.h"
 #include "forms/TFormVantrel.h"
 #include "sql/DatabaseError.h"
 #include "sql/InsertStatement.h"
@@ -61,7 +62,7 @@ void TFormVantrel::refuseTakenReceiptNumber(const QString& number, const Value& 
 
 bool TFormVantrel::writeAdvanceReceipt(int position) {
     const Value advance = ClientDataSet1.value(QStringLiteral("BEFORE_ADVPAY"));
-    if (!(advance.asNumber(0) > 0))
+    if (!qualifies(advance))
         return false;
     const Value customer = ClientDataSet1.value(QStringLiteral("CORP_ID"));
     if (hasOpeningReceipt(customer))

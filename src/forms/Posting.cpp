@@ -4,6 +4,7 @@
 
 #include "datamod/PostingLock.h"
 #include "datamod/TSimpleDataMod.h"
+#include "forms/OpeningTotals.h"
 #include "forms/PostingProgress.h"
 #include "forms/PostingStopped.h"
 #include "forms/PostingSummary.h"
@@ -27,11 +28,6 @@ const QString openingFlag = QStringLiteral("0");
 
 // A clerk's Cancel while a bill number waits for another workstation's lock.
 struct CancelledWhileWaiting {};
-
-// The amount test: the amount's text read as a number is above zero.
-bool qualifies(const Value& amount) {
-    return amount.asNumber(0) > 0;
-}
 
 } // namespace
 
@@ -285,7 +281,7 @@ void TFormVantrel::fillOpeningLine() {
     const auto set = [this](const char* field, const Value& value) {
         CDS_DataSub.setValue(QLatin1String(field), value);
     };
-    const Value amount = ClientDataSet1.value(QStringLiteral("BEFORE_NOTPAY")).asNumber(0);
+    const Value amount = openingAmount(ClientDataSet1.value(QStringLiteral("BEFORE_NOTPAY")));
     set("MASTERBILLID", master("MASTERBILLID"));
     set("KEYINTIME", QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss zzz")));
     for (const char* field : {"TAX_FLAG", "BILL_DATE", "ACC_DATE", "STOCK_ID", "FLAG"})

@@ -2,8 +2,11 @@
 
 #include "datamod/TSimpleDataMod.h"
 #include "forms/BillBuffers.h"
+#include "forms/OpeningTotals.h"
+#include "forms/TotalsLine.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/ErrorDisplay.h"
+#include "ui/ProgramLanguage.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -55,12 +58,13 @@ QToolButton* speedButton(QWidget* parent, const QString& caption, QStyle::Standa
 TFormVantrel::TFormVantrel(ui::MessageBoxes& messageBoxes, QWidget* parent)
     : QWidget(parent)
     , messageBoxes_(messageBoxes) {
-    setWindowTitle(QStringLiteral("客戶期初帳款開帳作業"));
+    setWindowTitle(ui::programName());
     setFont(windowFont());
     resize(590, 433);
     createPanels();
     createTopPanelControls();
     createGrid();
+    createTotalsLine();
     declareBillBuffers();
     if (const QScreen* display = screen())
         move(display->availableGeometry().center() - rect().center());
@@ -115,6 +119,13 @@ void TFormVantrel::createGrid() {
     layout->addWidget(DBGrid1);
 }
 
+void TFormVantrel::createTotalsLine() {
+    totalsLine_ = new TotalsLine(Panel3);
+    auto* layout = new QVBoxLayout(Panel3);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(totalsLine_);
+}
+
 void TFormVantrel::declareBillBuffers() {
     CDS_DataMaster.setObjectName(QStringLiteral("CDS_DataMaster"));
     CDS_DataMaster.setFieldDefs(masterBufferFields());
@@ -140,8 +151,10 @@ void TFormVantrel::showEvent(QShowEvent* event) {
 void TFormVantrel::FormShow() {
     DateTimePicker1->setDateTime(QDateTime::currentDateTime());
     ClientDataSet1.close();
+    totalsLine_->clear();
     ClientDataSet1.setCommandText(QLatin1String(customerListSql));
     ClientDataSet1.open();
+    totalsLine_->setTotals(openingTotals(ClientDataSet1));
 
     const QStringList titles = {QStringLiteral("客戶代號"), QStringLiteral("客戶名稱"),
                                 QStringLiteral("期初未收"), QStringLiteral("期初預收")};

@@ -12,6 +12,7 @@ class QLabel;
 class QTableView;
 class QToolButton;
 class PostingProgress;
+class TotalsLine;
 class TSimpleDataMod;
 struct PostingSummary;
 
@@ -33,7 +34,8 @@ public:
     /// connection; done once the data module exists, before the first show.
     void bindDataModule(TSimpleDataMod& dataModule);
 
-    /// Show event: today's date, the customer list and the grid's columns.
+    /// Show event: today's date, the customer list, the grid's columns and
+    /// the list's totals under it.
     void FormShow();
     /// "確定開帳": posts the customers' opening balances as opening sales
     /// bills and advance receipts, after removing an earlier posting's
@@ -107,10 +109,12 @@ private:
     void createPanels();
     void createTopPanelControls();
     void createGrid();
+    void createTotalsLine();
     void declareBillBuffers();
 
     ui::MessageBoxes& messageBoxes_;
     TSimpleDataMod* dataModule_ = nullptr;
+    TotalsLine* totalsLine_ = nullptr;
     PostingProgress* runningPosting_ = nullptr;
     bool closeRequested_ = false;
 };

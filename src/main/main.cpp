@@ -6,6 +6,7 @@
 #include "datamod/TSimpleDataMod.h"
 #include "forms/TFormVantrel.h"
 #include "sql/ClientLibrary.h"
+#include "ui/ProgramLanguage.h"
 #include "ui/QtMessageBoxes.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int, char* argv[]) {
     TerminationSignals terminationSignals;
     int qtArgc = 1; // the program takes no options, Qt's included
     QApplication application(qtArgc, argv);
+    ui::setUpApplication(application);
     ui::QtMessageBoxes messageBoxes;
     int result = 0;
     {

@@ -12,6 +12,7 @@
 #include "forms/TFormVantrel.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
+#include "ui/ProgramLanguage.h"
 #include "ui/QtMessageBoxes.h"
 
 #include <QDateEdit>
@@ -117,6 +118,38 @@ TEST_F(ClerkWorkstation, StartsWithoutABoxIsTurnedAwayWhileAnotherPostsAndThenPo
                      ->toInt());
 }
 
+// Qt's own words in the boxes read in Chinese beside the program's own texts
+// and captions, which stay as given; Alt+Y still answers Yes. A box without a
+// caption of its own carries the program's name.
+TEST_F(ClerkWorkstation, QtsOwnWordsReadInChineseBesideTheProgramsOwn) {
+    addCustomers(2, {2}); // a refused bill gives the completion box its details
+    ClerkAtTheScreen person(300);
+    ClerkProgram(folder).form.SpeedButton1->click();
+    person.answerNextQuestion(true);
+    ClerkProgram(folder).form.SpeedButton1->click();
+
+    ASSERT_EQ(person.read.size(), 5u);
+    const QString ok = QStringLiteral("確定");
+    for (const int refusal : {0, 3}) {
+        SCOPED_TRACE(refusal);
+        EXPECT_EQ(person.read[refusal].text, refused);
+        EXPECT_EQ(person.read[refusal].buttons, QStringList({ok}));
+    }
+    for (const int completion : {1, 4}) {
+        SCOPED_TRACE(completion);
+        EXPECT_EQ(person.read[completion].title, ui::programName());
+        EXPECT_EQ(person.read[completion].text, done);
+        EXPECT_EQ(person.read[completion].buttons,
+                  QStringList({ok, QStringLiteral("顯示詳情...")}));
+    }
+    const ClerkAtTheScreen::Box& question = person.read[2];
+    EXPECT_EQ(question.title, QStringLiteral("Confirm"));
+    EXPECT_EQ(question.text, QStringLiteral("期初開帳已執行確定重新開帳 ?"));
+    EXPECT_EQ(question.buttons, QStringList({QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}));
+    EXPECT_EQ(question.yesKey, QStringLiteral("Alt+Y"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_MASTER"), (Rows{{QStringLiteral("1")}}));
+}
+
 // A refused bill's box comes up before the progress dialog would (the
 // second customer) and again while the dialog shows (near the end): each is
 // on top, read and answered, and the run goes on to its completion box.
@@ -164,6 +197,8 @@ TEST_F(ClerkWorkstation, WhileABillNumberWaitsTheClerkCancelsAndNothingIsWritten
     EXPECT_EQ(kindsAndTexts(person),
               (std::vector<QString>{QStringLiteral("information:開帳已取消：已處理 0 / 3 位客戶。\n"
                                                    "這次開帳沒有寫入任何單據。")}));
+    ASSERT_EQ(person.read.size(), 1u);
+    EXPECT_EQ(person.read[0].title, ui::programName());
     EXPECT_TRUE(rows("SELECT MASTERBILLID FROM CUSTSALE_MASTER").empty());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM")), QStringLiteral("5"));
 }

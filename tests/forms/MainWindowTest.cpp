@@ -6,11 +6,14 @@
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/TFormVantrel.h"
+#include "forms/TotalsLine.h"
 #include "ui/DataSetTableModel.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -111,6 +114,78 @@ TEST_F(MainWindow, LaysOutTheTopPanelAndShowsToday) {
     EXPECT_EQ(form.SpeedButton2->geometry(), QRect(453, 5, 95, 29));
     EXPECT_EQ(form.font().pixelSize(), 15);
     EXPECT_EQ(form.font().families().first(), QStringLiteral("新細明體"));
+}
+
+struct TotalsCase {
+    const char* name;
+    const char* accounts; ///< CUSTOMER_ACCOUNTS rows of C01 to C05
+    const char* line;
+};
+
+// Under a desktop locale that writes decimal commas, which the figures ignore.
+class TotalsLineUnderTheGrid : public MainWindow, public ::testing::WithParamInterface<TotalsCase> {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(TotalsLineUnderTheGrid, AddsUpTheListAsLoadedWithoutWideningTheWindow) {
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('C01');\n"
+                                "INSERT INTO CUSTOMER (CORP_ID) VALUES ('C02');\n"
+                                "INSERT INTO CUSTOMER (CORP_ID) VALUES ('C03');\n"
+                                "INSERT INTO CUSTOMER (CORP_ID) VALUES ('C04');\n"
+                                "INSERT INTO CUSTOMER (CORP_ID) VALUES ('C05');\n") +
+                 QString::fromUtf8(GetParam().accounts));
+    showWindow();
+    ASSERT_TRUE(boxes.shown().empty());
+
+    const auto* line = form.Panel3->findChild<TotalsLine*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QString::fromUtf8(GetParam().line));
+    EXPECT_EQ(line->toolTip(), line->text());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // as the loop would
+    for (const QLabel* label : line->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        const bool figure = !label->text().isEmpty() && label->text().front().isDigit();
+        EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask,
+                  figure ? Qt::AlignRight : Qt::AlignLeft);
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "cut short";
+    }
+    EXPECT_EQ(form.size(), QSize(590, 433));
+    EXPECT_LE(form.minimumSizeHint().width(), 590);
+    EXPECT_EQ(form.Panel3->height(), 33);
+    EXPECT_EQ(form.SpeedButton1->geometry(), QRect(352, 6, 95, 29));
+}
+
+const TotalsCase totalsCases[] = {
+    {"NoAccounts", "", "客戶 5　期初未收 0　期初預收 0　銷貨單 0　預收單 0"},
+    {"OnlyAmountsAboveZeroCount",
+     "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 125000, 0.5);\n"
+     "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', -1200, NULL);\n"
+     "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C04', 0.1, 0.2);\n"
+     "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C05', 0.2, 0);\n",
+     "客戶 5　期初未收 125000.3　期初預收 0.7　銷貨單 3　預收單 2"},
+    {"FiguresTooWideForTheLine",
+     "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 98765432109.87, 1e20);\n"
+     "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', 12345678901.23, 0.000123456789);\n",
+     "客戶 5　期初未收 111111111011.1　期初預收 1E20　銷貨單 2　預收單 2"},
+};
+INSTANTIATE_TEST_SUITE_P(Lists, TotalsLineUnderTheGrid, ::testing::ValuesIn(totalsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, TotalsLineIsBlankWhileTheListCannotBeRead) {
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('C01');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 10, 0);\n"));
+    showWindow();
+    const auto* line = form.Panel3->findChild<TotalsLine*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("客戶 1　期初未收 10　期初預收 0　銷貨單 1　預收單 0"));
+
+    form.hide();
+    db.execute(QStringLiteral("INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 20, 0)"));
+    form.show();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(line->text(), QStringLiteral("客戶 　期初未收 　期初預收 　銷貨單 　預收單 "));
 }
 
 TEST_F(MainWindow, PickerIsSetToTodayAtEveryShow) {

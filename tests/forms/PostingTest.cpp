@@ -6,10 +6,12 @@
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/TFormVantrel.h"
+#include "forms/TotalsLine.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
 
 #include <QDateEdit>
+#include <QFrame>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTimer>
@@ -137,7 +139,14 @@ TEST_F(Posting, EveryKindOfAmountGivesItsBillsAndReceipts) {
         "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C13', NULL, 500);\n"
         "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C14', 10, 20);\n"));
     Program program(folder);
+    // The line under the grid tells beforehand what the posting writes.
+    EXPECT_EQ(program.form.Panel3->findChild<TotalsLine*>()->text(),
+              QStringLiteral("客戶 14　期初未收 8244.501　期初預收 820.25　銷貨單 10　預收單 3"));
     program.post();
+    EXPECT_EQ(rows("SELECT COUNT(*), CAST(SUM(AMT) AS DECIMAL(18, 3)) FROM CUSTSALE_DETAIL"),
+              (Rows{{QStringLiteral("10"), QStringLiteral("8244.501")}}));
+    EXPECT_EQ(rows("SELECT COUNT(*), CAST(SUM(CASH_AMT) AS DECIMAL(18, 2)) FROM REC_MASTER"),
+              (Rows{{QStringLiteral("3"), QStringLiteral("820.25")}}));
 
     EXPECT_EQ(program.shown(), std::vector<QString>{QStringLiteral("information:") + done});
     // C13 got a receipt only: it is no customer without documents.

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -25,6 +26,21 @@ QString kindOf(const QMessageBox& box) {
     default:
         return QStringLiteral("information");
     }
+}
+
+// "Show Details..." included, which is no standard button of the box.
+QStringList buttonTexts(const QMessageBox& box) {
+    QStringList texts;
+    if (const auto* row = box.findChild<QDialogButtonBox*>()) {
+        for (const QAbstractButton* button : row->buttons())
+            texts.append(button->text());
+    }
+    return texts;
+}
+
+QString yesKey(const QMessageBox& box) {
+    const QAbstractButton* yes = box.button(QMessageBox::Yes);
+    return yes ? yes->shortcut().toString(QKeySequence::PortableText) : QString();
 }
 
 template <class Dialog> bool isShowing() {
@@ -64,7 +80,7 @@ void ClerkAtTheScreen::answerBox(QWidget* top) {
         return;
     auto& box = static_cast<QMessageBox&>(*top);
     read.push_back({kindOf(box), box.windowTitle(), box.text(), box.informativeText(),
-                    isShowing<QProgressDialog>()});
+                    isShowing<QProgressDialog>(), buttonTexts(box), yesKey(box)});
     QAbstractButton* button = box.button(QMessageBox::Ok);
     if (box.button(QMessageBox::Yes)) {
         const bool yes = !answers_.empty() && answers_.front();

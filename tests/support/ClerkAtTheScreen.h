@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <deque>
 #include <optional>
@@ -27,6 +28,8 @@ public:
         QString text;
         QString informative;
         bool progressBeneath; ///< the progress dialog was showing under the box
+        QStringList buttons;  ///< the buttons' texts as shown, left to right
+        QString yesKey;       ///< the keys that answer Yes, when the box asks
     };
 
     explicit ClerkAtTheScreen(int readMilliseconds = 1500);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "sql/Value.h"
+
+namespace dataset {
+class ClientDataSet;
+}
+
+/// An opening amount as the posting takes it: the value's text read as a
+/// number, 0 when empty or unreadable.
+double openingAmount(const sql::Value& amount);
+/// True when the posting writes a document for this amount: above zero.
+bool qualifies(const sql::Value& amount);
+
+/// What the customer list as loaded adds up to, counted the way a posting
+/// would count it.
+struct OpeningTotals {
+    int customers = 0;
+    double receivable = 0; ///< qualifying BEFORE_NOTPAY amounts
+    double advance = 0;    ///< qualifying BEFORE_ADVPAY amounts
+    int bills = 0;         ///< one per qualifying receivable
+    int receipts = 0;      ///< one per qualifying advance
+};
+
+/// The totals of a customer list, in one pass over its rows. Customers that
+/// already have an opening receipt count too: the posting only learns that
+/// from the database, after asking.
+OpeningTotals openingTotals(const dataset::ClientDataSet& customers);

@@ -1,0 +1,59 @@
+#include "forms/TotalsLine.h"
+
+#include "forms/OpeningTotals.h"
+#include "sql/NumberText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+TotalsLine::TotalsLine(QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(4);
+    // The line keeps to the right, under the grid's amount columns.
+    layout->addStretch(1);
+    for (const char* caption : {"客戶", "期初未收", "期初預收", "銷貨單", "預收單"})
+        addField(QString::fromUtf8(caption));
+}
+
+// A figure takes the width its text needs while the line has room; a line
+// too narrow for every figure shrinks them rather than widen the window, and
+// keeps the whole line in its tool tip. No figure stretches: a stretching
+// label would be sized by its share, not its text, and cut short.
+void TotalsLine::addField(const QString& caption) {
+    auto* layout = static_cast<QHBoxLayout*>(this->layout());
+    if (!captions_.isEmpty())
+        layout->addSpacing(12);
+    auto* captionLabel = new QLabel(caption, this);
+    auto* figure = new QLabel(this);
+    figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    figure->setMinimumWidth(1);
+    layout->addWidget(captionLabel);
+    layout->addWidget(figure);
+    captions_.append(captionLabel);
+    figures_.append(figure);
+}
+
+void TotalsLine::setTotals(const OpeningTotals& totals) {
+    showFigures({QString::number(totals.customers), sql::formatGeneral(totals.receivable),
+                 sql::formatGeneral(totals.advance), QString::number(totals.bills),
+                 QString::number(totals.receipts)});
+}
+
+void TotalsLine::clear() {
+    showFigures(QStringList(captions_.size(), QString()));
+}
+
+void TotalsLine::showFigures(const QStringList& figures) {
+    for (qsizetype i = 0; i < figures_.size(); ++i)
+        figures_[i]->setText(figures[i]);
+    setToolTip(text());
+}
+
+QString TotalsLine::text() const {
+    QStringList parts;
+    for (qsizetype i = 0; i < captions_.size(); ++i)
+        parts << captions_[i]->text() + u' ' + figures_[i]->text();
+    return parts.join(QStringLiteral("　"));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+namespace ui {
+
+/// The program's name as its desktop entry and its window show it.
+QString programName();
+
+/// Names the application after the program, so that boxes without a title
+/// of their own carry that name, and loads Qt's own Traditional-Chinese
+/// texts for what Qt writes itself (standard buttons, "Show Details...").
+/// Texts the program gives are untranslated and stay as given. Without the
+/// translations installed Qt's texts stay English.
+void setUpApplication(QApplication& application);
+
+} // namespace ui
