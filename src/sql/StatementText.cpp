@@ -56,6 +56,11 @@ StatementText StatementText::parse(const QString& text, Origin origin) {
     result.origin = origin;
     result.positional.reserve(text.size());
     QString previousWord;
+    // An EXECUTE BLOCK's body, after the AS that ends its parameter lists,
+    // is PSQL, where ":NAME" is one of the block's own variables.
+    bool executeBlock = false;
+    bool blockBody = false;
+    int depth = 0;
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
@@ -68,7 +73,7 @@ StatementText StatementText::parse(const QString& text, Origin origin) {
         } else if ((c == u'-' || c == u'/') && i + 1 < text.size() &&
                    text[i + 1] == (c == u'-' ? u'-' : u'*')) {
             next = skipComment(text, i);
-        } else if (c == u':' && i + 1 < text.size() && isNameStart(text[i + 1])) {
+        } else if (c == u':' && !blockBody && i + 1 < text.size() && isNameStart(text[i + 1])) {
             const qsizetype end = wordEnd(text, i + 1);
             result.parameterNames.append(text.mid(i + 1, end - i - 1).toUpper());
             result.positional += u'?';
@@ -79,9 +84,16 @@ StatementText StatementText::parse(const QString& text, Origin origin) {
             const QString word = text.mid(i, next - i).toUpper();
             if (result.firstWord.isEmpty())
                 result.firstWord = word;
+            executeBlock = executeBlock || (previousWord == u"EXECUTE" && word == u"BLOCK" &&
+                                            result.firstWord == u"EXECUTE");
+            blockBody = blockBody || (executeBlock && depth == 0 && word == u"AS");
             result.locksRows = result.locksRows || (previousWord == u"WITH" && word == u"LOCK");
             result.readsMonitoring = result.readsMonitoring || word.startsWith(monitoringPrefix);
             previousWord = word;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
         }
         result.positional += QStringView(text).mid(i, next - i);
         i = next;

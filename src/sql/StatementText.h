@@ -11,7 +11,8 @@ namespace sql {
 enum class Origin { Program, Caller };
 
 /// A statement text with its named parameters (":NAME" outside quotes and
-/// comments) turned into positional markers for the server, and the words
+/// comments, and before the body of an EXECUTE BLOCK, whose ":NAME"s are the
+/// block's variables) turned into positional markers for the server, and the words
 /// that the server's description of a statement does not tell.
 struct StatementText {
     QString positional;           ///< the text with each ":NAME" replaced by "?"

@@ -26,6 +26,15 @@ TEST(StatementText, FindsNamesOnlyOutsideQuotesAndComments) {
         {"A = :LAST_ID$2", "A = ?", {"LAST_ID$2"}},
         {"A = ':unterminated", "A = ':unterminated", {}},
         {"A = :1 + 2", "A = :1 + 2", {}},
+        {"EXECUTE BLOCK (N VARCHAR(20) = :NUMBER, F CHAR(1) = :FLAG) RETURNS (L INTEGER) AS "
+         "BEGIN SELECT L FROM T WHERE N = :N AND F = :F INTO :L; END",
+         "EXECUTE BLOCK (N VARCHAR(20) = ?, F CHAR(1) = ?) RETURNS (L INTEGER) AS "
+         "BEGIN SELECT L FROM T WHERE N = :N AND F = :F INTO :L; END",
+         {"NUMBER", "FLAG"}},
+        {"execute block as declare i integer = 1; begin i = :i; end",
+         "execute block as declare i integer = 1; begin i = :i; end",
+         {}},
+        {"SELECT A AS B FROM T WHERE C = :BLOCK", "SELECT A AS B FROM T WHERE C = ?", {"BLOCK"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
