@@ -96,19 +96,24 @@ void TFormVantrel::storeBill() {
     transaction.commit();
 }
 
+// The three deletes of whatever is stored under the number, as one statement:
+// one round trip where three would wait each for its answer. Each delete
+// compares the number as its own table's column holds it.
 void TFormVantrel::deleteStoredBill() {
-    const Value number = CDS_DataMaster.value(QStringLiteral("MASTERBILLID")).asText();
     sql::SQLQuery& query = dataModule_->SQLQueryD;
-    const auto forThisBill = [&](const QString& statement) {
-        query.setSql(statement);
-        query.setParam(QStringLiteral("MASTERBILLID"), number);
-    };
-    forThisBill(QStringLiteral("DELETE FROM CUSTSALE_MASTER WHERE MASTERBILLID = :MASTERBILLID"));
-    query.execSql();
-    forThisBill(QStringLiteral("DELETE FROM CUSTSALE_DETAIL WHERE MASTERBILLID = :MASTERBILLID"));
-    query.execSql();
-    forThisBill(QStringLiteral(
-        "DELETE FROM PROD_CHGDATA WHERE MASTERBILLID = :MASTERBILLID AND FLAG_ID = :FLAG_ID"));
+    query.setSql(QStringLiteral(
+        "EXECUTE BLOCK ("
+        "MASTER_ID TYPE OF COLUMN CUSTSALE_MASTER.MASTERBILLID = :MASTERBILLID, "
+        "LINE_ID TYPE OF COLUMN CUSTSALE_DETAIL.MASTERBILLID = :MASTERBILLID, "
+        "CHANGE_ID TYPE OF COLUMN PROD_CHGDATA.MASTERBILLID = :MASTERBILLID, "
+        "CHANGE_FLAG TYPE OF COLUMN PROD_CHGDATA.FLAG_ID = :FLAG_ID) AS "
+        "BEGIN "
+        "DELETE FROM CUSTSALE_MASTER WHERE MASTERBILLID = :MASTER_ID; "
+        "DELETE FROM CUSTSALE_DETAIL WHERE MASTERBILLID = :LINE_ID; "
+        "DELETE FROM PROD_CHGDATA WHERE MASTERBILLID = :CHANGE_ID AND FLAG_ID = :CHANGE_FLAG; "
+        "END"));
+    query.setParam(QStringLiteral("MASTERBILLID"),
+                   CDS_DataMaster.value(QStringLiteral("MASTERBILLID")).asText());
     query.setParam(QStringLiteral("FLAG_ID"),
                    CDS_DataMaster.value(QStringLiteral("FLAG_ID")).asText());
     query.execSql();
