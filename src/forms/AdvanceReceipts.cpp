@@ -35,29 +35,36 @@ QString TFormVantrel::receiptNumber(int position) const {
            QString::asprintf("%.4d", position);
 }
 
-bool TFormVantrel::hasOpeningReceipt(const Value& customer) {
-    SQLQuery1.setSql(
-        QStringLiteral("SELECT BILL_DATE FROM REC_MASTER "
-                       "WHERE CUST_CORP_ID = :CUST_CORP_ID AND MASTERBILLID LIKE '0%'"));
+// Both tests of a receipt in one read, one round trip where two would each
+// wait for the answer: whether the customer has an opening receipt already (its
+// first one holds a bill date), and whether the customer's number is held.
+void TFormVantrel::readReceiptTests(const QString& number, const Value& customer) {
+    SQLQuery1.setSql(QStringLiteral(
+        "SELECT (SELECT FIRST 1 BILL_DATE FROM REC_MASTER "
+        "WHERE CUST_CORP_ID = :CUST_CORP_ID AND MASTERBILLID LIKE '0%') AS OPENING_DATE, "
+        "IIF(EXISTS(SELECT 1 FROM REC_MASTER WHERE MASTERBILLID = :MASTERBILLID), 1, 0) AS TAKEN, "
+        "(SELECT FIRST 1 CUST_CORP_ID FROM REC_MASTER WHERE MASTERBILLID = :HELD_NUMBER) "
+        "AS HOLDER FROM RDB$DATABASE"));
     SQLQuery1.setParam(QStringLiteral("CUST_CORP_ID"), customer);
+    SQLQuery1.setParam(QStringLiteral("MASTERBILLID"), number);
+    SQLQuery1.setParam(QStringLiteral("HELD_NUMBER"), number);
     SQLQuery1.open();
-    return !SQLQuery1.fieldByName(QStringLiteral("BILL_DATE")).asText().isEmpty();
+}
+
+bool TFormVantrel::hasOpeningReceipt() const {
+    return !SQLQuery1.fieldByName(QStringLiteral("OPENING_DATE")).asText().isEmpty();
 }
 
 // A number is a customer's position in today's list; customers added since an
 // earlier posting that left its receipts shift the positions, so a number may
 // belong to another customer's receipt already. One number, one receipt.
-void TFormVantrel::refuseTakenReceiptNumber(const QString& number, const Value& customer) {
-    SQLQuery1.setSql(
-        QStringLiteral("SELECT CUST_CORP_ID FROM REC_MASTER WHERE MASTERBILLID = :MASTERBILLID"));
-    SQLQuery1.setParam(QStringLiteral("MASTERBILLID"), number);
-    SQLQuery1.open();
-    if (SQLQuery1.isEmpty())
+void TFormVantrel::refuseTakenReceiptNumber(const QString& number, const Value& customer) const {
+    if (SQLQuery1.fieldByName(QStringLiteral("TAKEN")).asWholeNumber(0) == 0)
         return;
-    throw sql::DatabaseError(
-        QStringLiteral("預收單號 %1 已屬於客戶 %2，客戶 %3 的期初預收未開立。")
-            .arg(number, SQLQuery1.fieldByName(QStringLiteral("CUST_CORP_ID")).asText(),
-                 customer.asText()));
+    throw sql::DatabaseError(QStringLiteral("預收單號 %1 已屬於客戶 %2，客戶 %3 的期初預收未開立。")
+                                 .arg(number,
+                                      SQLQuery1.fieldByName(QStringLiteral("HOLDER")).asText(),
+                                      customer.asText()));
 }
 
 bool TFormVantrel::writeAdvanceReceipt(int position) {
@@ -65,9 +72,10 @@ bool TFormVantrel::writeAdvanceReceipt(int position) {
     if (!qualifies(advance))
         return false;
     const Value customer = ClientDataSet1.value(QStringLiteral("CORP_ID"));
-    if (hasOpeningReceipt(customer))
-        return false;
     const QString number = receiptNumber(position);
+    readReceiptTests(number, customer);
+    if (hasOpeningReceipt())
+        return false;
     refuseTakenReceiptNumber(number, customer);
 
     const QString date = baseDateText();

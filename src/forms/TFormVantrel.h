@@ -102,8 +102,9 @@ private:
     void deleteStoredBill();
 
     bool writeAdvanceReceipt(int position);
-    bool hasOpeningReceipt(const sql::Value& customer);
-    void refuseTakenReceiptNumber(const QString& number, const sql::Value& customer);
+    void readReceiptTests(const QString& number, const sql::Value& customer);
+    bool hasOpeningReceipt() const;
+    void refuseTakenReceiptNumber(const QString& number, const sql::Value& customer) const;
     QString receiptNumber(int position) const;
 
     void createPanels();
