@@ -726,6 +726,22 @@ TEST_F(LongerRun, CancelledAfterTwoCustomersItKeepsExactlyTheirDocuments) {
     EXPECT_TRUE(program.form.isVisible());
 }
 
+// The clerk presses Cancel while the last customer's refused bill is being
+// reported: every customer is done by then, so the run has completed.
+TEST_F(LongerRun, ACancelDuringTheLastCustomerLeavesACompletedRun) {
+    db.execute(QStringLiteral("UPDATE CUSTOMER SET TAX_FLAG = '12' WHERE CORP_ID = 'C06'"));
+    db.execute(QStringLiteral("INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C06', 100, NULL)"));
+    Program program(folder);
+    program.boxes.whileAWarningShows = [&] {
+        if (program.boxes.shown().size() == 2)
+            program.form.findChild<QProgressDialog*>()->cancel();
+    };
+    program.post();
+    EXPECT_EQ(program.shown(), (std::vector<QString>{QStringLiteral("warning:資料存檔失敗..!"),
+                                                     QStringLiteral("warning:資料存檔失敗..!"),
+                                                     QStringLiteral("information:") + done}));
+}
+
 // Two workstations: two starts of the program, each on its own connection.
 TEST_F(LongerRun, AnotherWorkstationIsTurnedAwayWhileARunLastsAndPostsOnceItHasEnded) {
     const QString turnedAway = QStringLiteral("warning:另一工作站正在執行期初開帳或異動期初帳款，"

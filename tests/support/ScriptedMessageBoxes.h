@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -21,6 +22,8 @@ public:
     };
 
     void answerNext(bool yes) { answers_.push_back(yes); }
+    /// What the clerk does while a warning is open, before answering it.
+    std::function<void()> whileAWarningShows;
     const std::vector<Shown>& shown() const { return shown_; }
     void clear() { shown_.clear(); }
 
@@ -41,6 +44,8 @@ public:
     }
     void warning(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("warning"), caption, text});
+        if (whileAWarningShows)
+            whileAWarningShows();
     }
     void error(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("error"), caption, text});
