@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sql/SQLConnection.h"
+#include "sql/SQLQuery.h"
 
 /// One opening-balance posting at a time across every workstation of the
 /// database: a posting holds a protected-write reservation of the opening
@@ -15,7 +16,9 @@
 /// change made during the posting deserves. The reservation ends with the
 /// object, or with the connection when a workstation dies mid-run (at once
 /// when its process dies; when the machine vanishes, once the server's
-/// keepalive gives the connection up).
+/// keepalive gives the connection up). Where a database still holds the
+/// table that earlier versions reserved, OPENING_POSTING_LOCK, it is reserved
+/// as well.
 ///
 /// Firebird 3 reserves tables only in read-write transactions, and an active
 /// one keeps the database's oldest active transaction where it is: old record
@@ -34,5 +37,8 @@ public:
     bool acquire();
 
 private:
+    bool earlierLockTableExists();
+
     sql::SQLConnection connection_;
+    sql::SQLQuery catalogue_{&connection_};
 };

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 using testing_support::ProgramFolder;
@@ -763,23 +764,41 @@ TEST_F(LongerRun, AnotherWorkstationIsTurnedAwayWhileARunLastsAndPostsOnceItHasE
     EXPECT_EQ(writtenFor(), once);
 }
 
-// The lock is the opening balances' reservation: a change of them that
-// another window has not committed yet keeps the posting out as well.
-TEST_F(LongerRun, AnUncommittedChangeOfOpeningBalancesTurnsThePressAwayAndWritesNothing) {
-    sql::SQLConnection otherWindow;
-    otherWindow.params().setLines(db.connectionLines());
-    otherWindow.startTransaction();
-    sql::SQLQuery change(&otherWindow);
-    change.setSql(
-        QStringLiteral("UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 150 WHERE CORP_ID = 'C01'"));
-    change.execSql();
-    Program program(folder);
-    program.post();
-    EXPECT_EQ(program.shown().size(), 1u);
-    EXPECT_TRUE(program.shown().at(0).startsWith(QStringLiteral("warning:另一工作站")));
-    EXPECT_TRUE(program.form.SpeedButton1->isEnabled());
-    EXPECT_TRUE(writtenFor().empty());
-    otherWindow.rollback();
+// What else keeps a posting out: a change of the opening balances that
+// another window has not committed yet, and a workstation not yet upgraded,
+// which reserves the table that earlier versions used as their lock.
+TEST_F(LongerRun, AnUncommittedBalanceChangeOrANotYetUpgradedPostingTurnsThePressAway) {
+    db.execute(QStringLiteral("CREATE TABLE OPENING_POSTING_LOCK (LOCK_ID INTEGER)"));
+    struct Case {
+        const char* name;
+        std::function<void(sql::SQLConnection&)> hold;
+    };
+    const std::vector<Case> cases = {
+        {"a change of opening balances",
+         [](sql::SQLConnection& other) {
+             other.startTransaction();
+             sql::SQLQuery change(&other);
+             change.setSql(QStringLiteral(
+                 "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 150 WHERE CORP_ID = 'C01'"));
+             change.execSql();
+         }},
+        {"an earlier version's posting",
+         [](sql::SQLConnection& other) {
+             ASSERT_TRUE(other.tryStartTransaction({QStringLiteral("OPENING_POSTING_LOCK")}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql::SQLConnection other;
+        other.params().setLines(db.connectionLines());
+        c.hold(other);
+        Program program(folder);
+        program.post();
+        EXPECT_EQ(program.shown().size(), 1u);
+        EXPECT_TRUE(program.shown().at(0).startsWith(QStringLiteral("warning:另一工作站")));
+        EXPECT_TRUE(program.form.SpeedButton1->isEnabled());
+        EXPECT_TRUE(writtenFor().empty());
+    }
 }
 
 TEST_F(LongerRun, ClosingTheWindowStopsTheRunAfterTheCustomerAtHand) {
