@@ -134,7 +134,9 @@ std::int64_t TSimpleDataMod::drawWaitingBounded(const QString& sTable, const QSt
                                      sTable, sDate)
                        : drawCounter(SQLConnection1, SQLQuery1, SQL_ID, sTable, sDate);
         } catch (const sql::DatabaseError& error) {
-            if (!error.isLockWait())
+            // Without waiting on locks (waitonlocks False), a held counter is
+            // the caller's error at once.
+            if (!error.isLockWait() || !SQLConnection1.waitsOnLocks())
                 throw;
             if (waited.hasExpired(giveUpSeconds * 1000))
                 throw sql::DatabaseError(

@@ -75,6 +75,8 @@ void TFormVantrel::postEveryCustomer() {
         reportCancelledRun(*cancelledAfter, summary);
         return;
     }
+    if (closeRequested_) // a logout or terminate signal is not held up by a box
+        return;
     messageBoxes_.summary(QGuiApplication::applicationDisplayName(),
                           QStringLiteral("期初帳款開立完成..!"), summary.counts(),
                           summary.refusals());

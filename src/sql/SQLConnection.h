@@ -57,6 +57,9 @@ public:
     void open();
     void close();
     bool connected() const { return connected_; }
+    /// Whether transactions wait for another's lock (waitonlocks), as read
+    /// when the connection opened.
+    bool waitsOnLocks() const { return waitOnLocks_; }
 
     /// Starts the explicit transaction (read committed, record version, wait
     /// on locks); refused while one is open. Tables named in

@@ -176,6 +176,16 @@ TEST_F(HeldCounter, WhileTheSameDatesCounterIsHeldTheWaitHandlerRunsAndMayEndThe
     EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190007"));
 }
 
+TEST_F(HeldCounter, WithoutWaitingOnLocksTheSameDatesHeldCounterIsAnErrorAtOnce) {
+    hold("2011/02/19");
+    dataModule.SQLConnection1.params().setValue(QStringLiteral("waitonlocks"),
+                                                QStringLiteral("False"));
+    dataModule.setLockWaitHandler([this] { ++waits; });
+    EXPECT_THROW(next(QStringLiteral("2011/02/19")), sql::DatabaseError);
+    EXPECT_EQ(waits, 0);
+    EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
+}
+
 TEST_F(HeldCounter, AWaitThatOutlastsItsBoundGivesUpSayingWhatItWaitedFor) {
     hold("2011/02/19");
     dataModule.setLockWaitHandler([this] { ++waits; });
