@@ -6,6 +6,7 @@
 #include "ClerkAccount.h"
 #include "ClerkAtTheScreen.h"
 #include "ProgramFolder.h"
+#include "ProgramWindow.h"
 #include "TestDatabase.h"
 #include "datamod/PostingLock.h"
 #include "datamod/TSimpleDataMod.h"
@@ -33,19 +34,10 @@ using Rows = std::vector<TextRow>;
 const QString done = QStringLiteral("期初帳款開立完成..!");
 const QString refused = QStringLiteral("資料存檔失敗..!");
 
-/// One start of the program as the clerk, with Qt's own message boxes: the
-/// window shown with its list, the base date picked.
-struct ClerkProgram {
+/// One start of the program as the clerk, with Qt's own message boxes.
+struct ClerkProgram : testing_support::ProgramWindow<ui::QtMessageBoxes> {
     explicit ClerkProgram(const ProgramFolder& folder)
-        : dataModule(folder.path(), boxes) {
-        form.bindDataModule(dataModule);
-        form.show();
-        form.DateTimePicker1->setDate(QDate(2011, 2, 19));
-    }
-
-    ui::QtMessageBoxes boxes;
-    TFormVantrel form{boxes};
-    TSimpleDataMod dataModule;
+        : ProgramWindow(folder.path(), QDate(2011, 2, 19)) {}
 };
 
 class ClerkWorkstation : public ::testing::Test {

@@ -2,6 +2,7 @@
 // placeholder product and a second run, read back from the database.
 
 #include "ProgramFolder.h"
+#include "ProgramWindow.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
@@ -33,15 +34,10 @@ using Rows = std::vector<TextRow>;
 const QDate baseDate(2011, 2, 19);
 const QString done = QStringLiteral("期初帳款開立完成..!");
 
-/// One start of the program on the test database: the window shown with its
-/// customer list, the base date picked.
-struct Program {
+/// One start of the program on the test database, with scripted boxes.
+struct Program : testing_support::ProgramWindow<ScriptedMessageBoxes> {
     explicit Program(const ProgramFolder& folder)
-        : dataModule(folder.path(), boxes) {
-        form.bindDataModule(dataModule);
-        form.show();
-        form.DateTimePicker1->setDate(baseDate);
-    }
+        : ProgramWindow(folder.path(), baseDate) {}
     void post(std::initializer_list<bool> answers = {}) {
         for (bool yes : answers)
             boxes.answerNext(yes);
@@ -53,10 +49,6 @@ struct Program {
             texts.push_back(box.kind + u':' + box.text);
         return texts;
     }
-
-    ScriptedMessageBoxes boxes;
-    TFormVantrel form{boxes};
-    TSimpleDataMod dataModule;
 };
 
 // A column's expected text; the markers stand for values of the moment.

@@ -5,6 +5,7 @@
 // whole or absent, and a new start of the program posts every customer
 // exactly once.
 
+#include "ProgramWindow.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
@@ -89,22 +90,14 @@ private:
     QString password_ = QUuid::createUuid().toString(QUuid::Id128).left(20);
 };
 
-/// One start of the program: the window shown with its customer list.
-struct Program {
+/// One start of the program, with scripted boxes.
+struct Program : testing_support::ProgramWindow<ScriptedMessageBoxes> {
     explicit Program(const QString& folder)
-        : dataModule(folder, boxes) {
-        form.bindDataModule(dataModule);
-        form.show();
-        form.DateTimePicker1->setDate(baseDate);
-    }
+        : ProgramWindow(folder, baseDate) {}
     QString lastBox() const {
         return boxes.shown().empty() ? QString()
                                      : boxes.shown().back().kind + u':' + boxes.shown().back().text;
     }
-
-    ScriptedMessageBoxes boxes;
-    TFormVantrel form{boxes};
-    TSimpleDataMod dataModule;
 };
 
 // Acts once, from the event loop, when the progress dialog reaches a customer.
