@@ -1,5 +1,6 @@
 // Bill numbering: the next number of a date from a numbering table.
 
+#include "datamod/DocumentNumber.h"
 #include "datamod/Identifiers.h"
 #include "datamod/TSimpleDataMod.h"
 #include "sql/DatabaseError.h"
@@ -118,7 +119,7 @@ QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate
     // draw then runs on a connection of its own, in the same reserving
     // transaction.
     const std::int64_t counter = drawWaitingBounded(sTable, sDate);
-    return sFlag + dateDigits(sDate) + QString::asprintf("%.4lld", static_cast<long long>(counter));
+    return documentNumber(sFlag, dateDigits(sDate), counter);
 }
 
 // Each try waits a second at most for others' locks; between tries the lock

@@ -145,7 +145,8 @@ void ClientDataSet::fillFrom(sql::ResultSet result) {
         std::vector<FieldDef> fields;
         for (const sql::Column& column : result.columns)
             fields.push_back({column.name, column.kind,
-                              column.kind == FieldKind::Text ? column.length * 3 : column.length,
+                              column.kind == FieldKind::Text ? column.length * textWidthPerCharacter
+                                                             : column.length,
                               QString(), false});
         openWith(std::move(fields), std::move(result.rows));
         return;

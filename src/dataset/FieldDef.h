@@ -8,6 +8,10 @@ namespace dataset {
 
 using sql::FieldKind;
 
+/// Bytes a text field declares per character of its column: the widest
+/// character of the database's character set.
+constexpr int textWidthPerCharacter = 3;
+
 /// One field of a dataset: its name, kind, declared width in bytes (text
 /// fields) and display label. A calculated field is no column: nothing fills
 /// it from a result and it is not part of the data packet. A field that is

@@ -24,7 +24,9 @@ FieldDef fieldOf(const Column& column) {
         field.kind = FieldKind::Integer;
     } else {
         field.kind = FieldKind::Text;
-        field.width = column.name == std::string_view("PUT_ID") ? 10 : 3 * column.characters;
+        field.width = column.name == std::string_view("PUT_ID")
+                          ? putIdWidth
+                          : dataset::textWidthPerCharacter * column.characters;
     }
     return field;
 }

@@ -1,13 +1,25 @@
 #pragma once
 
+#include "dataset/ClientDataSet.h"
 #include "dataset/FieldDef.h"
 
 #include <vector>
 
+/// The buffers that hold one sales bill while it is built and stored: its
+/// master row and its lines.
+struct BillBuffers {
+    dataset::ClientDataSet& master;
+    dataset::ClientDataSet& lines;
+};
+
+/// Bytes of a line's PUT_ID, whatever its column's length.
+constexpr int putIdWidth = 10;
+
 /// The fixed field list of CDS_DataMaster: one field per column of
-/// CUSTSALE_MASTER, text fields three bytes wide per character.
+/// CUSTSALE_MASTER, text fields dataset::textWidthPerCharacter bytes wide
+/// per character.
 const std::vector<dataset::FieldDef>& masterBufferFields();
 /// The fixed field list of CDS_DataSub: one field per column of
-/// CUSTSALE_DETAIL (PUT_ID 10 wide; the four cost and profit columns read
-/// but not stored) and the calculated RECNO.
+/// CUSTSALE_DETAIL (PUT_ID putIdWidth wide; the four cost and profit columns
+/// read but not stored) and the calculated RECNO.
 const std::vector<dataset::FieldDef>& lineBufferFields();

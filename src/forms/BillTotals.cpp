@@ -1,8 +1,9 @@
 // Bill totals: net, tax and payable amounts of the bill in the buffers.
 
+#include "forms/BillTotals.h"
+
 #include "datamod/TSimpleDataMod.h"
 #include "dataset/DatasetError.h"
-#include "forms/TFormVantrel.h"
 
 namespace {
 
@@ -69,18 +70,18 @@ double sumOfAmounts(dataset::ClientDataSet& lines) {
 
 } // namespace
 
-void TFormVantrel::CalcBillTotals() {
-    const double sum = sumOfAmounts(CDS_DataSub);
-    const std::int64_t taxCode = ClientDataSet1.value(QStringLiteral("TAX_FLAG")).asWholeNumber(1);
-    const TSysParams& params = dataModule_->SysParams;
-    const auto round = [&](double value) { return dataModule_->RoundNum(value, params.in_totdot); };
+void calcBillTotals(BillBuffers bill, const sql::Value& taxCode, const TSimpleDataMod& dataModule) {
+    const double sum = sumOfAmounts(bill.lines);
+    const TSysParams& params = dataModule.SysParams;
+    const auto round = [&](double value) { return dataModule.RoundNum(value, params.in_totdot); };
     const double rate = params.tax_rate[0];
 
     Totals totals{};
-    if (taxCode == 0) { // amounts before tax: the tax is added
+    const std::int64_t code = taxCode.asWholeNumber(1);
+    if (code == 0) { // amounts before tax: the tax is added
         totals.net = round(sum);
         totals.tax = round(totals.net * rate);
-    } else if (taxCode == 1) { // amounts include tax, always divided by 1.05
+    } else if (code == 1) { // amounts include tax, always divided by 1.05
         totals.net = round(sum / 1.05);
         totals.tax = round(totals.net * rate);
     } else { // 2 and 3 carry no tax; so does any code the suite does not know
@@ -89,13 +90,13 @@ void TFormVantrel::CalcBillTotals() {
     }
     totals.total = totals.net + totals.tax;
 
-    CDS_DataMaster.setValue(QStringLiteral("TOTAL_NETAMT"), totals.net);
-    CDS_DataMaster.setValue(QStringLiteral("TOTAL_TAXAMT"), totals.tax);
-    CDS_DataMaster.setValue(QStringLiteral("TOTAL_TOTAMT"), totals.total);
-    const double money = totals.total - numberOf(CDS_DataMaster, "TOTAL_DISCOUNT") -
-                         numberOf(CDS_DataMaster, "TOTAL_DISTAX");
-    CDS_DataMaster.setValue(QStringLiteral("TOTAL_MONEY"), money);
-    const double due = money - numberOf(CDS_DataMaster, "NOW_PAY");
-    CDS_DataMaster.setValue(QStringLiteral("TOTAL_SURPLUS"), due);
-    CDS_DataMaster.setValue(QStringLiteral("SURPLUS"), due - numberOf(CDS_DataMaster, "PAYED_AMT"));
+    bill.master.setValue(QStringLiteral("TOTAL_NETAMT"), totals.net);
+    bill.master.setValue(QStringLiteral("TOTAL_TAXAMT"), totals.tax);
+    bill.master.setValue(QStringLiteral("TOTAL_TOTAMT"), totals.total);
+    const double money = totals.total - numberOf(bill.master, "TOTAL_DISCOUNT") -
+                         numberOf(bill.master, "TOTAL_DISTAX");
+    bill.master.setValue(QStringLiteral("TOTAL_MONEY"), money);
+    const double due = money - numberOf(bill.master, "NOW_PAY");
+    bill.master.setValue(QStringLiteral("TOTAL_SURPLUS"), due);
+    bill.master.setValue(QStringLiteral("SURPLUS"), due - numberOf(bill.master, "PAYED_AMT"));
 }

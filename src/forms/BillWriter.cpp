@@ -1,9 +1,6 @@
-// Sales bill writer: stores the bill held in the buffers under its number, in
-// one transaction that replaces whatever the database held under that number.
+#include "forms/BillWriter.h"
 
 #include "datamod/TSimpleDataMod.h"
-#include "forms/BillBuffers.h"
-#include "forms/TFormVantrel.h"
 #include "sql/InsertStatement.h"
 #include "sql/TransactionScope.h"
 #include "ui/MessageBoxes.h"
@@ -68,11 +65,16 @@ void insertRow(sql::SQLQuery& query, const QString& text, const ClientDataSet& b
 
 } // namespace
 
-bool TFormVantrel::SaveBill() {
-    if (dataModule_->SQLConnection1.inTransaction())
+BillWriter::BillWriter(TSimpleDataMod& dataModule, BillBuffers bill, ui::MessageBoxes& messageBoxes)
+    : dataModule_(dataModule)
+    , bill_(bill)
+    , messageBoxes_(messageBoxes) {}
+
+bool BillWriter::save() {
+    if (dataModule_.SQLConnection1.inTransaction())
         return false;
     try {
-        storeBill();
+        store();
         return true;
     } catch (const std::exception&) {
         // The transaction has been rolled back by now: nothing of this bill
@@ -82,25 +84,25 @@ bool TFormVantrel::SaveBill() {
     }
 }
 
-void TFormVantrel::storeBill() {
+void BillWriter::store() {
     static const QString masterInsert =
         insertText(QStringLiteral("CUSTSALE_MASTER"), masterBufferFields());
     static const QString lineInsert =
         insertText(QStringLiteral("CUSTSALE_DETAIL"), lineBufferFields());
 
-    sql::TransactionScope transaction(dataModule_->SQLConnection1);
-    deleteStoredBill();
-    insertRow(dataModule_->SQL_Master, masterInsert, CDS_DataMaster, TextRule::Unchanged);
-    for (CDS_DataSub.first(); !CDS_DataSub.eof(); CDS_DataSub.next())
-        insertRow(dataModule_->SQL_Sub, lineInsert, CDS_DataSub, TextRule::Trimmed);
+    sql::TransactionScope transaction(dataModule_.SQLConnection1);
+    deleteStored();
+    insertRow(dataModule_.SQL_Master, masterInsert, bill_.master, TextRule::Unchanged);
+    for (bill_.lines.first(); !bill_.lines.eof(); bill_.lines.next())
+        insertRow(dataModule_.SQL_Sub, lineInsert, bill_.lines, TextRule::Trimmed);
     transaction.commit();
 }
 
 // The three deletes of whatever is stored under the number, as one statement:
 // one round trip where three would wait each for its answer. Each delete
 // compares the number as its own table's column holds it.
-void TFormVantrel::deleteStoredBill() {
-    sql::SQLQuery& query = dataModule_->SQLQueryD;
+void BillWriter::deleteStored() {
+    sql::SQLQuery& query = dataModule_.SQLQueryD;
     query.setSql(QStringLiteral(
         "EXECUTE BLOCK ("
         "MASTER_ID TYPE OF COLUMN CUSTSALE_MASTER.MASTERBILLID = :MASTERBILLID, "
@@ -113,8 +115,8 @@ void TFormVantrel::deleteStoredBill() {
         "DELETE FROM PROD_CHGDATA WHERE MASTERBILLID = :CHANGE_ID AND FLAG_ID = :CHANGE_FLAG; "
         "END"));
     query.setParam(QStringLiteral("MASTERBILLID"),
-                   CDS_DataMaster.value(QStringLiteral("MASTERBILLID")).asText());
+                   bill_.master.value(QStringLiteral("MASTERBILLID")).asText());
     query.setParam(QStringLiteral("FLAG_ID"),
-                   CDS_DataMaster.value(QStringLiteral("FLAG_ID")).asText());
+                   bill_.master.value(QStringLiteral("FLAG_ID")).asText());
     query.execSql();
 }

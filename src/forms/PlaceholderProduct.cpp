@@ -1,8 +1,8 @@
-// The placeholder product X99X ("期初帳款") that every opening sales bill's
-// one line sells: created when missing, never changed when present.
+#include "forms/PlaceholderProduct.h"
 
-#include "forms/TFormVantrel.h"
+#include "forms/OpeningDocuments.h"
 #include "sql/InsertStatement.h"
+#include "sql/SQLQuery.h"
 
 namespace {
 
@@ -14,18 +14,30 @@ struct ProductColumn {
 // The row as a new database receives it; its audit columns stay empty texts.
 const std::vector<ProductColumn>& placeholderRow() {
     static const std::vector<ProductColumn> row = {
-        {"PROD_ID", "X99X"},       {"PROD_BARCODE", "X99X"},
-        {"PROD_NAME", "期初帳款"}, {"PROD_SNAME", "期初帳款"},
-        {"PROD_SCALE", ""},        {"PROD_ID2", ""},
-        {"PD_ITEMID", ""},         {"PD_ITEMNAME", ""},
-        {"UNIT_ID", "PC"},         {"TAX_KIND", "Y"},
-        {"STK_QTY_YN", "N"},       {"MS_YN", "N"},
-        {"WEBSHOW_YN", "N"},       {"STOP_IN_YN", "N"},
-        {"STOP_SALE_YN", "N"},     {"DEL_FLAG_YN", "N"},
-        {"SALE_PRICE", 0.0},       {"CHG_DATETIME", ""},
-        {"CHG_USER", ""},          {"CHG_HOST", ""},
-        {"CR_DATETIME", ""},       {"CR_USER", ""},
-        {"CR_HOST", ""},           {"WUID", ""},
+        {"PROD_ID", opening::placeholderProductId()},
+        {"PROD_BARCODE", opening::placeholderProductId()},
+        {"PROD_NAME", "期初帳款"},
+        {"PROD_SNAME", "期初帳款"},
+        {"PROD_SCALE", ""},
+        {"PROD_ID2", ""},
+        {"PD_ITEMID", ""},
+        {"PD_ITEMNAME", ""},
+        {"UNIT_ID", "PC"},
+        {"TAX_KIND", "Y"},
+        {"STK_QTY_YN", "N"},
+        {"MS_YN", "N"},
+        {"WEBSHOW_YN", "N"},
+        {"STOP_IN_YN", "N"},
+        {"STOP_SALE_YN", "N"},
+        {"DEL_FLAG_YN", "N"},
+        {"SALE_PRICE", 0.0},
+        {"CHG_DATETIME", ""},
+        {"CHG_USER", ""},
+        {"CHG_HOST", ""},
+        {"CR_DATETIME", ""},
+        {"CR_USER", ""},
+        {"CR_HOST", ""},
+        {"WUID", ""},
     };
     return row;
 }
@@ -37,15 +49,25 @@ QString placeholderInsert() {
     return sql::insertStatement(QStringLiteral("PRODUCT"), columns);
 }
 
+// Opens the product's row: `columns` of it.
+void selectPlaceholder(sql::SQLQuery& query, const char* columns) {
+    query.setSql(QStringLiteral("SELECT %1 FROM PRODUCT WHERE PROD_ID = '%2' ")
+                     .arg(QLatin1String(columns), opening::placeholderProductId()));
+    query.open();
+}
+
 } // namespace
 
-void TFormVantrel::EnsureOpeningProduct() {
-    SQLQuery1.setSql(QStringLiteral("SELECT PROD_ID FROM PRODUCT WHERE PROD_ID = 'X99X' "));
-    SQLQuery1.open();
-    if (!SQLQuery1.isEmpty())
+void ensurePlaceholderProduct(sql::SQLQuery& query) {
+    selectPlaceholder(query, "PROD_ID");
+    if (!query.isEmpty())
         return;
-    SQLQuery1.setSql(placeholderInsert());
+    query.setSql(placeholderInsert());
     for (const ProductColumn& column : placeholderRow())
-        SQLQuery1.setParam(QLatin1String(column.name), column.value);
-    SQLQuery1.execSql();
+        query.setParam(QLatin1String(column.name), column.value);
+    query.execSql();
+}
+
+void readPlaceholderProduct(sql::SQLQuery& query) {
+    selectPlaceholder(query, "*");
 }

@@ -1,17 +1,23 @@
 #include "forms/TFormVantrel.h"
 
 #include "datamod/TSimpleDataMod.h"
-#include "forms/BillBuffers.h"
+#include "forms/BillTotals.h"
+#include "forms/BillWriter.h"
+#include "forms/OpeningPosting.h"
 #include "forms/OpeningTotals.h"
+#include "forms/PlaceholderProduct.h"
 #include "forms/TotalsLine.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/ProgramLanguage.h"
 
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -169,4 +175,52 @@ void TFormVantrel::FormShow() {
 
 void TFormVantrel::SpeedButton2Click() {
     close();
+}
+
+void TFormVantrel::SpeedButton1Click() {
+    const auto closeWhenAsked = qScopeGuard([this] {
+        if (closeRequested_)
+            close();
+    });
+    SpeedButton1->setEnabled(false);
+    const PostingContext context = postingContext();
+    OpeningPosting posting(context, this);
+    const QScopedValueRollback running(runningPosting_, &posting);
+    // Only another workstation's posting leaves the button to be pressed
+    // again; every other end of a run disables it for good.
+    if (posting.run() == OpeningPosting::Outcome::TurnedAway)
+        SpeedButton1->setEnabled(true);
+}
+
+// Closing the window (a logout, a terminate signal) while customers are
+// posted stops the run after the customer at hand; the window closes once
+// the run has ended.
+void TFormVantrel::closeEvent(QCloseEvent* event) {
+    if (!runningPosting_ || !runningPosting_->stopForClose()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    closeRequested_ = true;
+    event->ignore();
+}
+
+BillBuffers TFormVantrel::billBuffers() {
+    return {CDS_DataMaster, CDS_DataSub};
+}
+
+PostingContext TFormVantrel::postingContext() {
+    return {*dataModule_,  messageBoxes_, ClientDataSet1,
+            billBuffers(), SQLQuery1,     DateTimePicker1->date()};
+}
+
+void TFormVantrel::CalcBillTotals() {
+    calcBillTotals(billBuffers(), ClientDataSet1.value(QStringLiteral("TAX_FLAG")), *dataModule_);
+}
+
+void TFormVantrel::EnsureOpeningProduct() {
+    ensurePlaceholderProduct(SQLQuery1);
+}
+
+bool TFormVantrel::SaveBill() {
+    return BillWriter(*dataModule_, billBuffers(), messageBoxes_).save();
 }

@@ -1,20 +1,20 @@
 #pragma once
 
 #include "dataset/ClientDataSet.h"
+#include "forms/BillBuffers.h"
+#include "forms/PostingContext.h"
 #include "sql/SQLQuery.h"
 
 #include <QWidget>
-#include <optional>
 
 class QDateEdit;
 class QFrame;
 class QLabel;
 class QTableView;
 class QToolButton;
-class PostingProgress;
+class OpeningPosting;
 class TotalsLine;
 class TSimpleDataMod;
-struct PostingSummary;
 
 namespace ui {
 class DataSetTableModel;
@@ -23,7 +23,8 @@ class MessageBoxes;
 
 /// The program's one window, "客戶期初帳款開帳作業": the base date, the
 /// customer list with its opening balances, and the buttons that post them
-/// or end the program. It also owns the bill buffers of the posting.
+/// or end the program. It owns the bill buffers and the query object that
+/// its posting (OpeningPosting) works with.
 class TFormVantrel : public QWidget {
     Q_OBJECT
 
@@ -77,35 +78,8 @@ private:
     /// True when the bill was stored.
     bool SaveBill();
 
-    QDate baseDate() const;
-    QString baseDateText() const;
-    static QString timeStamp();
-
-    bool openingDocumentsExist();
-    void deleteOpeningDocuments();
-    void postEveryCustomer();
-    /// Posts every customer under the progress dialog; the customers done
-    /// when the clerk cancelled, nothing when all were posted.
-    std::optional<int> postUnderProgress(PostingSummary& summary);
-    void postCustomer(int position, PostingSummary& summary);
-    void reportCancelledRun(int done, const PostingSummary& summary);
-    QString stoppedRunNote(int done, const PostingSummary& summary);
-    static QString afterEarlyEnd(const PostingSummary& summary);
-    void postOpeningBill(PostingSummary& summary);
-    QString openFreshBill();
-    std::int64_t openingNumbersInUse();
-    void openBillBuffers(const QString& number);
-    void fillOpeningMaster(const QString& number);
-    void fillOpeningLine();
-
-    void storeBill();
-    void deleteStoredBill();
-
-    bool writeAdvanceReceipt(int position);
-    void readReceiptTests(const QString& number, const sql::Value& customer);
-    bool hasOpeningReceipt() const;
-    void refuseTakenReceiptNumber(const QString& number, const sql::Value& customer) const;
-    QString receiptNumber(int position) const;
+    BillBuffers billBuffers();
+    PostingContext postingContext();
 
     void createPanels();
     void createTopPanelControls();
@@ -116,6 +90,6 @@ private:
     ui::MessageBoxes& messageBoxes_;
     TSimpleDataMod* dataModule_ = nullptr;
     TotalsLine* totalsLine_ = nullptr;
-    PostingProgress* runningPosting_ = nullptr;
+    OpeningPosting* runningPosting_ = nullptr;
     bool closeRequested_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTime>
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 namespace sql {
@@ -53,6 +54,8 @@ public:
 
     static Value null() { return {}; }
 
+    /// The kind is the index of the alternative the value holds: Kind's
+    /// order is the variant's (checked below the class).
     Kind kind() const { return static_cast<Kind>(data_.index()); }
     bool isNull() const { return kind() == Kind::Null; }
 
@@ -77,9 +80,21 @@ public:
     bool operator==(const Value&) const = default;
 
 private:
-    std::variant<std::monostate, QString, std::int64_t, double, Numeric, bool, QDate, QTime,
-                 QDateTime>
-        data_;
+    using Data = std::variant<std::monostate, QString, std::int64_t, double, Numeric, bool, QDate,
+                              QTime, QDateTime>;
+
+    template <Kind kind, class T>
+    static constexpr bool holds =
+        std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), Data>, T>;
+    static_assert(std::variant_size_v<Data> == static_cast<std::size_t>(Kind::Timestamp) + 1 &&
+                      holds<Kind::Null, std::monostate> && holds<Kind::Text, QString> &&
+                      holds<Kind::Integer, std::int64_t> && holds<Kind::Double, double> &&
+                      holds<Kind::Numeric, Numeric> && holds<Kind::Boolean, bool> &&
+                      holds<Kind::Date, QDate> && holds<Kind::Time, QTime> &&
+                      holds<Kind::Timestamp, QDateTime>,
+                  "Kind names the variant's alternatives in their order");
+
+    Data data_;
 };
 
 } // namespace sql

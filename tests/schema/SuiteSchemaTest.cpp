@@ -1,6 +1,8 @@
 // The test harness itself: a fresh database on the test server, loaded from
 // schema/suite.sql, holds every table the program touches with the columns
-// and kinds it relies on, read back straight from the system catalogue.
+// and kinds it relies on, read back straight from the system catalogue. The
+// bill tables' columns are the bill buffers' fields, which
+// tests/forms/BillBuffersTest.cpp compares with the catalogue.
 
 #include "TestDatabase.h"
 
@@ -23,17 +25,6 @@ const char* const audit = "CHG_DATETIME T20, CHG_USER T10, CHG_HOST T20, CR_DATE
                           "CR_USER T10, CR_HOST T20, WUID T50";
 
 const std::vector<ExpectedTable>& expectedTables() {
-    static const std::string masterColumns =
-        std::string("MASTERBILLID T20, BILL_DATE T10, FLAG T20, FLAG_ID T2, EMPLOYEE_ID T10, "
-                    "EMPLOYEE_NAME T20, CUST_CORP_ID T20, CUST_CORP_NAME T100, TAX_FLAG T1, "
-                    "PRICE_NO I, SOURCE_TYPE T20, SOURCE_ID T20, TOTAL_NETAMT D, TOTAL_TAXAMT D, "
-                    "TOTAL_TOTAMT D, TOTAL_DISCOUNT D, TOTAL_DISTAX D, TOTAL_MONEY D, NOW_PAY D, "
-                    "PAYED_AMT D, TOTAL_SURPLUS D, SURPLUS D, STOCK_ID T10, STOCK_NAME T20, "
-                    "NOTE T100, FR_FLAG T10, FR_NAME T50, FR_ADDRESS T50, FR_PHONE T20, "
-                    "INVOICE_CLASS T10, INVOICE_DATE T10, INVOICE_NUM T10, BILL_KIND T4, "
-                    "ACC_DATE T10, PROJ_ID T20, DEPART_ID T10, CUST_CORP_IDAC T10, SECBILLID T20, "
-                    "AGREE_YN T1, MONEY_ID T10, MONEY_NAME T50, MONEY_RATE D, ") +
-        audit;
     static const std::string recColumns =
         std::string("MASTERBILLID T, BILL_DATE T, PAY_DATE T, EMPLOYEE_ID T, EMPLOYEE_NAME T, "
                     "DEPART_ID T, CUST_CORP_ID T, CUST_CORP_NAME T, MONTHCASH_DIS D, PRE_PAY D, "
@@ -61,19 +52,6 @@ const std::vector<ExpectedTable>& expectedTables() {
     static const std::vector<ExpectedTable> tables = {
         {"CUSTOMER", "CORP_ID T, CORP_NAME T, PARANT_CORP T, TAX_FLAG T, HISTPRICE_YN T"},
         {"CUSTOMER_ACCOUNTS", "CORP_ID T, BEFORE_NOTPAY D, BEFORE_ADVPAY D"},
-        {"CUSTSALE_MASTER", masterColumns.c_str()},
-        {"CUSTSALE_DETAIL",
-         "MASTERBILLID T20, KEYINTIME T20, TEMPPRODID T20, V_NAME T100, V_QTY D, V_UNIT T10, "
-         "B_PRICE D, U_DIS D, V_PRICE D, AMT D, MONEY_ID T10, MONEY_RATE D, TAX_FLAG T1, "
-         "TAX_KIND T1, TAX_AMT D, NET_PRICE D, TOT_PRICE D, TOT_AMT D, V_GIVE_QTY D, REMARK T50, "
-         "PD_SERNO T50, PH_NO T50, PACK_REMARK T20, PROD_ID T20, PROD_BARCODE T20, "
-         "PROD_NAME T100, PROD_SCALE T30, UNIT_ID T10, STK_QTY_YN T1, PD_ITEMID T10, "
-         "SALE_PRICE D, PACK_QTY D, QTY D, GIVE_QTY D, U_V_PRICE D, U_TAX_FLAG T1, "
-         "U_TAX_KIND T1, U_SAL_TAX D, U_NET_PRICE D, U_TOT_PRICE D, BILL_DATE T10, STOCK_ID T10, "
-         "FLAG T10, FLAG_ID T2, CUST_CORP_ID T20, EMPLOYEE_ID T10, ACC_DATE T10, "
-         "SOURCE_TYPE T20, SOURCE_ID T20, SOURCE_QTY D, SOURCE_UNIT T10, CHG_DATETIME T20, "
-         "CHG_USER T10, CHG_HOST T20, BK_DATE T10, PRFS D, CUST_CORP_IDAC T20, PUT_ID T10, "
-         "STD_COST D, STD_PROFIT D, T_COST D, T_PROFIT D"},
         {"REC_MASTER", recColumns.c_str()},
         {"PRODUCT", productColumns.c_str()},
         {"PRODUCT2", "PROD_ID T, STD_COST D, LAST_COST D"},

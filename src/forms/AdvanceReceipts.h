@@ -1,0 +1,26 @@
+#pragma once
+
+#include "forms/PostingContext.h"
+
+/// The advance receipts of a posting: a customer's opening advance as one
+/// receipt in REC_MASTER, numbered with the flag, the base date and the
+/// customer's position in the list.
+class AdvanceReceipts {
+public:
+    explicit AdvanceReceipts(const PostingContext& context);
+
+    /// Writes the advance of the customer at hand, at `position` (from 1) in
+    /// the list. False when there is none to write: no advance above zero, or
+    /// an opening receipt of the customer's already. A number that another
+    /// customer's receipt holds is refused (PostingRefused).
+    bool write(int position);
+
+private:
+    QString numberAt(int position) const;
+    void readTests(const QString& number, const sql::Value& customer);
+    bool hasOpeningReceipt() const;
+    void refuseTakenNumber(const QString& number, const sql::Value& customer) const;
+    void insert(const QString& number, const sql::Value& customer, const sql::Value& advance);
+
+    const PostingContext& context_;
+};

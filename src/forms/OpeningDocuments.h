@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+/// What marks a document as written by the opening posting, and how its
+/// texts look. Every step of the posting takes these from here.
+namespace opening {
+
+/// Opens the number of every opening document and fills its FLAG_ID.
+QString flag();
+/// The condition that picks the opening documents of a bill or receipt
+/// table: their numbers begin with the flag.
+QString numberCondition();
+/// The placeholder product that the one line of every opening bill sells.
+QString placeholderProductId();
+
+/// A date as the documents hold it: "2011/02/19".
+QString dateText(QDate date);
+/// A time of change or creation as the documents hold it:
+/// "2011/02/19 14:05:09".
+QString stampText(const QDateTime& stamp);
+/// A bill line's key time: "110219-140509 042".
+QString lineKeyText(const QDateTime& stamp);
+
+} // namespace opening

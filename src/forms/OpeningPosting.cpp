@@ -1,0 +1,172 @@
+#include "forms/OpeningPosting.h"
+
+#include "datamod/PostingLock.h"
+#include "datamod/TSimpleDataMod.h"
+#include "forms/OpeningDocuments.h"
+#include "forms/OpeningTotals.h"
+#include "forms/PlaceholderProduct.h"
+#include "forms/PostingProgress.h"
+#include "forms/PostingStopped.h"
+#include "forms/PostingSummary.h"
+#include "sql/TransactionScope.h"
+#include "ui/MessageBoxes.h"
+
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
+namespace {
+
+// A clerk's Cancel while a bill number waits for another workstation's lock.
+struct CancelledWhileWaiting {};
+
+// What a new run does about the documents of a run that ended early: each
+// one was written whole, and a new run asks before it deletes them all and
+// posts every customer again.
+QString afterEarlyEnd(const PostingSummary& summary) {
+    const int written = summary.bills + summary.receipts;
+    if (written == 0)
+        return QStringLiteral("這次開帳沒有寫入任何單據。");
+    return QStringLiteral("已寫入的 %1 張銷貨單、%2 張預收單均完整保留。\n"
+                          "重新執行「確定開帳」時，會先詢問並刪除期初單據，再重新開帳。")
+        .arg(summary.bills)
+        .arg(summary.receipts);
+}
+
+} // namespace
+
+OpeningPosting::OpeningPosting(const PostingContext& context, QWidget* window)
+    : context_(context)
+    , window_(window)
+    , bills_(context)
+    , receipts_(context) {}
+
+OpeningPosting::Outcome OpeningPosting::run() {
+    // Two postings at once would each write every customer's documents, or
+    // one would delete what the other is writing.
+    PostingLock lock(context_.dataModule.SQLConnection1.params());
+    if (!lock.acquire()) {
+        context_.messageBoxes.warning(QStringLiteral("Warning"),
+                                      QStringLiteral("另一工作站正在執行期初開帳或異動期初帳款，"
+                                                     "請待其完成後再按「確定開帳」..!"));
+        return Outcome::TurnedAway;
+    }
+    if (openingDocumentsExist()) {
+        if (!context_.messageBoxes.question(QStringLiteral("Confirm"),
+                                            QStringLiteral("期初開帳已執行確定重新開帳 ?")))
+            return Outcome::Declined;
+        deleteOpeningDocuments();
+    }
+    ensurePlaceholderProduct(context_.query);
+    postEveryCustomer();
+    return Outcome::Ended;
+}
+
+bool OpeningPosting::stopForClose() {
+    if (!progress_)
+        return false;
+    closing_ = true;
+    progress_->cancel();
+    return true;
+}
+
+// Opening receipts count as much as opening bills: a run that wrote only
+// receipts (advances only, or cancelled before its first bill) must be asked
+// about too, or its receipts would stand in the way of the next run's.
+bool OpeningPosting::openingDocumentsExist() {
+    sql::SQLQuery& query = context_.query;
+    for (const char* table : {"CUSTSALE_MASTER", "REC_MASTER"}) {
+        query.setSql(QStringLiteral("SELECT MASTERBILLID FROM %1 WHERE %2 ")
+                         .arg(QLatin1String(table), opening::numberCondition()));
+        query.open();
+        if (!query.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// All three or none: lines left without their master would hide from the
+// next run's test for an earlier posting and stay for good.
+void OpeningPosting::deleteOpeningDocuments() {
+    sql::TransactionScope transaction(context_.dataModule.SQLConnection1);
+    sql::SQLQuery& query = context_.query;
+    for (const char* table : {"CUSTSALE_MASTER", "CUSTSALE_DETAIL", "REC_MASTER"}) {
+        query.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 ")
+                         .arg(QLatin1String(table), opening::numberCondition()));
+        query.execSql();
+    }
+    transaction.commit();
+}
+
+void OpeningPosting::postEveryCustomer() {
+    PostingSummary summary;
+    if (const std::optional<int> cancelledAfter = postUnderProgress(summary)) {
+        reportCancelledRun(*cancelledAfter, summary);
+        return;
+    }
+    if (closing_) // a logout or terminate signal is not held up by a box
+        return;
+    context_.messageBoxes.summary(QGuiApplication::applicationDisplayName(),
+                                  QStringLiteral("期初帳款開立完成..!"), summary.counts(),
+                                  summary.refusals());
+}
+
+// Posts every customer under the progress dialog; the customers done when
+// the clerk cancelled, nothing when all were posted. The dialog is gone
+// before the completion box shows. An error that ends the run reaches the
+// caller with how far the run got.
+std::optional<int> OpeningPosting::postUnderProgress(PostingSummary& summary) {
+    dataset::ClientDataSet& customers = context_.customers;
+    PostingProgress progress(window_, customers.recordCount());
+    const QScopedValueRollback running(progress_, &progress);
+    context_.dataModule.setLockWaitHandler([&progress] {
+        progress.keepResponsive();
+        if (progress.wasCanceled())
+            throw CancelledWhileWaiting();
+    });
+    const auto noWaitHandler = qScopeGuard([this] { context_.dataModule.setLockWaitHandler({}); });
+    int done = 0;
+    try {
+        for (customers.first(); !customers.eof(); customers.next()) {
+            progress.advance(done, context_.customer("CORP_ID").asText() + u' ' +
+                                       context_.customer("CORP_NAME").asText());
+            if (progress.wasCanceled())
+                return done;
+            postCustomer(done + 1, summary);
+            ++done;
+        }
+    } catch (const CancelledWhileWaiting&) {
+        return done;
+    } catch (const std::exception& error) {
+        throw PostingStopped(error, stoppedRunNote(done, summary));
+    }
+    progress.finish();
+    return std::nullopt;
+}
+
+void OpeningPosting::postCustomer(int position, PostingSummary& summary) {
+    const bool owesBill = qualifies(context_.customer("BEFORE_NOTPAY"));
+    if (owesBill)
+        bills_.post(summary);
+    const bool receipt = receipts_.write(position);
+    summary.receipts += receipt ? 1 : 0;
+    summary.skipped += !owesBill && !receipt ? 1 : 0;
+}
+
+void OpeningPosting::reportCancelledRun(int done, const PostingSummary& summary) {
+    if (closing_)
+        return;
+    context_.messageBoxes.information(QGuiApplication::applicationDisplayName(),
+                                      QStringLiteral("開帳已取消：已處理 %1 / %2 位客戶。\n")
+                                              .arg(done)
+                                              .arg(context_.customers.recordCount()) +
+                                          afterEarlyEnd(summary));
+}
+
+QString OpeningPosting::stoppedRunNote(int done, const PostingSummary& summary) const {
+    return QStringLiteral("開帳於第 %1 / %2 位客戶（%3）時中止。\n")
+               .arg(done + 1)
+               .arg(context_.customers.recordCount())
+               .arg(context_.customer("CORP_ID").asText()) +
+           afterEarlyEnd(summary);
+}
