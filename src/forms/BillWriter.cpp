@@ -71,12 +71,16 @@ BillWriter::BillWriter(TSimpleDataMod& dataModule, BillBuffers bill, ui::Message
     , messageBoxes_(messageBoxes) {}
 
 bool BillWriter::save() {
-    if (dataModule_.SQLConnection1.inTransaction())
+    refusal_.clear();
+    if (dataModule_.SQLConnection1.inTransaction()) {
+        refusal_ = QStringLiteral("另一個交易尚未結束，單據未存檔。");
         return false;
+    }
     try {
         store();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        refusal_ = QString::fromUtf8(error.what());
         // The transaction has been rolled back by now: nothing of this bill
         // holds locks while the clerk reads the box.
         messageBoxes_.warning(QStringLiteral("Warning"), QStringLiteral("資料存檔失敗..!"));
@@ -85,17 +89,21 @@ bool BillWriter::save() {
 }
 
 void BillWriter::store() {
+    sql::TransactionScope transaction(dataModule_.SQLConnection1);
+    write();
+    transaction.commit();
+}
+
+void BillWriter::write() {
     static const QString masterInsert =
         insertText(QStringLiteral("CUSTSALE_MASTER"), masterBufferFields());
     static const QString lineInsert =
         insertText(QStringLiteral("CUSTSALE_DETAIL"), lineBufferFields());
 
-    sql::TransactionScope transaction(dataModule_.SQLConnection1);
     deleteStored();
     insertRow(dataModule_.SQL_Master, masterInsert, bill_.master, TextRule::Unchanged);
     for (bill_.lines.first(); !bill_.lines.eof(); bill_.lines.next())
         insertRow(dataModule_.SQL_Sub, lineInsert, bill_.lines, TextRule::Trimmed);
-    transaction.commit();
 }
 
 // The three deletes of whatever is stored under the number, as one statement:

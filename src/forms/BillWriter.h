@@ -2,6 +2,8 @@
 
 #include "forms/BillBuffers.h"
 
+#include <QString>
+
 class TSimpleDataMod;
 
 namespace ui {
@@ -16,9 +18,17 @@ public:
     BillWriter(TSimpleDataMod& dataModule, BillBuffers bill, ui::MessageBoxes& messageBoxes);
 
     /// True when the bill was stored. A failure shows "資料存檔失敗..!" and
-    /// stores nothing; a transaction already open on the connection stores
-    /// nothing either.
+    /// stores nothing, keeping the database's reason (refusal()); a
+    /// transaction already open on the connection stores nothing either.
     bool save();
+    /// Why the last save() stored nothing: the database's text, empty after
+    /// a stored bill.
+    const QString& refusal() const { return refusal_; }
+
+    /// Replaces what the number held with the bill, in the connection's open
+    /// transaction; a failure throws, and what this call wrote stays in the
+    /// transaction for the caller to undo.
+    void write();
 
 private:
     void store();
@@ -27,4 +37,5 @@ private:
     TSimpleDataMod& dataModule_;
     BillBuffers bill_;
     ui::MessageBoxes& messageBoxes_;
+    QString refusal_;
 };

@@ -4,8 +4,9 @@
 
 namespace ui {
 
-/// The one way the program shows a message box. The program uses Qt's
-/// boxes; tests script the answers and read the texts.
+/// The one way the program shows a message box or asks for a file name.
+/// The program uses Qt's dialogs; tests script the answers and read the
+/// texts.
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
@@ -16,17 +17,26 @@ public:
     virtual void information(const QString& caption, const QString& text) = 0;
     /// Information with an OK button and details below the text: shown at
     /// once (`informative`) and on request (`detailed`, none when empty).
-    /// Boxes that cannot show details show the text alone.
-    virtual void summary(const QString& caption, const QString& text, const QString& informative,
-                         const QString& detailed) {
+    /// With an `action` caption the box also offers that button; true when
+    /// the clerk pressed it rather than OK. Boxes that cannot show details
+    /// show the text alone and offer nothing.
+    virtual bool summary(const QString& caption, const QString& text, const QString& informative,
+                         const QString& detailed, const QString& action = {}) {
         Q_UNUSED(informative);
         Q_UNUSED(detailed);
+        Q_UNUSED(action);
         information(caption, text);
+        return false;
     }
     /// A warning with an OK button.
     virtual void warning(const QString& caption, const QString& text) = 0;
     /// An error with an OK button.
     virtual void error(const QString& caption, const QString& text) = 0;
+    /// The name of a file to write, as the clerk picks it in a save dialog
+    /// that suggests `suggestedName` and lists `filter`'s kinds of files;
+    /// empty when the clerk cancels.
+    virtual QString saveFileName(const QString& caption, const QString& suggestedName,
+                                 const QString& filter) = 0;
 };
 
 } // namespace ui

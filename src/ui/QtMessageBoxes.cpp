@@ -1,7 +1,9 @@
 #include "ui/QtMessageBoxes.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ui {
 
@@ -15,13 +17,17 @@ void QtMessageBoxes::information(const QString& caption, const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), caption, text);
 }
 
-void QtMessageBoxes::summary(const QString& caption, const QString& text,
-                             const QString& informative, const QString& detailed) {
+bool QtMessageBoxes::summary(const QString& caption, const QString& text,
+                             const QString& informative, const QString& detailed,
+                             const QString& action) {
     QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setInformativeText(informative);
     box.setDetailedText(detailed);
+    const QAbstractButton* actionButton =
+        action.isEmpty() ? nullptr : box.addButton(action, QMessageBox::ActionRole);
     box.exec();
+    return actionButton && box.clickedButton() == actionButton;
 }
 
 void QtMessageBoxes::warning(const QString& caption, const QString& text) {
@@ -30,6 +36,12 @@ void QtMessageBoxes::warning(const QString& caption, const QString& text) {
 
 void QtMessageBoxes::error(const QString& caption, const QString& text) {
     QMessageBox::critical(QApplication::activeWindow(), caption, text);
+}
+
+QString QtMessageBoxes::saveFileName(const QString& caption, const QString& suggestedName,
+                                     const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestedName,
+                                        filter);
 }
 
 } // namespace ui

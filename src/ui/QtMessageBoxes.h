@@ -11,10 +11,12 @@ class QtMessageBoxes final : public MessageBoxes {
 public:
     bool question(const QString& caption, const QString& text) override;
     void information(const QString& caption, const QString& text) override;
-    void summary(const QString& caption, const QString& text, const QString& informative,
-                 const QString& detailed) override;
+    bool summary(const QString& caption, const QString& text, const QString& informative,
+                 const QString& detailed, const QString& action) override;
     void warning(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;
+    QString saveFileName(const QString& caption, const QString& suggestedName,
+                         const QString& filter) override;
 };
 
 } // namespace ui

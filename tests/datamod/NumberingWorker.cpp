@@ -20,6 +20,7 @@ public:
     void information(const QString&, const QString& text) override { print(text); }
     void warning(const QString&, const QString& text) override { print(text); }
     void error(const QString&, const QString& text) override { print(text); }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
 
 private:
     static void print(const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }

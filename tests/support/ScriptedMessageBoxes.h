@@ -14,14 +14,19 @@ namespace testing_support {
 class ScriptedMessageBoxes final : public ui::MessageBoxes {
 public:
     struct Shown {
-        QString kind; ///< "question", "information", "warning" or "error"
+        QString kind; ///< "question", "information", "warning", "error" or "save"
         QString caption;
         QString text;
         QString informative = {};
         QString detailed = {};
+        QString action = {}; ///< the button a summary offered beside OK
     };
 
     void answerNext(bool yes) { answers_.push_back(yes); }
+    /// The next summary that offers an action: pressed, or OK.
+    void pressActionNext(bool press) { actions_.push_back(press); }
+    /// The next save dialog: the file name picked, or empty for Cancel.
+    void pickFileNext(const QString& fileName) { fileNames_.push_back(fileName); }
     /// What the clerk does while a warning is open, before answering it.
     std::function<void()> whileAWarningShows;
     const std::vector<Shown>& shown() const { return shown_; }
@@ -29,18 +34,16 @@ public:
 
     bool question(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("question"), caption, text});
-        if (answers_.empty())
-            return false;
-        const bool yes = answers_.front();
-        answers_.pop_front();
-        return yes;
+        return next(answers_, false);
     }
     void information(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("information"), caption, text});
     }
-    void summary(const QString& caption, const QString& text, const QString& informative,
-                 const QString& detailed) override {
-        shown_.push_back({QStringLiteral("information"), caption, text, informative, detailed});
+    bool summary(const QString& caption, const QString& text, const QString& informative,
+                 const QString& detailed, const QString& action) override {
+        shown_.push_back(
+            {QStringLiteral("information"), caption, text, informative, detailed, action});
+        return !action.isEmpty() && next(actions_, false);
     }
     void warning(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("warning"), caption, text});
@@ -50,9 +53,24 @@ public:
     void error(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("error"), caption, text});
     }
+    QString saveFileName(const QString& caption, const QString& suggestedName,
+                         const QString& filter) override {
+        shown_.push_back({QStringLiteral("save"), caption, suggestedName, filter});
+        return next(fileNames_, QString());
+    }
 
 private:
+    template <class T> static T next(std::deque<T>& script, T whenOut) {
+        if (script.empty())
+            return whenOut;
+        T answer = std::move(script.front());
+        script.pop_front();
+        return answer;
+    }
+
     std::deque<bool> answers_;
+    std::deque<bool> actions_;
+    std::deque<QString> fileNames_;
     std::vector<Shown> shown_;
 };
 
