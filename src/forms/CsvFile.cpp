@@ -1,0 +1,62 @@
+#include "forms/CsvFile.h"
+
+#include "sql/NumberText.h"
+
+#include <QSaveFile>
+
+namespace {
+
+bool looksLikeFormula(const QString& cell) {
+    return !cell.isEmpty() && QStringLiteral("=+-@").contains(cell.front());
+}
+
+QString quoted(const QString& cell) {
+    if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') &&
+        !cell.contains(u'\r'))
+        return cell;
+    QString escaped = cell;
+    escaped.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+} // namespace
+
+CsvFile& CsvFile::row() {
+    rows_.emplace_back();
+    return *this;
+}
+
+CsvFile& CsvFile::cell(QString value) {
+    if (rows_.empty())
+        row();
+    rows_.back().append(quoted(value));
+    return *this;
+}
+
+CsvFile& CsvFile::text(const QString& cell) {
+    return this->cell(looksLikeFormula(cell) ? u'\'' + cell : cell);
+}
+
+CsvFile& CsvFile::number(double value) {
+    return cell(sql::formatGeneral(value));
+}
+
+CsvFile& CsvFile::number(qint64 value) {
+    return cell(QString::number(value));
+}
+
+QByteArray CsvFile::bytes() const {
+    QByteArray out("\xEF\xBB\xBF");
+    for (const QStringList& cells : rows_)
+        out += cells.join(u',').toUtf8() + "\r\n";
+    return out;
+}
+
+bool CsvFile::save(const QString& fileName, QString& error) const {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes()) < 0 || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
