@@ -36,7 +36,7 @@ TEST(CsvFile, NumbersStayNumbersAndRowsEndInCrLf) {
     CsvFile csv;
     csv.row().text(QStringLiteral("客戶")).number(-1500.5).number(qint64{3});
     csv.row().number(0.1 + 0.2);
-    EXPECT_EQ(QString::fromUtf8(csv.bytes()), QStringLiteral("\uFEFF客戶,-1500.5,3\r\n0.3\r\n"));
+    EXPECT_EQ(csv.bytes(), QByteArray("\xEF\xBB\xBF") + "客戶,-1500.5,3\r\n0.3\r\n");
 }
 
 TEST(CsvFile, SavesWholeOrSaysWhyNot) {
