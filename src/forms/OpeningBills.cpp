@@ -13,11 +13,19 @@
 
 using sql::Value;
 
-OpeningBills::OpeningBills(const PostingContext& context)
+OpeningBills::NumberSource OpeningBills::drawnNumbers(const PostingContext& context) {
+    return [&context] {
+        return context.dataModule.GetMaxBillID(
+            QStringLiteral("CUSTSALE_NUM"), opening::dateText(context.baseDate), opening::flag());
+    };
+}
+
+OpeningBills::OpeningBills(const PostingContext& context, NumberSource nextNumber)
     : context_(context)
+    , nextNumber_(std::move(nextNumber))
     , writer_(context.dataModule, context.bill, context.messageBoxes) {}
 
-void OpeningBills::post(PostingSummary& summary) {
+QString OpeningBills::build() {
     const QString number = openFreshBill();
     context_.bill.master.append();
     fillMaster(number);
@@ -27,6 +35,11 @@ void OpeningBills::post(PostingSummary& summary) {
     context_.bill.lines.post();
     calcBillTotals(context_.bill, context_.customer("TAX_FLAG"), context_.dataModule);
     context_.bill.master.post();
+    return number;
+}
+
+void OpeningBills::post(PostingSummary& summary) {
+    const QString number = build();
     if (writer_.save())
         ++summary.bills;
     else
@@ -41,8 +54,7 @@ QString OpeningBills::openFreshBill() {
     const QString date = opening::dateText(context_.baseDate);
     std::optional<std::int64_t> inUse;
     for (std::int64_t passedOver = 0;; ++passedOver) {
-        const QString number =
-            context_.dataModule.GetMaxBillID(QStringLiteral("CUSTSALE_NUM"), date, opening::flag());
+        const QString number = nextNumber_();
         openBuffers(number);
         if (context_.bill.master.isEmpty() && context_.bill.lines.isEmpty())
             return number;

@@ -4,6 +4,7 @@
 #include "forms/PostingContext.h"
 
 #include <cstdint>
+#include <functional>
 
 struct PostingSummary;
 
@@ -13,11 +14,23 @@ struct PostingSummary;
 /// writer to store it.
 class OpeningBills {
 public:
-    explicit OpeningBills(const PostingContext& context);
+    /// Hands out the next bill number of the base date.
+    using NumberSource = std::function<QString()>;
 
-    /// Writes the bill of the customer at hand: counted in the summary as a
-    /// bill when stored, as a refused bill (customer and number) when not.
+    /// Numbers drawn from the date's counter, as a posting takes them.
+    static NumberSource drawnNumbers(const PostingContext& context);
+
+    OpeningBills(const PostingContext& context, NumberSource nextNumber);
+
+    /// Builds the bill of the customer at hand in the buffers under a fresh
+    /// number, one that no stored bill or line holds; returns the number.
+    QString build();
+    /// Builds and stores the bill of the customer at hand: counted in the
+    /// summary as a bill when stored, as a refused bill (customer and
+    /// number) when not.
     void post(PostingSummary& summary);
+
+    BillWriter& writer() { return writer_; }
 
 private:
     QString openFreshBill();
@@ -27,5 +40,6 @@ private:
     void fillLine();
 
     const PostingContext& context_;
+    NumberSource nextNumber_;
     BillWriter writer_;
 };

@@ -2,6 +2,7 @@
 
 #include "datamod/PostingLock.h"
 #include "datamod/TSimpleDataMod.h"
+#include "forms/CustomerWalk.h"
 #include "forms/OpeningDocuments.h"
 #include "forms/OpeningTotals.h"
 #include "forms/PlaceholderProduct.h"
@@ -16,9 +17,6 @@
 #include <QScopedValueRollback>
 
 namespace {
-
-// A clerk's Cancel while a bill number waits for another workstation's lock.
-struct CancelledWhileWaiting {};
 
 // What a new run does about the documents of a run that ended early: each
 // one was written whole, and a new run asks before it deletes them all and
@@ -38,7 +36,7 @@ QString afterEarlyEnd(const PostingSummary& summary) {
 OpeningPosting::OpeningPosting(const PostingContext& context, QWidget* window)
     : context_(context)
     , window_(window)
-    , bills_(context)
+    , bills_(context, OpeningBills::drawnNumbers(context))
     , receipts_(context) {}
 
 OpeningPosting::Outcome OpeningPosting::run() {
@@ -116,8 +114,7 @@ void OpeningPosting::postEveryCustomer() {
 // before the completion box shows. An error that ends the run reaches the
 // caller with how far the run got.
 std::optional<int> OpeningPosting::postUnderProgress(PostingSummary& summary) {
-    dataset::ClientDataSet& customers = context_.customers;
-    PostingProgress progress(window_, customers.recordCount());
+    PostingProgress progress(window_, context_.customers.recordCount(), QStringLiteral("確定開帳"));
     const QScopedValueRollback running(progress_, &progress);
     context_.dataModule.setLockWaitHandler([&progress] {
         progress.keepResponsive();
@@ -127,21 +124,13 @@ std::optional<int> OpeningPosting::postUnderProgress(PostingSummary& summary) {
     const auto noWaitHandler = qScopeGuard([this] { context_.dataModule.setLockWaitHandler({}); });
     int done = 0;
     try {
-        for (customers.first(); !customers.eof(); customers.next()) {
-            progress.advance(done, context_.customer("CORP_ID").asText() + u' ' +
-                                       context_.customer("CORP_NAME").asText());
-            if (progress.wasCanceled())
-                return done;
-            postCustomer(done + 1, summary);
-            ++done;
-        }
-    } catch (const CancelledWhileWaiting&) {
+        if (walkCustomers(context_, progress, done,
+                          [&](int position) { postCustomer(position, summary); }))
+            return std::nullopt;
         return done;
     } catch (const std::exception& error) {
         throw PostingStopped(error, stoppedRunNote(done, summary));
     }
-    progress.finish();
-    return std::nullopt;
 }
 
 void OpeningPosting::postCustomer(int position, PostingSummary& summary) {

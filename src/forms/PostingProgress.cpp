@@ -15,10 +15,10 @@ constexpr qint64 redrawMilliseconds = 50;
 
 } // namespace
 
-PostingProgress::PostingProgress(QWidget* window, int total)
+PostingProgress::PostingProgress(QWidget* window, int total, const QString& title)
     : dialog_(std::make_unique<QProgressDialog>(window))
     , total_(total) {
-    dialog_->setWindowTitle(QStringLiteral("確定開帳"));
+    dialog_->setWindowTitle(title);
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setCancelButtonText(QStringLiteral("取消"));
     dialog_->setAutoReset(false);

@@ -7,7 +7,8 @@
 class QProgressDialog;
 class QWidget;
 
-/// The progress of a posting in a modal dialog over its window: customers
+/// The progress of a walk over the customers (a posting, a check) in a
+/// modal dialog over its window: customers
 /// done out of the total and the customer at hand, with Cancel. The posting
 /// stays on the thread that owns the connection; between customers the
 /// window paints and timers run, while the clerk's input waits for the
@@ -19,7 +20,8 @@ class QWidget;
 /// of every window beside it, the box included.
 class PostingProgress {
 public:
-    PostingProgress(QWidget* window, int total);
+    /// A dialog titled `title` over `window` for `total` customers.
+    PostingProgress(QWidget* window, int total, const QString& title);
     ~PostingProgress();
     PostingProgress(const PostingProgress&) = delete;
     PostingProgress& operator=(const PostingProgress&) = delete;
