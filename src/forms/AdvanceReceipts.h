@@ -14,9 +14,10 @@ public:
     /// an opening receipt of the customer's already. A number that another
     /// customer's receipt holds is refused (PostingRefused).
     bool write(int position);
+    /// The number of the receipt of the customer at `position`.
+    QString numberAt(int position) const;
 
 private:
-    QString numberAt(int position) const;
     void readTests(const QString& number, const sql::Value& customer);
     bool hasOpeningReceipt() const;
     void refuseTakenNumber(const QString& number, const sql::Value& customer) const;

@@ -1,5 +1,7 @@
 #include "forms/OpeningDocuments.h"
 
+#include "sql/SQLQuery.h"
+
 namespace opening {
 
 QString flag() {
@@ -12,6 +14,30 @@ QString numberCondition() {
 
 QString placeholderProductId() {
     return QStringLiteral("X99X");
+}
+
+// Opening receipts count as much as opening bills: a run that wrote only
+// receipts (advances only, or cancelled before its first bill) must be asked
+// about too, or its receipts would stand in the way of the next run's.
+bool documentsExist(sql::SQLQuery& query) {
+    for (const char* table : {"CUSTSALE_MASTER", "REC_MASTER"}) {
+        query.setSql(QStringLiteral("SELECT MASTERBILLID FROM %1 WHERE %2 ")
+                         .arg(QLatin1String(table), numberCondition()));
+        query.open();
+        if (!query.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// All three or none: lines left without their master would hide from the
+// next run's test for an earlier posting and stay for good.
+void deleteDocuments(sql::SQLQuery& query) {
+    for (const char* table : {"CUSTSALE_MASTER", "CUSTSALE_DETAIL", "REC_MASTER"}) {
+        query.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 ")
+                         .arg(QLatin1String(table), numberCondition()));
+        query.execSql();
+    }
 }
 
 QString dateText(QDate date) {

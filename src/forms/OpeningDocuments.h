@@ -4,6 +4,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace sql {
+class SQLQuery;
+} // namespace sql
+
 /// What marks a document as written by the opening posting, and how its
 /// texts look. Every step of the posting takes these from here.
 namespace opening {
@@ -15,6 +19,13 @@ QString flag();
 QString numberCondition();
 /// The placeholder product that the one line of every opening bill sells.
 QString placeholderProductId();
+
+/// Whether the database holds opening documents: sales bills or receipts
+/// whose numbers begin with the flag.
+bool documentsExist(sql::SQLQuery& query);
+/// Deletes every opening sales bill, its lines and every opening receipt,
+/// in the connection's transaction: the caller's to commit, all or none.
+void deleteDocuments(sql::SQLQuery& query);
 
 /// A date as the documents hold it: "2011/02/19".
 QString dateText(QDate date);

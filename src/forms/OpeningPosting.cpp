@@ -49,7 +49,7 @@ OpeningPosting::Outcome OpeningPosting::run() {
                                                      "請待其完成後再按「確定開帳」..!"));
         return Outcome::TurnedAway;
     }
-    if (openingDocumentsExist()) {
+    if (opening::documentsExist(context_.query)) {
         if (!context_.messageBoxes.question(QStringLiteral("Confirm"),
                                             QStringLiteral("期初開帳已執行確定重新開帳 ?")))
             return Outcome::Declined;
@@ -68,31 +68,9 @@ bool OpeningPosting::stopForClose() {
     return true;
 }
 
-// Opening receipts count as much as opening bills: a run that wrote only
-// receipts (advances only, or cancelled before its first bill) must be asked
-// about too, or its receipts would stand in the way of the next run's.
-bool OpeningPosting::openingDocumentsExist() {
-    sql::SQLQuery& query = context_.query;
-    for (const char* table : {"CUSTSALE_MASTER", "REC_MASTER"}) {
-        query.setSql(QStringLiteral("SELECT MASTERBILLID FROM %1 WHERE %2 ")
-                         .arg(QLatin1String(table), opening::numberCondition()));
-        query.open();
-        if (!query.isEmpty())
-            return true;
-    }
-    return false;
-}
-
-// All three or none: lines left without their master would hide from the
-// next run's test for an earlier posting and stay for good.
 void OpeningPosting::deleteOpeningDocuments() {
     sql::TransactionScope transaction(context_.dataModule.SQLConnection1);
-    sql::SQLQuery& query = context_.query;
-    for (const char* table : {"CUSTSALE_MASTER", "CUSTSALE_DETAIL", "REC_MASTER"}) {
-        query.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 ")
-                         .arg(QLatin1String(table), opening::numberCondition()));
-        query.execSql();
-    }
+    opening::deleteDocuments(context_.query);
     transaction.commit();
 }
 

@@ -35,7 +35,6 @@ public:
     bool stopForClose();
 
 private:
-    bool openingDocumentsExist();
     void deleteOpeningDocuments();
     void postEveryCustomer();
     std::optional<int> postUnderProgress(PostingSummary& summary);

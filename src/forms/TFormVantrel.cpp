@@ -3,6 +3,8 @@
 #include "datamod/TSimpleDataMod.h"
 #include "forms/BillTotals.h"
 #include "forms/BillWriter.h"
+#include "forms/CheckReport.h"
+#include "forms/OpeningCheck.h"
 #include "forms/OpeningPosting.h"
 #include "forms/OpeningTotals.h"
 #include "forms/PlaceholderProduct.h"
@@ -17,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -104,10 +105,18 @@ void TFormVantrel::createTopPanelControls() {
                                QRect(352, 6, 95, 29));
     SpeedButton2 = speedButton(Panel1, QStringLiteral("離開"), QStyle::SP_DialogCloseButton,
                                QRect(453, 5, 95, 29));
+    // Between the date and "確定開帳", where the run's check belongs, in the
+    // room the other controls leave: its caption alone.
+    SpeedButton3 =
+        speedButton(Panel1, QStringLiteral("檢查"), QStyle::SP_CustomBase, QRect(303, 6, 48, 29));
+    SpeedButton3->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SpeedButton3->setToolTip(QStringLiteral("檢查開帳會寫入的單據，不寫入資料庫"));
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { ui::guarded(messageBoxes_, [this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this,
             [this] { ui::guarded(messageBoxes_, [this] { SpeedButton2Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { ui::guarded(messageBoxes_, [this] { SpeedButton3Click(); }); });
 }
 
 void TFormVantrel::createGrid() {
@@ -177,26 +186,43 @@ void TFormVantrel::SpeedButton2Click() {
     close();
 }
 
-void TFormVantrel::SpeedButton1Click() {
-    const auto closeWhenAsked = qScopeGuard([this] {
+template <class Run> auto TFormVantrel::runClosable(Run& run) {
+    stopRunForClose_ = [&run] { return run.stopForClose(); };
+    const auto afterRun = qScopeGuard([this] {
+        stopRunForClose_ = nullptr;
         if (closeRequested_)
             close();
     });
+    return run.run();
+}
+
+void TFormVantrel::SpeedButton1Click() {
     SpeedButton1->setEnabled(false);
     const PostingContext context = postingContext();
     OpeningPosting posting(context, this);
-    const QScopedValueRollback running(runningPosting_, &posting);
     // Only another workstation's posting leaves the button to be pressed
     // again; every other end of a run disables it for good.
-    if (posting.run() == OpeningPosting::Outcome::TurnedAway)
+    if (runClosable(posting) == OpeningPosting::Outcome::TurnedAway)
         SpeedButton1->setEnabled(true);
 }
 
-// Closing the window (a logout, a terminate signal) while customers are
-// posted stops the run after the customer at hand; the window closes once
-// the run has ended.
+void TFormVantrel::SpeedButton3Click() {
+    const PostingContext context = postingContext();
+    OpeningCheck check(context, this);
+    const std::optional<CheckFindings> findings = runClosable(check);
+    if (!findings || closeRequested_)
+        return;
+    if (checkReport_)
+        checkReport_->close();
+    checkReport_ = new CheckReport(*findings, messageBoxes_, this);
+    checkReport_->show();
+}
+
+// Closing the window (a logout, a terminate signal) while a run walks the
+// customers stops it after the customer at hand; the window closes once the
+// run has ended.
 void TFormVantrel::closeEvent(QCloseEvent* event) {
-    if (!runningPosting_ || !runningPosting_->stopForClose()) {
+    if (!stopRunForClose_ || !stopRunForClose_()) {
         QWidget::closeEvent(event);
         return;
     }

@@ -5,14 +5,16 @@
 #include "forms/PostingContext.h"
 #include "sql/SQLQuery.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QDateEdit;
 class QFrame;
 class QLabel;
 class QTableView;
 class QToolButton;
-class OpeningPosting;
+class CheckReport;
 class TotalsLine;
 class TSimpleDataMod;
 
@@ -46,6 +48,9 @@ public:
     void SpeedButton1Click();
     /// "離開": closes the window, which ends the program.
     void SpeedButton2Click();
+    /// "檢查": checks what "確定開帳" would write without writing it, and
+    /// shows the findings in a window beside this one (CheckReport).
+    void SpeedButton3Click();
 
     QFrame* Panel1;
     QLabel* Label1;
@@ -57,6 +62,7 @@ public:
     QTableView* DBGrid1;
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
+    QToolButton* SpeedButton3;
     sql::SQLQuery SQLQuery1;
     dataset::ClientDataSet CDS_DataSub;
     dataset::ClientDataSet CDS_DataMaster;
@@ -80,6 +86,9 @@ private:
 
     BillBuffers billBuffers();
     PostingContext postingContext();
+    /// Runs a posting or a check so that closing the window stops it after
+    /// the customer at hand; the window closes once the run has ended.
+    template <class Run> auto runClosable(Run& run);
 
     void createPanels();
     void createTopPanelControls();
@@ -90,6 +99,9 @@ private:
     ui::MessageBoxes& messageBoxes_;
     TSimpleDataMod* dataModule_ = nullptr;
     TotalsLine* totalsLine_ = nullptr;
-    OpeningPosting* runningPosting_ = nullptr;
+    /// Stops the run at hand (a posting or a check) for a closing window;
+    /// empty, or false from it, when none is walking the customers.
+    std::function<bool()> stopRunForClose_;
     bool closeRequested_ = false;
+    QPointer<CheckReport> checkReport_;
 };

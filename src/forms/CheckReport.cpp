@@ -1,0 +1,85 @@
+#include "forms/CheckReport.h"
+
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableWidget* refusalTable(const CheckFindings& findings, QWidget* parent) {
+    const QStringList titles = CheckFindings::columnTitles();
+    auto* table = new QTableWidget(static_cast<int>(findings.refusals.size()),
+                                   static_cast<int>(titles.size()), parent);
+    table->setHorizontalHeaderLabels(titles);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->horizontalHeader()->setStretchLastSection(true);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QStringList cells = CheckFindings::cells(findings.refusals[row]);
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            item->setToolTip(cells[column]);
+            table->setItem(row, column, item);
+        }
+    }
+    table->resizeColumnsToContents();
+    return table;
+}
+
+} // namespace
+
+CheckReport::CheckReport(const CheckFindings& findings, ui::MessageBoxes& messageBoxes,
+                         QWidget* parent)
+    : QDialog(parent)
+    , findings_(findings)
+    , messageBoxes_(messageBoxes) {
+    setObjectName(QStringLiteral("CheckReport"));
+    setWindowTitle(QStringLiteral("檢查結果"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    overview = new QLabel(findings.overview(), this);
+    overview->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    refusals = refusalTable(findings, this);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* copy = buttons->addButton(QStringLiteral("複製"), QDialogButtonBox::ActionRole);
+    QPushButton* save =
+        buttons->addButton(QStringLiteral("儲存 CSV…"), QDialogButtonBox::ActionRole);
+    QPushButton* close = buttons->addButton(QStringLiteral("關閉"), QDialogButtonBox::RejectRole);
+    copy->setObjectName(QStringLiteral("copyList"));
+    save->setObjectName(QStringLiteral("saveList"));
+    connect(copy, &QPushButton::clicked, this, &CheckReport::copyList);
+    connect(save, &QPushButton::clicked, this, &CheckReport::saveList);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(overview);
+    layout->addWidget(refusals, 1);
+    layout->addWidget(buttons);
+    resize(760, 420);
+}
+
+void CheckReport::copyList() const {
+    QApplication::clipboard()->setText(findings_.tabText());
+}
+
+void CheckReport::saveList() {
+    const QString fileName = messageBoxes_.saveFileName(
+        QStringLiteral("儲存檢查結果"),
+        QStringLiteral("期初開帳檢查-%1.csv")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))),
+        QStringLiteral("CSV (*.csv)"));
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!findings_.csv().save(fileName, error))
+        messageBoxes_.warning(QStringLiteral("Warning"),
+                              QStringLiteral("無法儲存 %1：%2").arg(fileName, error));
+}

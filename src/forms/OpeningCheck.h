@@ -1,0 +1,49 @@
+#pragma once
+
+#include "forms/AdvanceReceipts.h"
+#include "forms/CheckFindings.h"
+#include "forms/OpeningBills.h"
+#include "forms/PostingContext.h"
+
+#include <optional>
+
+class PostingProgress;
+class QWidget;
+
+/// The check behind "檢查": a rehearsal of the posting that lets the
+/// database judge every document a posting would write, and leaves nothing
+/// behind. Under the posting's lock and in one transaction that it rolls
+/// back, it deletes an earlier posting's documents as a new run would,
+/// ensures the placeholder product, and for every customer builds the bill
+/// and the receipt exactly as the posting does and writes them; what the
+/// database refuses is undone to the customer's savepoint and listed with
+/// the database's reason. Bill numbers are those the date's counter would
+/// hand out, read without moving it.
+class OpeningCheck {
+public:
+    /// `window` is the progress dialog's parent.
+    OpeningCheck(const PostingContext& context, QWidget* window);
+
+    /// The findings; nothing when another workstation holds the posting's
+    /// lock (the clerk is told).
+    std::optional<CheckFindings> run();
+    /// Stops a check that is walking the customers after the customer at
+    /// hand (the window is closing). False when no customer is being checked.
+    bool stopForClose();
+
+private:
+    void checkCustomer(int position);
+    void checkBill();
+    void checkReceipt(int position);
+    void refuse(const QString& document, const QString& number, const std::exception& error,
+                bool endsRun);
+    void savepoint();
+    void backToSavepoint();
+
+    const PostingContext& context_;
+    QWidget* window_;
+    OpeningBills bills_;
+    AdvanceReceipts receipts_;
+    CheckFindings findings_;
+    PostingProgress* progress_ = nullptr;
+};

@@ -1,0 +1,210 @@
+// "檢查" on the real window: every document a posting would write is judged
+// by the database, what it refuses is listed with its reason, and nothing
+// stays behind: no document, no placeholder product, no counter moved, no
+// lock held.
+
+#include "ProgramFolder.h"
+#include "ProgramWindow.h"
+#include "ScriptedMessageBoxes.h"
+#include "TestDatabase.h"
+#include "datamod/PostingLock.h"
+#include "forms/CheckReport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using testing_support::ProgramFolder;
+using testing_support::ScriptedMessageBoxes;
+using testing_support::TestDatabase;
+using testing_support::TextRow;
+
+namespace {
+
+using Rows = std::vector<TextRow>;
+
+const QDate baseDate(2011, 2, 19);
+
+struct Program : testing_support::ProgramWindow<ScriptedMessageBoxes> {
+    explicit Program(const ProgramFolder& folder)
+        : ProgramWindow(folder.path(), baseDate) {}
+
+    CheckReport* check() {
+        form.SpeedButton3->click();
+        return form.findChild<CheckReport*>(QStringLiteral("CheckReport"));
+    }
+    std::vector<QStringList> refusals(CheckReport* report) const {
+        std::vector<QStringList> rows;
+        for (int row = 0; row < report->refusals->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < report->refusals->columnCount(); ++column)
+                cells.append(report->refusals->item(row, column)->text());
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+};
+
+class Check : public ::testing::Test {
+protected:
+    // Five customers, the counter of the base date at 7 and an earlier
+    // posting's bill. C02's tax code is too long for a bill's column, a
+    // trigger refuses C03's bill line after its master row was written, and
+    // another refuses C04's receipt.
+    Check() {
+        db.runScript(
+            QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
+                           "INSERT INTO CUSTOMER VALUES ('C02', 'two', '', '12', 'N');\n"
+                           "INSERT INTO CUSTOMER VALUES ('C03', 'three', '', '0', 'N');\n"
+                           "INSERT INTO CUSTOMER VALUES ('C04', 'four', '', '1', 'N');\n"
+                           "INSERT INTO CUSTOMER VALUES ('C05', 'five', '', '0', 'N');\n"
+                           "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, 10);\n"
+                           "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', 200, NULL);\n"
+                           "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C03', 300, NULL);\n"
+                           "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C04', 420, 40);\n"
+                           "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C05', 0, 0);\n"
+                           "INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', 7, '2011/02/19');\n"
+                           "INSERT INTO CUSTSALE_MASTER (MASTERBILLID, CUST_CORP_ID) "
+                           "VALUES ('0201001010001', 'OLD');\n"
+                           "CREATE EXCEPTION LINE_REFUSED 'line refused';\n"
+                           "CREATE EXCEPTION RECEIPT_REFUSED 'receipt refused';\n"));
+        db.execute(QStringLiteral("CREATE TRIGGER REFUSE_LINE FOR CUSTSALE_DETAIL BEFORE INSERT "
+                                  "AS BEGIN IF (NEW.CUST_CORP_ID = 'C03') THEN EXCEPTION "
+                                  "LINE_REFUSED; END"));
+        db.execute(QStringLiteral("CREATE TRIGGER REFUSE_RECEIPT FOR REC_MASTER BEFORE INSERT "
+                                  "AS BEGIN IF (NEW.CUST_CORP_ID = 'C04') THEN EXCEPTION "
+                                  "RECEIPT_REFUSED; END"));
+    }
+
+    Rows rows(const char* statement) { return db.query(QLatin1String(statement)); }
+    Rows everythingAPostingTouches() {
+        return rows("SELECT 'bill', MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER UNION ALL "
+                    "SELECT 'line', MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_DETAIL UNION ALL "
+                    "SELECT 'receipt', MASTERBILLID, CUST_CORP_ID FROM REC_MASTER UNION ALL "
+                    "SELECT 'product', PROD_ID, PROD_NAME FROM PRODUCT UNION ALL "
+                    "SELECT 'counter', BILL_DATE, LAST_ID FROM CUSTSALE_NUM ORDER BY 1, 2");
+    }
+
+    TestDatabase db;
+    ProgramFolder folder{db};
+};
+
+TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
+    const Rows before = everythingAPostingTouches();
+    Program program(folder);
+    CheckReport* report = program.check();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_TRUE(program.boxes.shown().empty());
+
+    const std::vector<QStringList> refused = program.refusals(report);
+    ASSERT_EQ(refused.size(), 3u);
+    // The numbers a posting would draw: 7 for C01, 8 refused, 9 refused, 10.
+    const struct {
+        const char* customer;
+        const char* document;
+        const char* number;
+        const char* reason;
+    } expected[] = {
+        {"C02", "銷貨單", "0201102190008", "string right truncation"},
+        {"C03", "銷貨單", "0201102190009", "line refused"},
+        {"C04", "預收單", "0201102190004", "receipt refused"},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].customer);
+        EXPECT_EQ(refused[i][0], QLatin1String(expected[i].customer));
+        EXPECT_EQ(refused[i][2], QString::fromUtf8(expected[i].document));
+        EXPECT_EQ(refused[i][3], QLatin1String(expected[i].number));
+        EXPECT_TRUE(refused[i][4].contains(QLatin1String(expected[i].reason)))
+            << refused[i][4].toStdString();
+    }
+    EXPECT_FALSE(refused[0][4].contains(QStringLiteral("中止")));
+    EXPECT_TRUE(refused[2][4].contains(QStringLiteral("中止")));
+    // C01's 100 before tax and C04's 420 with tax; C01's advance.
+    EXPECT_EQ(report->overview->text(),
+              QStringLiteral("已檢查 5 / 5 位客戶，3 張單據會被拒絕。\n"
+                             "可開立銷貨單 2 張，含稅合計 525（稅額 25）；預收單 1 張，合計 10。\n"
+                             "資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。"));
+
+    EXPECT_EQ(everythingAPostingTouches(), before);
+    EXPECT_TRUE(PostingLock(program.dataModule.SQLConnection1.params()).acquire());
+    EXPECT_FALSE(program.dataModule.SQLConnection1.inTransaction());
+}
+
+TEST_F(Check, TheListIsCopiedAndSavedAsCsv) {
+    Program program(folder);
+    CheckReport* report = program.check();
+    ASSERT_NE(report, nullptr);
+
+    report->findChild<QPushButton*>(QStringLiteral("copyList"))->click();
+    const QStringList copied = QApplication::clipboard()->text().split(u'\n');
+    ASSERT_GE(copied.size(), 4);
+    EXPECT_EQ(copied[0], QStringLiteral("客戶代號\t客戶名稱\t單據\t單號\t原因"));
+    EXPECT_TRUE(copied[1].startsWith(QStringLiteral("C02\ttwo\t銷貨單\t0201102190008\t")));
+
+    QTemporaryDir saved;
+    const QString fileName = saved.filePath(QStringLiteral("check.csv"));
+    program.boxes.pickFileNext(fileName);
+    program.boxes.pickFileNext(saved.filePath(QStringLiteral("missing/check.csv")));
+    auto* save = report->findChild<QPushButton*>(QStringLiteral("saveList"));
+    save->click();
+    save->click();
+    QFile csv(fileName);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF客戶代號,客戶名稱,單據,單號,原因\r\nC02,two,"));
+    EXPECT_TRUE(bytes.contains("C04,four,預收單,0201102190004,")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("可開立銷貨單 2 張"));
+    const auto& shown = program.boxes.shown();
+    ASSERT_EQ(shown.size(), 3u); // two save dialogs, then the failure
+    EXPECT_EQ(shown[0].kind, QStringLiteral("save"));
+    EXPECT_EQ(shown[2].kind, QStringLiteral("warning"));
+    EXPECT_TRUE(shown[2].text.contains(QStringLiteral("missing/check.csv")));
+}
+
+TEST_F(Check, APostingAfterACleanCheckRefusesNothingAndWritesWhatTheCheckCounted) {
+    db.runScript(QStringLiteral("DROP TRIGGER REFUSE_LINE;\n"
+                                "DROP TRIGGER REFUSE_RECEIPT;\n"
+                                "UPDATE CUSTOMER SET TAX_FLAG = '2' WHERE CORP_ID = 'C02';\n"));
+    Program program(folder);
+    CheckReport* report = program.check();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->refusals->rowCount(), 0);
+    EXPECT_TRUE(report->overview->text().contains(
+        QStringLiteral("可開立銷貨單 4 張，含稅合計 1040（稅額 40）；預收單 2 張，合計 50。")))
+        << report->overview->text().toStdString();
+
+    program.boxes.answerNext(true); // replace the earlier posting
+    program.form.SpeedButton1->click();
+    const auto& shown = program.boxes.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, QStringLiteral("question"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("期初帳款開立完成..!"));
+    EXPECT_TRUE(shown[1].detailed.isEmpty()) << shown[1].detailed.toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*), SUM(TOTAL_TOTAMT), SUM(TOTAL_TAXAMT) FROM CUSTSALE_MASTER"),
+              (Rows{{QStringLiteral("4"), QStringLiteral("1040"), QStringLiteral("40")}}));
+    EXPECT_EQ(rows("SELECT COUNT(*), SUM(CASH_AMT) FROM REC_MASTER"),
+              (Rows{{QStringLiteral("2"), QStringLiteral("50")}}));
+}
+
+TEST_F(Check, TheButtonSitsBetweenTheDateAndThePostingInTheWindowsOwnSize) {
+    Program program(folder);
+    const QRect check = program.form.SpeedButton3->geometry();
+    EXPECT_EQ(program.form.SpeedButton3->text(), QStringLiteral("檢查"));
+    EXPECT_EQ(program.form.SpeedButton3->parentWidget(), program.form.Panel1);
+    EXPECT_FALSE(check.intersects(program.form.DateTimePicker1->geometry()));
+    EXPECT_FALSE(check.intersects(program.form.SpeedButton1->geometry()));
+    // Its caption shows whole, with room around it.
+    EXPECT_GE(check.width(),
+              program.form.SpeedButton3->fontMetrics().horizontalAdvance(QStringLiteral("檢查")) +
+                  12);
+    EXPECT_EQ(program.form.size(), QSize(590, 433));
+}
+
+} // namespace
