@@ -31,6 +31,9 @@ QTableWidget* refusalTable(const CheckFindings& findings, QWidget* parent) {
         }
     }
     table->resizeColumnsToContents();
+    const int leastWidths[] = {90, 160, 60, 120};
+    for (int column = 0; column < static_cast<int>(std::size(leastWidths)); ++column)
+        table->setColumnWidth(column, std::max(table->columnWidth(column), leastWidths[column]));
     return table;
 }
 
