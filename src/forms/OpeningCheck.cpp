@@ -1,13 +1,13 @@
 #include "forms/OpeningCheck.h"
 
 #include "datamod/DocumentNumber.h"
-#include "datamod/PostingLock.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/CustomerWalk.h"
 #include "forms/OpeningDocuments.h"
 #include "forms/OpeningTotals.h"
 #include "forms/PlaceholderProduct.h"
 #include "forms/PostingProgress.h"
+#include "forms/RunLock.h"
 #include "sql/TransactionScope.h"
 #include "ui/MessageBoxes.h"
 
@@ -47,12 +47,8 @@ std::optional<CheckFindings> OpeningCheck::run() {
     // A check beside a posting would judge documents that are coming and
     // going; the lock is held only while the check runs.
     PostingLock lock(context_.dataModule.SQLConnection1.params());
-    if (!lock.acquire()) {
-        context_.messageBoxes.warning(QStringLiteral("Warning"),
-                                      QStringLiteral("另一工作站正在執行期初開帳或異動期初帳款，"
-                                                     "請待其完成後再按「檢查」..!"));
+    if (!acquireForRun(lock, context_.messageBoxes, QStringLiteral("檢查")))
         return std::nullopt;
-    }
     findings_ = CheckFindings();
     findings_.customers = context_.customers.recordCount();
     // Never committed: everything the check writes goes with its end.

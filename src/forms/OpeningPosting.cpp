@@ -1,6 +1,5 @@
 #include "forms/OpeningPosting.h"
 
-#include "datamod/PostingLock.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/CustomerWalk.h"
 #include "forms/OpeningDocuments.h"
@@ -9,6 +8,7 @@
 #include "forms/PostingProgress.h"
 #include "forms/PostingStopped.h"
 #include "forms/PostingSummary.h"
+#include "forms/RunLock.h"
 #include "sql/TransactionScope.h"
 #include "ui/MessageBoxes.h"
 
@@ -43,12 +43,8 @@ OpeningPosting::Outcome OpeningPosting::run() {
     // Two postings at once would each write every customer's documents, or
     // one would delete what the other is writing.
     PostingLock lock(context_.dataModule.SQLConnection1.params());
-    if (!lock.acquire()) {
-        context_.messageBoxes.warning(QStringLiteral("Warning"),
-                                      QStringLiteral("另一工作站正在執行期初開帳或異動期初帳款，"
-                                                     "請待其完成後再按「確定開帳」..!"));
+    if (!acquireForRun(lock, context_.messageBoxes, QStringLiteral("確定開帳")))
         return Outcome::TurnedAway;
-    }
     if (opening::documentsExist(context_.query)) {
         if (!context_.messageBoxes.question(QStringLiteral("Confirm"),
                                             QStringLiteral("期初開帳已執行確定重新開帳 ?")))

@@ -193,6 +193,17 @@ TEST_F(Check, APostingAfterACleanCheckRefusesNothingAndWritesWhatTheCheckCounted
               (Rows{{QStringLiteral("2"), QStringLiteral("50")}}));
 }
 
+TEST_F(Check, IsTurnedAwayWhileAnotherWorkstationPosts) {
+    Program program(folder);
+    PostingLock otherWorkstation(program.dataModule.SQLConnection1.params());
+    ASSERT_TRUE(otherWorkstation.acquire());
+    EXPECT_EQ(program.check(), nullptr);
+    ASSERT_EQ(program.boxes.shown().size(), 1u);
+    EXPECT_EQ(program.boxes.shown()[0].text,
+              QStringLiteral("另一工作站正在執行期初開帳或異動期初帳款，"
+                             "請待其完成後再按「檢查」..!"));
+}
+
 TEST_F(Check, TheButtonSitsBetweenTheDateAndThePostingInTheWindowsOwnSize) {
     Program program(folder);
     const QRect check = program.form.SpeedButton3->geometry();
