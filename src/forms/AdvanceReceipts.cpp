@@ -11,6 +11,15 @@ namespace {
 
 using sql::Value;
 
+// A text as an equality of the database sees it: trailing blanks do not
+// count.
+QString comparable(const Value& value) {
+    QString text = value.asText();
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
 struct ReceiptColumn {
     const char* name;
     Value value;
@@ -32,38 +41,38 @@ QString AdvanceReceipts::numberAt(int position) const {
     return documentNumber(opening::flag(), numberDateDigits(context_.baseDate), position);
 }
 
-// Both tests of a receipt in one read, one round trip where two would each
-// wait for the answer: whether the customer has an opening receipt already (its
-// first one holds a bill date), and whether the customer's number is held.
-void AdvanceReceipts::readTests(const QString& number, const Value& customer) {
+// Only a posting writes opening receipts, and only one posting runs at a
+// time: the receipts are read once, when the first is about to be written,
+// after any deletion of an earlier posting's, and the run adds its own. The
+// tests compare texts as the database compares them, trailing blanks aside.
+const AdvanceReceipts::OpeningReceipts& AdvanceReceipts::openingReceipts() {
+    if (known_)
+        return *known_;
     sql::SQLQuery& query = context_.query;
-    query.setSql(QStringLiteral("SELECT (SELECT FIRST 1 BILL_DATE FROM REC_MASTER "
-                                "WHERE CUST_CORP_ID = :CUST_CORP_ID AND %1) AS OPENING_DATE, "
-                                "IIF(EXISTS(SELECT 1 FROM REC_MASTER WHERE MASTERBILLID = "
-                                ":MASTERBILLID), 1, 0) AS TAKEN, "
-                                "(SELECT FIRST 1 CUST_CORP_ID FROM REC_MASTER WHERE MASTERBILLID = "
-                                ":HELD_NUMBER) AS HOLDER FROM RDB$DATABASE")
+    query.setSql(QStringLiteral("SELECT MASTERBILLID, CUST_CORP_ID, BILL_DATE FROM REC_MASTER "
+                                "WHERE %1")
                      .arg(opening::numberCondition()));
-    query.setParam(QStringLiteral("CUST_CORP_ID"), customer);
-    query.setParam(QStringLiteral("MASTERBILLID"), number);
-    query.setParam(QStringLiteral("HELD_NUMBER"), number);
     query.open();
-}
-
-bool AdvanceReceipts::hasOpeningReceipt() const {
-    return !context_.query.fieldByName(QStringLiteral("OPENING_DATE")).asText().isEmpty();
+    OpeningReceipts receipts;
+    for (query.first(); !query.eof(); query.next()) {
+        const QString customer = comparable(query.fieldByName(QStringLiteral("CUST_CORP_ID")));
+        receipts.holder.emplace(comparable(query.fieldByName(QStringLiteral("MASTERBILLID"))),
+                                customer);
+        if (!query.fieldByName(QStringLiteral("BILL_DATE")).asText().isEmpty())
+            receipts.customers.insert(customer);
+    }
+    return known_.emplace(std::move(receipts));
 }
 
 // A number is a customer's position in today's list; customers added since an
 // earlier posting that left its receipts shift the positions, so a number may
 // belong to another customer's receipt already. One number, one receipt.
-void AdvanceReceipts::refuseTakenNumber(const QString& number, const Value& customer) const {
-    const sql::SQLQuery& query = context_.query;
-    if (query.fieldByName(QStringLiteral("TAKEN")).asWholeNumber(0) == 0)
+void AdvanceReceipts::refuseTakenNumber(const QString& number, const QString& customer) {
+    const auto held = openingReceipts().holder.find(number);
+    if (held == openingReceipts().holder.end())
         return;
-    throw PostingRefused(
-        QStringLiteral("預收單號 %1 已屬於客戶 %2，客戶 %3 的期初預收未開立。")
-            .arg(number, query.fieldByName(QStringLiteral("HOLDER")).asText(), customer.asText()));
+    throw PostingRefused(QStringLiteral("預收單號 %1 已屬於客戶 %2，客戶 %3 的期初預收未開立。")
+                             .arg(number, held->second, customer));
 }
 
 bool AdvanceReceipts::write(int position) {
@@ -71,12 +80,14 @@ bool AdvanceReceipts::write(int position) {
     if (!qualifies(advance))
         return false;
     const Value customer = context_.customer("CORP_ID");
-    const QString number = numberAt(position);
-    readTests(number, customer);
-    if (hasOpeningReceipt())
+    const QString key = comparable(customer);
+    if (openingReceipts().customers.contains(key))
         return false;
-    refuseTakenNumber(number, customer);
+    const QString number = numberAt(position);
+    refuseTakenNumber(number, customer.asText());
     insert(number, customer, advance);
+    known_->customers.insert(key);
+    known_->holder.emplace(number, key);
     return true;
 }
 

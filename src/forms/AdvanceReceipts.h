@@ -2,6 +2,10 @@
 
 #include "forms/PostingContext.h"
 
+#include <map>
+#include <optional>
+#include <set>
+
 /// The advance receipts of a posting: a customer's opening advance as one
 /// receipt in REC_MASTER, numbered with the flag, the base date and the
 /// customer's position in the list.
@@ -18,10 +22,17 @@ public:
     QString numberAt(int position) const;
 
 private:
-    void readTests(const QString& number, const sql::Value& customer);
-    bool hasOpeningReceipt() const;
-    void refuseTakenNumber(const QString& number, const sql::Value& customer) const;
+    /// The opening receipts in the database, as far as the tests of a
+    /// receipt ask about them.
+    struct OpeningReceipts {
+        std::set<QString> customers;       ///< customers with a dated opening receipt
+        std::map<QString, QString> holder; ///< receipt number -> its customer
+    };
+
+    const OpeningReceipts& openingReceipts();
+    void refuseTakenNumber(const QString& number, const QString& customer);
     void insert(const QString& number, const sql::Value& customer, const sql::Value& advance);
 
     const PostingContext& context_;
+    std::optional<OpeningReceipts> known_;
 };
