@@ -27,7 +27,7 @@ case "$mode" in
 esac
 
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+"$root/scripts/configure.sh" default "$build"
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 run() {

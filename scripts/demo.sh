@@ -9,7 +9,9 @@ bin=$build/bin
 database=$bin/data/tesmal.fdb
 
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+# The release preset: a newer compiler's new warning does not keep the
+# program from starting.
+"$root/scripts/configure.sh" release "$build"
 cmake --build "$build" -j"$(nproc)" --target opening-balance
 
 # The embedded engine keeps its lock files in /tmp/firebird, which only root

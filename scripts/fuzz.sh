@@ -15,8 +15,7 @@ build=$root/build-fuzz
 read -r -a targets <<< "${FUZZ_TARGETS:-settings_file installation_settings statement_text data_packet number_text}"
 
 "$root/scripts/install-deps.sh" clang-14 libclang-rt-14-dev
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DFUZZ=ON > /dev/null
+"$root/scripts/configure.sh" fuzz "$build"
 cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}"
 
 export UBSAN_OPTIONS=print_stacktrace=1

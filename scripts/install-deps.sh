@@ -15,6 +15,7 @@ packages=(
     fonts-arphic-uming                          # a Ming typeface for the Chinese texts
     locales                                     # a decimal-comma locale for the number tests
     lintian                                     # Debian's checks of the package
+    clang-format-14                             # scripts/check-format.sh
     "$@"
 )
 

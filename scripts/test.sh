@@ -1,31 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the program twice (as shipped, and with
-# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test of both
-# builds against a private Firebird server that lives only as long as the
-# tests; then builds the Debian package and checks it. Exits with the first
-# failure.
+# Installs what is needed, checks the formatting of the sources, builds the
+# program twice (as shipped, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer; a compiler warning fails either build) and runs
+# every test of both builds against a private Firebird server that lives only
+# as long as the tests; then builds the Debian package and checks it. Exits
+# with the first failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-format.sh"
+
+# The presets default and sanitize of CMakePresets.json, and their trees.
 build_tree() {
-    local tree=$1
-    shift
-    cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > /dev/null
+    local preset=$1 tree=$2
+    "$root/scripts/configure.sh" "$preset" "$tree"
     cmake --build "$tree" -j"$(nproc)"
 }
-build_tree "$root/build"
-build_tree "$root/build-sanitize" -DSANITIZE=ON
+build_tree default "$root/build"
+build_tree sanitize "$root/build-sanitize"
 
-# fbclient keeps some of its state until the process ends: see the file.
-export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp
-export UBSAN_OPTIONS=print_stacktrace=1
+# The test presets run each tree's tests; the sanitize preset adds the
+# sanitizers' options (fbclient keeps some of its state until the process
+# ends: see tests/sanitizers/lsan.supp).
+# shellcheck disable=SC2016 # expanded by the inner shell, beside the server
 "$root/scripts/with-test-server.sh" bash -c '
     set -e
-    for tree in "$@"; do
-        echo "== tests of $tree"
-        (cd "$tree" && ctest --output-on-failure -j"$(nproc)")
-    done' tests "$root/build" "$root/build-sanitize"
+    cd "$1"
+    shift
+    for preset in "$@"; do
+        echo "== tests of the $preset build"
+        ctest --preset "$preset" -j"$(nproc)"
+    done' tests "$root" default sanitize
 
-# The Debian package: its contents, and its program on an embedded database.
-"$root/scripts/check-package.sh"
+# The Debian package, built in build/ as configured above: its contents, and
+# its program on an embedded database.
+"$root/scripts/check-package.sh" default

@@ -125,7 +125,13 @@ TEST(DataSetFields, DoubleFieldTakesNumbersAndTheirTexts) {
     ClientDataSet cds;
     cds.setFieldDefs({{QStringLiteral("D"), FieldKind::Double, 0, QString(), false}});
     cds.createDataSet();
-    const std::vector<std::pair<Value, Value>> cases = {
+    // An aggregate, built in place: moving Values into a std::pair makes GCC 12
+    // with the sanitizers warn of an uninitialized QString that is never there.
+    struct Case {
+        Value assigned;
+        Value held;
+    };
+    const std::vector<Case> cases = {
         {Value(1.0 / 3), Value(1.0 / 3)}, // every digit, not the 15 of its text
         {Value(0.1 + 0.2), Value(0.1 + 0.2)},
         {Value(QStringLiteral(" 2.5 ")), Value(2.5)},
