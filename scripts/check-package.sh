@@ -5,12 +5,10 @@
 # program unpacked from it into a scratch root starts and connects to an
 # embedded database named in a dbconfig.txt that it reaches through its link
 # (its connect-time work creates the tables that the database lacks).
-#
-#   check-package.sh [PRESET]     the preset scripts/package.sh builds with
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-package=$("$root/scripts/package.sh" "$@" | tail -n 1)
+package=$("$root/scripts/package.sh" | tail -n 1)
 scratch=$(mktemp -d /tmp/opening-balance-package.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 

@@ -9,9 +9,7 @@ bin=$build/bin
 database=$bin/data/tesmal.fdb
 
 "$root/scripts/install-deps.sh"
-# The release preset: a newer compiler's new warning does not keep the
-# program from starting.
-"$root/scripts/configure.sh" release "$build"
+"$root/scripts/configure.sh" default "$build"
 cmake --build "$build" -j"$(nproc)" --target opening-balance
 
 # The embedded engine keeps its lock files in /tmp/firebird, which only root

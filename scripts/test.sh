@@ -35,4 +35,4 @@ build_tree sanitize "$root/build-sanitize"
 
 # The Debian package, built in build/ as configured above: its contents, and
 # its program on an embedded database.
-"$root/scripts/check-package.sh" default
+"$root/scripts/check-package.sh"
