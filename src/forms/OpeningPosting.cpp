@@ -22,13 +22,12 @@ namespace {
 // one was written whole, and a new run asks before it deletes them all and
 // posts every customer again.
 QString afterEarlyEnd(const PostingSummary& summary) {
-    const int written = summary.bills + summary.receipts;
-    if (written == 0)
+    if (summary.written.empty())
         return QStringLiteral("這次開帳沒有寫入任何單據。");
     return QStringLiteral("已寫入的 %1 張銷貨單、%2 張預收單均完整保留。\n"
                           "重新執行「確定開帳」時，會先詢問並刪除期初單據，再重新開帳。")
-        .arg(summary.bills)
-        .arg(summary.receipts);
+        .arg(summary.bills())
+        .arg(summary.receipts());
 }
 
 } // namespace
@@ -112,7 +111,19 @@ void OpeningPosting::postCustomer(int position, PostingSummary& summary) {
     if (owesBill)
         bills_.post(summary);
     const bool receipt = receipts_.write(position);
-    summary.receipts += receipt ? 1 : 0;
+    const double advance = openingAmount(context_.customer("BEFORE_ADVPAY"));
+    const QString customer = context_.customer("CORP_ID").asText();
+    const QString name = context_.customer("CORP_NAME").asText();
+    if (receipt)
+        summary.written.push_back({.kind = PostingSummary::Document::Kind::Receipt,
+                                   .number = receipts_.numberAt(position),
+                                   .customer = customer,
+                                   .name = name,
+                                   .opening = advance,
+                                   .net = advance,
+                                   .total = advance});
+    else if (advance > 0) // the customer's opening receipt was there already
+        summary.earlierReceipts.push_back({customer, name, advance});
     summary.skipped += !owesBill && !receipt ? 1 : 0;
 }
 
