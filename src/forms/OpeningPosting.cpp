@@ -6,6 +6,7 @@
 #include "forms/OpeningTotals.h"
 #include "forms/PlaceholderProduct.h"
 #include "forms/PostingProgress.h"
+#include "forms/PostingReport.h"
 #include "forms/PostingStopped.h"
 #include "forms/PostingSummary.h"
 #include "forms/RunLock.h"
@@ -71,15 +72,16 @@ void OpeningPosting::deleteOpeningDocuments() {
 
 void OpeningPosting::postEveryCustomer() {
     PostingSummary summary;
+    const QDateTime started = QDateTime::currentDateTime();
     if (const std::optional<int> cancelledAfter = postUnderProgress(summary)) {
-        reportCancelledRun(*cancelledAfter, summary);
+        reportCancelledRun(*cancelledAfter, summary, started);
         return;
     }
     if (closing_) // a logout or terminate signal is not held up by a box
         return;
-    context_.messageBoxes.summary(QGuiApplication::applicationDisplayName(),
-                                  QStringLiteral("期初帳款開立完成..!"), summary.counts(),
-                                  summary.refusals());
+    PostingReport(context_, summary, started, context_.customers.recordCount())
+        .offer(context_.messageBoxes, QGuiApplication::applicationDisplayName(),
+               QStringLiteral("期初帳款開立完成..!"), summary.counts(), summary.refusals());
 }
 
 // Posts every customer under the progress dialog; the customers done when
@@ -127,14 +129,17 @@ void OpeningPosting::postCustomer(int position, PostingSummary& summary) {
     summary.skipped += !owesBill && !receipt ? 1 : 0;
 }
 
-void OpeningPosting::reportCancelledRun(int done, const PostingSummary& summary) {
+void OpeningPosting::reportCancelledRun(int done, const PostingSummary& summary,
+                                        const QDateTime& started) {
     if (closing_)
         return;
-    context_.messageBoxes.information(QGuiApplication::applicationDisplayName(),
-                                      QStringLiteral("開帳已取消：已處理 %1 / %2 位客戶。\n")
-                                              .arg(done)
-                                              .arg(context_.customers.recordCount()) +
-                                          afterEarlyEnd(summary));
+    PostingReport(context_, summary, started, done)
+        .offer(context_.messageBoxes, QGuiApplication::applicationDisplayName(),
+               QStringLiteral("開帳已取消：已處理 %1 / %2 位客戶。\n")
+                       .arg(done)
+                       .arg(context_.customers.recordCount()) +
+                   afterEarlyEnd(summary),
+               {}, {});
 }
 
 QString OpeningPosting::stoppedRunNote(int done, const PostingSummary& summary) const {
