@@ -40,10 +40,28 @@ QString OpeningBills::build() {
 
 void OpeningBills::post(PostingSummary& summary) {
     const QString number = build();
-    if (writer_.save())
-        ++summary.bills;
-    else
-        summary.refused.push_back({context_.customer("CORP_ID").asText(), number});
+    const auto customer = [this](const char* field) { return context_.customer(field).asText(); };
+    const double receivable = openingAmount(context_.customer("BEFORE_NOTPAY"));
+    if (!writer_.save()) {
+        summary.refused.push_back({.customer = customer("CORP_ID"),
+                                   .number = number,
+                                   .name = customer("CORP_NAME"),
+                                   .receivable = receivable,
+                                   .reason = writer_.refusal()});
+        return;
+    }
+    // The totals as the master row's columns received them.
+    const auto total = [this](const char* field) {
+        return context_.bill.master.value(QLatin1String(field)).asNumber(0);
+    };
+    summary.written.push_back({.kind = PostingSummary::Document::Kind::Bill,
+                               .number = number,
+                               .customer = customer("CORP_ID"),
+                               .name = customer("CORP_NAME"),
+                               .opening = receivable,
+                               .net = total("TOTAL_NETAMT"),
+                               .tax = total("TOTAL_TAXAMT"),
+                               .total = total("TOTAL_TOTAMT")});
 }
 
 // A counter that lags behind the bills of its date would hand out a number

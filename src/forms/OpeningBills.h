@@ -25,9 +25,9 @@ public:
     /// Builds the bill of the customer at hand in the buffers under a fresh
     /// number, one that no stored bill or line holds; returns the number.
     QString build();
-    /// Builds and stores the bill of the customer at hand: counted in the
-    /// summary as a bill when stored, as a refused bill (customer and
-    /// number) when not.
+    /// Builds and stores the bill of the customer at hand: in the summary as
+    /// a document written with its totals when stored, as a refused bill
+    /// with the database's reason when not.
     void post(PostingSummary& summary);
 
     BillWriter& writer() { return writer_; }

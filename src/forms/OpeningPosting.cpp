@@ -6,6 +6,7 @@
 #include "forms/OpeningTotals.h"
 #include "forms/PlaceholderProduct.h"
 #include "forms/PostingProgress.h"
+#include "forms/PostingReport.h"
 #include "forms/PostingStopped.h"
 #include "forms/PostingSummary.h"
 #include "forms/RunLock.h"
@@ -22,13 +23,12 @@ namespace {
 // one was written whole, and a new run asks before it deletes them all and
 // posts every customer again.
 QString afterEarlyEnd(const PostingSummary& summary) {
-    const int written = summary.bills + summary.receipts;
-    if (written == 0)
+    if (summary.written.empty())
         return QStringLiteral("這次開帳沒有寫入任何單據。");
     return QStringLiteral("已寫入的 %1 張銷貨單、%2 張預收單均完整保留。\n"
                           "重新執行「確定開帳」時，會先詢問並刪除期初單據，再重新開帳。")
-        .arg(summary.bills)
-        .arg(summary.receipts);
+        .arg(summary.bills())
+        .arg(summary.receipts());
 }
 
 } // namespace
@@ -72,15 +72,16 @@ void OpeningPosting::deleteOpeningDocuments() {
 
 void OpeningPosting::postEveryCustomer() {
     PostingSummary summary;
+    const QDateTime started = QDateTime::currentDateTime();
     if (const std::optional<int> cancelledAfter = postUnderProgress(summary)) {
-        reportCancelledRun(*cancelledAfter, summary);
+        reportCancelledRun(*cancelledAfter, summary, started);
         return;
     }
     if (closing_) // a logout or terminate signal is not held up by a box
         return;
-    context_.messageBoxes.summary(QGuiApplication::applicationDisplayName(),
-                                  QStringLiteral("期初帳款開立完成..!"), summary.counts(),
-                                  summary.refusals());
+    PostingReport(context_, summary, started, context_.customers.recordCount())
+        .offer(context_.messageBoxes, QGuiApplication::applicationDisplayName(),
+               QStringLiteral("期初帳款開立完成..!"), summary.counts(), summary.refusals());
 }
 
 // Posts every customer under the progress dialog; the customers done when
@@ -112,18 +113,33 @@ void OpeningPosting::postCustomer(int position, PostingSummary& summary) {
     if (owesBill)
         bills_.post(summary);
     const bool receipt = receipts_.write(position);
-    summary.receipts += receipt ? 1 : 0;
+    const double advance = openingAmount(context_.customer("BEFORE_ADVPAY"));
+    const QString customer = context_.customer("CORP_ID").asText();
+    const QString name = context_.customer("CORP_NAME").asText();
+    if (receipt)
+        summary.written.push_back({.kind = PostingSummary::Document::Kind::Receipt,
+                                   .number = receipts_.numberAt(position),
+                                   .customer = customer,
+                                   .name = name,
+                                   .opening = advance,
+                                   .net = advance,
+                                   .total = advance});
+    else if (advance > 0) // the customer's opening receipt was there already
+        summary.earlierReceipts.push_back({customer, name, advance});
     summary.skipped += !owesBill && !receipt ? 1 : 0;
 }
 
-void OpeningPosting::reportCancelledRun(int done, const PostingSummary& summary) {
+void OpeningPosting::reportCancelledRun(int done, const PostingSummary& summary,
+                                        const QDateTime& started) {
     if (closing_)
         return;
-    context_.messageBoxes.information(QGuiApplication::applicationDisplayName(),
-                                      QStringLiteral("開帳已取消：已處理 %1 / %2 位客戶。\n")
-                                              .arg(done)
-                                              .arg(context_.customers.recordCount()) +
-                                          afterEarlyEnd(summary));
+    PostingReport(context_, summary, started, done)
+        .offer(context_.messageBoxes, QGuiApplication::applicationDisplayName(),
+               QStringLiteral("開帳已取消：已處理 %1 / %2 位客戶。\n")
+                       .arg(done)
+                       .arg(context_.customers.recordCount()) +
+                   afterEarlyEnd(summary),
+               {}, {});
 }
 
 QString OpeningPosting::stoppedRunNote(int done, const PostingSummary& summary) const {

@@ -7,6 +7,7 @@
 #include <optional>
 
 class PostingProgress;
+class QDateTime;
 class QWidget;
 struct PostingSummary;
 
@@ -15,8 +16,9 @@ struct PostingSummary;
 /// documents when the clerk confirms, ensures the placeholder product, then
 /// writes an opening sales bill per receivable and an advance receipt per
 /// advance, customer by customer, under a progress dialog with Cancel.
-/// An error that ends the run is thrown as PostingStopped, saying how far
-/// the run got.
+/// The box that reports the end of a run, completed or cancelled, offers its
+/// report (PostingReport). An error that ends the run is thrown as
+/// PostingStopped, saying how far the run got.
 class OpeningPosting {
 public:
     enum class Outcome {
@@ -39,7 +41,7 @@ private:
     void postEveryCustomer();
     std::optional<int> postUnderProgress(PostingSummary& summary);
     void postCustomer(int position, PostingSummary& summary);
-    void reportCancelledRun(int done, const PostingSummary& summary);
+    void reportCancelledRun(int done, const PostingSummary& summary, const QDateTime& started);
     QString stoppedRunNote(int done, const PostingSummary& summary) const;
 
     const PostingContext& context_;

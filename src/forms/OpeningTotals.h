@@ -12,6 +12,19 @@ double openingAmount(const sql::Value& amount);
 /// True when the posting writes a document for this amount: above zero.
 bool qualifies(const sql::Value& amount);
 
+/// A sum of many amounts, compensated (Neumaier): a hundred thousand amounts
+/// with cents add up to the figure a clerk gets on paper, not to one off in
+/// its last digits.
+class AmountSum {
+public:
+    void add(double amount);
+    double value() const { return total_ + correction_; }
+
+private:
+    double total_ = 0;
+    double correction_ = 0;
+};
+
 /// What the customer list as loaded adds up to, counted the way a posting
 /// would count it.
 struct OpeningTotals {
@@ -22,7 +35,7 @@ struct OpeningTotals {
     int receipts = 0;      ///< one per qualifying advance
 };
 
-/// The totals of a customer list, in one pass over its rows. Customers that
-/// already have an opening receipt count too: the posting only learns that
-/// from the database, after asking.
-OpeningTotals openingTotals(const dataset::ClientDataSet& customers);
+/// The totals of a customer list, in one pass over its rows from `firstRow`
+/// (0: the whole list) on. Customers that already have an opening receipt
+/// count too: the posting only learns that from the database, after asking.
+OpeningTotals openingTotals(const dataset::ClientDataSet& customers, int firstRow = 0);

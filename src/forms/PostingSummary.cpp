@@ -1,10 +1,20 @@
 #include "forms/PostingSummary.h"
 
+#include <algorithm>
+
+int PostingSummary::bills() const {
+    return static_cast<int>(std::ranges::count(written, Document::Kind::Bill, &Document::kind));
+}
+
+int PostingSummary::receipts() const {
+    return static_cast<int>(std::ranges::count(written, Document::Kind::Receipt, &Document::kind));
+}
+
 QString PostingSummary::counts() const {
     return QStringLiteral("銷貨單：%1 張\n預收單：%2 張\n未開立單據的客戶：%3 位\n"
                           "無法存檔的銷貨單：%4 張")
-        .arg(bills)
-        .arg(receipts)
+        .arg(bills())
+        .arg(receipts())
         .arg(skipped)
         .arg(refused.size());
 }

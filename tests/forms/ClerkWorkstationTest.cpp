@@ -132,7 +132,7 @@ TEST_F(ClerkWorkstation, QtsOwnWordsReadInChineseBesideTheProgramsOwn) {
         EXPECT_EQ(person.read[completion].title, ui::programName());
         EXPECT_EQ(person.read[completion].text, done);
         EXPECT_EQ(person.read[completion].buttons,
-                  QStringList({ok, QStringLiteral("顯示詳情...")}));
+                  QStringList({ok, QStringLiteral("儲存報表…"), QStringLiteral("顯示詳情...")}));
     }
     const ClerkAtTheScreen::Box& question = person.read[2];
     EXPECT_EQ(question.title, QStringLiteral("Confirm"));
@@ -191,6 +191,7 @@ TEST_F(ClerkWorkstation, WhileABillNumberWaitsTheClerkCancelsAndNothingIsWritten
                                                    "這次開帳沒有寫入任何單據。")}));
     ASSERT_EQ(person.read.size(), 1u);
     EXPECT_EQ(person.read[0].title, ui::programName());
+    EXPECT_TRUE(person.read[0].buttons.contains(QStringLiteral("儲存報表…")));
     EXPECT_TRUE(rows("SELECT MASTERBILLID FROM CUSTSALE_MASTER").empty());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM")), QStringLiteral("5"));
 }

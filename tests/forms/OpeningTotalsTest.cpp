@@ -18,7 +18,7 @@ struct Customer {
 };
 
 // The amounts as text fields, which can hold what no number column can.
-OpeningTotals totalsOf(const std::vector<Customer>& customers) {
+OpeningTotals totalsOf(const std::vector<Customer>& customers, int firstRow = 0) {
     ClientDataSet list;
     list.setFieldDefs({{QStringLiteral("BEFORE_NOTPAY"), FieldKind::Text, 60, QString()},
                        {QStringLiteral("BEFORE_ADVPAY"), FieldKind::Text, 60, QString()}});
@@ -29,7 +29,7 @@ OpeningTotals totalsOf(const std::vector<Customer>& customers) {
         list.setValue(QStringLiteral("BEFORE_ADVPAY"), QString::fromUtf8(customer.advance));
         list.post();
     }
-    return openingTotals(list);
+    return openingTotals(list, firstRow);
 }
 
 TEST(OpeningTotals, CountAndAddOnlyTheAmountsThePostingWouldWrite) {
@@ -46,6 +46,25 @@ TEST(OpeningTotals, CountAndAddOnlyTheAmountsThePostingWouldWrite) {
     EXPECT_DOUBLE_EQ(totals.receivable, 202.5);
     EXPECT_EQ(totals.receipts, 2);
     EXPECT_DOUBLE_EQ(totals.advance, 20.001);
+}
+
+// What a cancelled run left: the customers from the first one not reached.
+TEST(OpeningTotals, FromARowOnOnlyTheRowsFromThereCount) {
+    const std::vector<Customer> customers = {{"100", "5"}, {"7", "abc"}, {"", "2.5"}};
+    struct Case {
+        int firstRow;
+        OpeningTotals expected;
+    };
+    for (const Case& c :
+         {Case{0, {3, 107, 7.5, 2, 2}}, Case{1, {2, 7, 2.5, 1, 1}}, Case{3, {0, 0, 0, 0, 0}}}) {
+        SCOPED_TRACE(c.firstRow);
+        const OpeningTotals totals = totalsOf(customers, c.firstRow);
+        EXPECT_EQ(totals.customers, c.expected.customers);
+        EXPECT_EQ(totals.bills, c.expected.bills);
+        EXPECT_DOUBLE_EQ(totals.receivable, c.expected.receivable);
+        EXPECT_EQ(totals.receipts, c.expected.receipts);
+        EXPECT_DOUBLE_EQ(totals.advance, c.expected.advance);
+    }
 }
 
 TEST(OpeningTotals, ManyAmountsWithCentsAddUpToTheFigureOnPaper) {
