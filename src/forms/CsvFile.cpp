@@ -3,8 +3,16 @@
 #include "sql/NumberText.h"
 
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
+
+// A code of digits that begins with a zero (a document number): a
+// spreadsheet would read it as a number and drop its zeros.
+bool isZeroLedCode(const QString& cell) {
+    return cell.size() > 1 && cell.front() == u'0' &&
+           std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.isDigit(); });
+}
 
 bool looksLikeFormula(const QString& cell) {
     return !cell.isEmpty() && QStringLiteral("=+-@").contains(cell.front());
@@ -34,6 +42,8 @@ CsvFile& CsvFile::cell(QString value) {
 }
 
 CsvFile& CsvFile::text(const QString& cell) {
+    if (isZeroLedCode(cell))
+        return this->cell(QStringLiteral("=\"%1\"").arg(cell));
     return this->cell(looksLikeFormula(cell) ? u'\'' + cell : cell);
 }
 

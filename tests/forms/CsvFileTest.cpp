@@ -23,6 +23,10 @@ TEST(CsvFile, WritesEachCellSoThatASpreadsheetReadsItBackAsWritten) {
         {"-5", "'-5"},
         {"@SUM(A1)", "'@SUM(A1)"},
         {"", ""},
+        {"0201102190001", "\"=\"\"0201102190001\"\"\""},
+        {"0", "0"},
+        {"12", "12"},
+        {"0A12", "0A12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);

@@ -159,7 +159,8 @@ TEST_F(Check, TheListIsCopiedAndSavedAsCsv) {
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF客戶代號,客戶名稱,單據,單號,原因\r\nC02,two,"));
-    EXPECT_TRUE(bytes.contains("C04,four,預收單,0201102190004,")) << bytes.constData();
+    // The number keeps its leading zero in a spreadsheet.
+    EXPECT_TRUE(bytes.contains("C04,four,預收單,\"=\"\"0201102190004\"\"\",")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("可開立銷貨單 2 張"));
     const auto& shown = program.boxes.shown();
     ASSERT_EQ(shown.size(), 3u); // two save dialogs, then the failure

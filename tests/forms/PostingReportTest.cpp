@@ -72,8 +72,9 @@ QStringList pdfPages(const QString& fileName) {
     return pages;
 }
 
-// Cells split at commas outside quotes, quotes undone; a UTF-8 byte-order
-// mark first and CRLF line ends are the file's format.
+// Cells split at commas outside quotes, quotes undone, and a text formula
+// ="…" read as its text, as a spreadsheet shows it; a UTF-8 byte-order mark
+// first and CRLF line ends are the file's format.
 CsvRows csvRows(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -106,6 +107,10 @@ CsvRows csvRows(const QString& fileName) {
     for (QStringList& row : rows) {
         if (row == QStringList{QString()})
             row.clear();
+        for (QString& value : row) {
+            if (value.startsWith(QLatin1String("=\"")) && value.endsWith(u'"'))
+                value = value.mid(2, value.size() - 3);
+        }
     }
     return rows;
 }
