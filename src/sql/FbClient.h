@@ -5,6 +5,7 @@
 
 #include "sql/CharacterSet.h"
 #include "sql/DatabaseError.h"
+#include "sql/FbOwners.h"
 
 #include <firebird/Interface.h>
 #include <memory>
@@ -25,11 +26,18 @@ public:
     Status& operator=(const Status&) = delete;
 };
 
-template <class T> struct Releaser {
-    void operator()(T* object) const noexcept { object->release(); }
+/// An IStatus owned for clean-up calls whose failure no one can act on: it
+/// keeps an error instead of throwing it.
+class QuietStatus : public Firebird::CheckStatusWrapper {
+public:
+    QuietStatus()
+        : CheckStatusWrapper(master()->getStatus()) {}
+    ~QuietStatus() { status->dispose(); }
+    QuietStatus(const QuietStatus&) = delete;
+    QuietStatus& operator=(const QuietStatus&) = delete;
+
+    bool failed() const { return hasData(); }
 };
-/// Owner of a reference-counted fbclient interface.
-template <class T> using Ref = std::unique_ptr<T, Releaser<T>>;
 
 struct XpbDisposer {
     void operator()(Firebird::IXpbBuilder* builder) const noexcept { builder->dispose(); }
