@@ -42,7 +42,7 @@ QString errorText(const QByteArray& bytes, const CharacterSet* charSet) {
 template <class T, class End> void endQuietly(T* object, End end) noexcept {
     QuietStatus status;
     end(object, &status);
-    if (status.failed())
+    if (status.hasData())
         object->release();
 }
 

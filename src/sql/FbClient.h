@@ -16,28 +16,21 @@ namespace sql::fb {
 Firebird::IMaster* master();
 Firebird::IUtil* util();
 
-/// An IStatus owned for one call sequence, wrapped for throwing.
-class Status : public Firebird::ThrowStatusWrapper {
+/// An IStatus owned for one call sequence, in one of fbclient's wrappers.
+template <class Wrapper> class OwnedStatus : public Wrapper {
 public:
-    Status()
-        : ThrowStatusWrapper(master()->getStatus()) {}
-    ~Status() { status->dispose(); }
-    Status(const Status&) = delete;
-    Status& operator=(const Status&) = delete;
+    OwnedStatus()
+        : Wrapper(master()->getStatus()) {}
+    ~OwnedStatus() { this->status->dispose(); }
+    OwnedStatus(const OwnedStatus&) = delete;
+    OwnedStatus& operator=(const OwnedStatus&) = delete;
 };
 
-/// An IStatus owned for clean-up calls whose failure no one can act on: it
-/// keeps an error instead of throwing it.
-class QuietStatus : public Firebird::CheckStatusWrapper {
-public:
-    QuietStatus()
-        : CheckStatusWrapper(master()->getStatus()) {}
-    ~QuietStatus() { status->dispose(); }
-    QuietStatus(const QuietStatus&) = delete;
-    QuietStatus& operator=(const QuietStatus&) = delete;
-
-    bool failed() const { return hasData(); }
-};
+/// A status whose errors are thrown (as Firebird::FbException).
+using Status = OwnedStatus<Firebird::ThrowStatusWrapper>;
+/// A status for clean-up calls whose failure no one can act on: it keeps an
+/// error (hasData()) instead of throwing it.
+using QuietStatus = OwnedStatus<Firebird::CheckStatusWrapper>;
 
 struct XpbDisposer {
     void operator()(Firebird::IXpbBuilder* builder) const noexcept { builder->dispose(); }
