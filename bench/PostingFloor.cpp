@@ -1,8 +1,11 @@
-// Straight through fbclient, independent of the program's layers: one
-// attachment, statements prepared once, every value sent as text in a
-// message laid out once per statement.
+// Straight through fbclient, independent of the program's layers but for the
+// SQL layer's owners of fbclient's interfaces: one attachment, statements
+// prepared once, every value sent as text in a message laid out once per
+// statement.
 
 #include "PostingFloor.h"
+
+#include "sql/FbClient.h"
 
 #include <firebird/Interface.h>
 
@@ -11,21 +14,12 @@
 
 using namespace Firebird;
 using testing_support::TextRow;
+namespace fb = sql::fb;
 
 namespace {
 
-IMaster* master() {
-    return fb_get_master_interface();
-}
-
 constexpr unsigned textBytes = 400; // room for 100 characters of UTF-8
 constexpr unsigned utf8 = 4;
-
-// Releases a reference-counted interface of the client library.
-template <class T> struct Releaser {
-    void operator()(T* object) const noexcept { object->release(); }
-};
-template <class T> using Ref = std::unique_ptr<T, Releaser<T>>;
 
 // A prepared statement whose parameters are all text.
 class Statement {
@@ -35,9 +29,9 @@ public:
         : status_(status)
         , statement_(
               attachment->prepare(&status, transaction, 0, text.toUtf8().constData(), 3, 0)) {
-        Ref<IMessageMetadata> described(statement_->getInputMetadata(&status));
+        const fb::Ref<IMessageMetadata> described(statement_->getInputMetadata(&status));
         const unsigned count = described->getCount(&status);
-        Ref<IMetadataBuilder> builder(master()->getMetadataBuilder(&status, count));
+        const fb::Ref<IMetadataBuilder> builder(fb::master()->getMetadataBuilder(&status, count));
         for (unsigned i = 0; i < count; ++i) {
             builder->setType(&status, i, SQL_VARYING);
             builder->setLength(&status, i, textBytes);
@@ -71,9 +65,9 @@ public:
 
 private:
     ThrowStatusWrapper& status_;
-    Ref<IStatement> statement_;
-    Ref<IMessageMetadata> input_;
-    Ref<IMessageMetadata> output_;
+    fb::Ref<IStatement> statement_;
+    fb::Ref<IMessageMetadata> input_;
+    fb::Ref<IMessageMetadata> output_;
     std::vector<std::byte> buffer_;
     std::vector<std::byte> outputBuffer_;
 };
@@ -106,14 +100,12 @@ PostedRows::Table readTable(testing_support::TestDatabase& db, const QString& na
 class Session {
 public:
     Session(const QString& connection, const QString& user, const QString& password)
-        : status_(master()->getStatus())
-        , provider_(master()->getDispatcher()) {
-        IUtil* util = master()->getUtilInterface();
-        dpb_ = util->getXpbBuilder(&status_, IXpbBuilder::DPB, nullptr, 0);
+        : provider_(fb::master()->getDispatcher())
+        , dpb_(fb::makeXpbBuilder(IXpbBuilder::DPB))
+        , tpb_(fb::makeXpbBuilder(IXpbBuilder::TPB)) {
         dpb_->insertString(&status_, isc_dpb_user_name, user.toUtf8().constData());
         dpb_->insertString(&status_, isc_dpb_password, password.toUtf8().constData());
         dpb_->insertString(&status_, isc_dpb_lc_ctype, "UTF8");
-        tpb_ = util->getXpbBuilder(&status_, IXpbBuilder::TPB, nullptr, 0);
         tpb_->insertTag(&status_, isc_tpb_read_committed);
         tpb_->insertTag(&status_, isc_tpb_rec_version);
         tpb_->insertTag(&status_, isc_tpb_wait);
@@ -122,31 +114,24 @@ public:
                                                     dpb_->getBufferLength(&status_),
                                                     dpb_->getBuffer(&status_)));
     }
-    ~Session() {
-        try {
-            attachment_.release()->detach(&status_); // releases it
-        } catch (const FbException&) {
-        }
-        tpb_->dispose();
-        dpb_->dispose();
-        status_.dispose();
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
 
     ThrowStatusWrapper& status() { return status_; }
     IAttachment* attachment() const { return attachment_.get(); }
-    ITransaction* begin() {
-        return attachment_->startTransaction(&status_, tpb_->getBufferLength(&status_),
-                                             tpb_->getBuffer(&status_));
+    fb::Transaction begin() {
+        return fb::Transaction(attachment_->startTransaction(
+            &status_, tpb_->getBufferLength(&status_), tpb_->getBuffer(&status_)));
+    }
+    void commit(fb::Transaction transaction) {
+        transaction->commit(&status_);
+        transaction.release(); // commit() released it
     }
 
 private:
-    ThrowStatusWrapper status_;
-    Ref<IProvider> provider_;
-    IXpbBuilder* dpb_ = nullptr;
-    IXpbBuilder* tpb_ = nullptr;
-    Ref<IAttachment> attachment_;
+    fb::Status status_;
+    fb::Ref<IProvider> provider_;
+    fb::XpbBuilder dpb_;
+    fb::XpbBuilder tpb_;
+    fb::Attachment attachment_;
 };
 
 } // namespace
@@ -168,28 +153,28 @@ void postingFloor(const QString& connection, const QString& user, const QString&
                   const std::function<void(const std::function<void()>& write)>& measured) {
     Session session(connection, user, password);
     ThrowStatusWrapper& status = session.status();
-    ITransaction* preparing = session.begin();
-    Statement counter(status, session.attachment(), preparing, QLatin1String(counterUpdate));
-    Statement master(status, session.attachment(), preparing, insertInto(rows.masters));
-    Statement line(status, session.attachment(), preparing, insertInto(rows.lines));
-    Statement receipt(status, session.attachment(), preparing, insertInto(rows.receipts));
-    preparing->commit(&status);
+    fb::Transaction preparing = session.begin();
+    Statement counter(status, session.attachment(), preparing.get(), QLatin1String(counterUpdate));
+    Statement master(status, session.attachment(), preparing.get(), insertInto(rows.masters));
+    Statement line(status, session.attachment(), preparing.get(), insertInto(rows.lines));
+    Statement receipt(status, session.attachment(), preparing.get(), insertInto(rows.receipts));
+    session.commit(std::move(preparing));
 
     const TextRow counterValues{rows.billDate, rows.billDate, rows.billDate};
     measured([&] {
         for (std::size_t i = 0; i < rows.masters.rows.size(); ++i) {
-            ITransaction* transaction = session.begin();
-            counter.run(transaction, counterValues);
-            transaction->commit(&status);
+            fb::Transaction counting = session.begin();
+            counter.run(counting.get(), counterValues);
+            session.commit(std::move(counting));
 
-            transaction = session.begin();
-            master.run(transaction, rows.masters.rows[i]);
-            line.run(transaction, rows.lines.rows[i]);
-            transaction->commit(&status);
+            fb::Transaction bill = session.begin();
+            master.run(bill.get(), rows.masters.rows[i]);
+            line.run(bill.get(), rows.lines.rows[i]);
+            session.commit(std::move(bill));
 
-            transaction = session.begin();
-            receipt.run(transaction, rows.receipts.rows[i]);
-            transaction->commit(&status);
+            fb::Transaction receiving = session.begin();
+            receipt.run(receiving.get(), rows.receipts.rows[i]);
+            session.commit(std::move(receiving));
         }
     });
 }

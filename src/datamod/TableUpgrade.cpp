@@ -76,7 +76,11 @@ bool TSimpleDataMod::Check_Field(const QString& sTable, const QString& sField,
             SQLQuery1.execSql();
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const sql::DatabaseError&) {
+        // What the server refuses leaves the column as it was and the connect
+        // goes on: a table this database does not have, a clerk's account
+        // that may not alter tables, a lost connection (which the next
+        // statement reports). A fault of the program's own is not swallowed.
         return false;
     }
 }

@@ -37,7 +37,28 @@ QString errorText(const QByteArray& bytes, const CharacterSet* charSet) {
     return QString::fromUtf8(bytes);
 }
 
+// Ends an interface by its own call (detach, rollback, free), which releases
+// it when it succeeds; when it fails the interface is still ours.
+template <class T, class End> void endQuietly(T* object, End end) noexcept {
+    QuietStatus status;
+    end(object, &status);
+    if (status.hasData())
+        object->release();
+}
+
 } // namespace
+
+void Detach::operator()(Firebird::IAttachment* attachment) const noexcept {
+    endQuietly(attachment, [](Firebird::IAttachment* a, QuietStatus* s) { a->detach(s); });
+}
+
+void RollBack::operator()(Firebird::ITransaction* transaction) const noexcept {
+    endQuietly(transaction, [](Firebird::ITransaction* t, QuietStatus* s) { t->rollback(s); });
+}
+
+void Free::operator()(Firebird::IStatement* statement) const noexcept {
+    endQuietly(statement, [](Firebird::IStatement* st, QuietStatus* s) { st->free(s); });
+}
 
 DatabaseError toDatabaseError(const Firebird::IStatus* status, const CharacterSet* charSet) {
     auto* mutableStatus = const_cast<Firebird::IStatus*>(status);
@@ -56,12 +77,10 @@ DatabaseError toDatabaseError(const Firebird::IStatus* status, const CharacterSe
 namespace sql {
 
 void shutdownClientLibrary() {
-    Firebird::IStatus* raw = fb::master()->getStatus();
-    Firebird::CheckStatusWrapper status(raw);
-    Firebird::IProvider* provider = fb::master()->getDispatcher();
+    // At the end of the program no one is left to hear of a failure.
+    fb::QuietStatus status;
+    const fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
     provider->shutdown(&status, 3000, fb_shutrsn_app_stopped);
-    provider->release();
-    raw->dispose();
 }
 
 } // namespace sql

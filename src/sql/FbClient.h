@@ -5,6 +5,7 @@
 
 #include "sql/CharacterSet.h"
 #include "sql/DatabaseError.h"
+#include "sql/FbOwners.h"
 
 #include <firebird/Interface.h>
 #include <memory>
@@ -15,21 +16,21 @@ namespace sql::fb {
 Firebird::IMaster* master();
 Firebird::IUtil* util();
 
-/// An IStatus owned for one call sequence, wrapped for throwing.
-class Status : public Firebird::ThrowStatusWrapper {
+/// An IStatus owned for one call sequence, in one of fbclient's wrappers.
+template <class Wrapper> class OwnedStatus : public Wrapper {
 public:
-    Status()
-        : ThrowStatusWrapper(master()->getStatus()) {}
-    ~Status() { status->dispose(); }
-    Status(const Status&) = delete;
-    Status& operator=(const Status&) = delete;
+    OwnedStatus()
+        : Wrapper(master()->getStatus()) {}
+    ~OwnedStatus() { this->status->dispose(); }
+    OwnedStatus(const OwnedStatus&) = delete;
+    OwnedStatus& operator=(const OwnedStatus&) = delete;
 };
 
-template <class T> struct Releaser {
-    void operator()(T* object) const noexcept { object->release(); }
-};
-/// Owner of a reference-counted fbclient interface.
-template <class T> using Ref = std::unique_ptr<T, Releaser<T>>;
+/// A status whose errors are thrown (as Firebird::FbException).
+using Status = OwnedStatus<Firebird::ThrowStatusWrapper>;
+/// A status for clean-up calls whose failure no one can act on: it keeps an
+/// error (hasData()) instead of throwing it.
+using QuietStatus = OwnedStatus<Firebird::CheckStatusWrapper>;
 
 struct XpbDisposer {
     void operator()(Firebird::IXpbBuilder* builder) const noexcept { builder->dispose(); }

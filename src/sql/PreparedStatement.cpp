@@ -204,17 +204,6 @@ PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* tran
     rowOnlyWhenChanged_ = type_ == isc_info_sql_stmt_exec_procedure && text.firstWord != u"EXECUTE";
 }
 
-PreparedStatement::~PreparedStatement() {
-    if (!statement_)
-        return;
-    Firebird::IStatus* raw = fb::master()->getStatus();
-    CheckStatusWrapper status(raw);
-    statement_->free(&status);
-    if (!(status.getState() & IStatus::STATE_ERRORS))
-        statement_.release(); // free() released it
-    raw->dispose();
-}
-
 bool PreparedStatement::isDdl() const {
     return type_ == isc_info_sql_stmt_ddl;
 }

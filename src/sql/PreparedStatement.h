@@ -18,7 +18,6 @@ class PreparedStatement {
 public:
     PreparedStatement(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
                       const StatementText& text, unsigned dialect, const CharacterSet& charSet);
-    ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
@@ -71,7 +70,7 @@ private:
     Row decodeRow(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction);
 
     const CharacterSet& charSet_;
-    fb::Ref<Firebird::IStatement> statement_;
+    fb::Statement statement_;
     fb::Ref<Firebird::IMessageMetadata> output_;
     std::vector<Column> columns_;
     std::vector<unsigned> outputTypes_;

@@ -39,26 +39,7 @@ int connectTimeout(const ConnectionParams& params) {
                : defaultConnectTimeout;
 }
 
-template <class T> void disposeQuietly(T* object, bool (*finish)(T*, CheckStatusWrapper*)) {
-    IStatus* raw = fb::master()->getStatus();
-    CheckStatusWrapper status(raw);
-    if (!finish(object, &status))
-        object->release();
-    raw->dispose();
-}
-
 } // namespace
-
-void SQLConnection::Detacher::operator()(IAttachment* attachment) const noexcept {
-    disposeQuietly<IAttachment>(attachment, [](IAttachment* a, CheckStatusWrapper* s) {
-        a->detach(s);
-        return !(s->getState() & IStatus::STATE_ERRORS);
-    });
-}
-
-void SQLConnection::ProviderReleaser::operator()(IProvider* provider) const noexcept {
-    provider->release();
-}
 
 /// A transaction that is rolled back unless it was committed.
 class SQLConnection::Transaction {
@@ -83,50 +64,37 @@ public:
                 tpb->insertString(&status, isc_tpb_lock_write, table.toUtf8().constData());
                 tpb->insertTag(&status, isc_tpb_protected);
             }
-            handle_ = attachment->startTransaction(&status, tpb->getBufferLength(&status),
-                                                   tpb->getBuffer(&status));
+            handle_.reset(attachment->startTransaction(&status, tpb->getBufferLength(&status),
+                                                       tpb->getBuffer(&status)));
         });
     }
-    ~Transaction() { rollbackQuietly(); }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    ITransaction* get() const { return handle_; }
+    ITransaction* get() const { return handle_.get(); }
 
     void commit() {
         fb::call(charSet_, [&] {
             fb::Status status;
             handle_->commit(&status);
         });
-        handle_ = nullptr; // commit() released it
+        handle_.release(); // commit() released it
     }
 
     void rollback() {
-        ITransaction* handle = std::exchange(handle_, nullptr);
+        // A rollback that fails is not tried again: the interface is only
+        // released.
+        fb::Ref<ITransaction> handle(handle_.release());
         fb::call(charSet_, [&] {
             fb::Status status;
-            try {
-                handle->rollback(&status);
-            } catch (...) {
-                handle->release();
-                throw;
-            }
+            handle->rollback(&status);
         });
+        handle.release(); // rollback() released it
     }
 
 private:
-    void rollbackQuietly() noexcept {
-        if (!handle_)
-            return;
-        disposeQuietly<ITransaction>(std::exchange(handle_, nullptr),
-                                     [](ITransaction* t, CheckStatusWrapper* s) {
-                                         t->rollback(s);
-                                         return !(s->getState() & IStatus::STATE_ERRORS);
-                                     });
-    }
-
     const CharacterSet& charSet_;
-    ITransaction* handle_ = nullptr;
+    fb::Transaction handle_;
 };
 
 SQLConnection::SQLConnection()

@@ -2,6 +2,7 @@
 
 #include "sql/CharacterSet.h"
 #include "sql/ConnectionParams.h"
+#include "sql/FbOwners.h"
 #include "sql/ResultSet.h"
 #include "sql/StatementText.h"
 
@@ -119,15 +120,8 @@ private:
     bool readCommitted_ = true;
     bool waitOnLocks_ = true;
 
-    struct Detacher {
-        void operator()(Firebird::IAttachment* attachment) const noexcept;
-    };
-    struct ProviderReleaser {
-        void operator()(Firebird::IProvider* provider) const noexcept;
-    };
-
-    std::unique_ptr<Firebird::IProvider, ProviderReleaser> provider_;
-    std::unique_ptr<Firebird::IAttachment, Detacher> attachment_;
+    fb::Ref<Firebird::IProvider> provider_;
+    fb::Attachment attachment_;
     std::unique_ptr<Transaction> explicit_;
     std::unique_ptr<Transaction> reader_; // the reads' read-committed transaction
     std::unordered_map<QString, CachedStatement> statements_;

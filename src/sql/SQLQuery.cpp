@@ -1,6 +1,7 @@
 #include "sql/SQLQuery.h"
 
 #include "sql/DatabaseError.h"
+#include "sql/ProgramError.h"
 #include "sql/SQLConnection.h"
 
 namespace sql {
@@ -70,7 +71,7 @@ QStringList SQLQuery::paramNames() const {
 void SQLQuery::setParam(const QString& name, const Value& value) {
     const QString key = name.toUpper();
     if (!parsed().parameterNames.contains(key))
-        throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+        throw UsageError(QStringLiteral("Parameter '%1' not found").arg(name));
     values_[key] = value;
 }
 
@@ -149,7 +150,7 @@ const Value& SQLQuery::fieldByName(const QString& name) const {
     static const Value nullValue;
     const int index = result_.columnIndex(name);
     if (index < 0)
-        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+        throw UsageError(QStringLiteral("Field '%1' not found").arg(name));
     return eof() ? nullValue : result_.rows[current_][static_cast<std::size_t>(index)];
 }
 

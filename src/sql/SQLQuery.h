@@ -34,7 +34,8 @@ public:
 
     /// The parameter names of the text, upper-cased, each once, in text order.
     QStringList paramNames() const;
-    /// Binds a value to every place where ":name" occurs (case-insensitive).
+    /// Binds a value to every place where ":name" occurs (case-insensitive);
+    /// a name that the text does not have raises a UsageError.
     void setParam(const QString& name, const Value& value);
 
     /// Runs the text and keeps its rows; does nothing while already open.
@@ -57,7 +58,8 @@ public:
     const ResultSet& result() const { return result_; }
     /// Hands the result over and closes the query.
     ResultSet takeResult();
-    /// The value of a column of the current row; null past the last row.
+    /// The value of a column of the current row; null past the last row. A
+    /// name that the result does not have raises a UsageError.
     const Value& fieldByName(const QString& name) const;
 
 private:

@@ -18,6 +18,7 @@
 using testing_support::ProgramFolder;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::TestDatabase;
+using testing_support::TextRow;
 
 // Reaches the private steps of the upgrade.
 class TSimpleDataModProbe {
@@ -44,6 +45,21 @@ protected:
                  "ORDER BY 1")))
             items.append(*row[0]);
         return items;
+    }
+
+    // A table's columns in their order, as the catalogue of `database`
+    // describes them: name, type, sub-type, length in characters and in
+    // bytes, scale, precision, character set, and whether NULL is refused.
+    static std::vector<TextRow> columnsOf(TestDatabase& database, const char* table) {
+        return database.query(
+            QStringLiteral(
+                "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, "
+                "f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, "
+                "f.RDB$FIELD_PRECISION, f.RDB$CHARACTER_SET_ID, COALESCE(rf.RDB$NULL_FLAG, 0) "
+                "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = "
+                "rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = '%1' "
+                "ORDER BY rf.RDB$FIELD_POSITION")
+                .arg(QLatin1String(table)));
     }
 
     bool tableExists(const char* table) {
@@ -88,6 +104,10 @@ TEST_F(ConnectStartup, EachMissingTableIsCreatedAndTheIndexOnlyWithProductPlace)
                   db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
                                            "RDB$RELATION_NAME = '%1'")
                                 .arg(QLatin1String(table))));
+        // The upgrade's DDL and schema/suite.sql agree column by column.
+        const std::vector<TextRow> suiteColumns = columnsOf(db, table);
+        ASSERT_FALSE(suiteColumns.empty());
+        EXPECT_EQ(columnsOf(fresh, table), suiteColumns);
         EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
                                               "RDB$INDEX_NAME = 'IX_PROD_PLACE_0'")),
                   std::string(table) == "PRODUCT_PLACE" ? QStringLiteral("1")

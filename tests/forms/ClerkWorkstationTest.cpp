@@ -37,7 +37,7 @@ const QString refused = QStringLiteral("資料存檔失敗..!");
 /// One start of the program as the clerk, with Qt's own message boxes.
 struct ClerkProgram : testing_support::ProgramWindow<ui::QtMessageBoxes> {
     explicit ClerkProgram(const ProgramFolder& folder)
-        : ProgramWindow(folder.path(), QDate(2011, 2, 19)) {}
+        : ProgramWindow(folder.path(), testing_support::testBaseDate) {}
 };
 
 class ClerkWorkstation : public ::testing::Test {

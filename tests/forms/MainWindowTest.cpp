@@ -2,6 +2,7 @@
 // columns, the date picker and the exit button.
 
 #include "ProgramFolder.h"
+#include "ProgramWindow.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::ProgramFolder;
+using testing_support::ProgramWindow;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::TestDatabase;
 
@@ -26,10 +28,7 @@ namespace {
 
 class MainWindow : public ::testing::Test {
 protected:
-    void showWindow() {
-        form.bindDataModule(dataModule);
-        form.show();
-    }
+    void showWindow() { program.show(); }
 
     QString cell(int row, int column) const {
         return form.DataSource1->data(form.DataSource1->index(row, column)).toString();
@@ -37,9 +36,10 @@ protected:
 
     TestDatabase db;
     ProgramFolder folder{db};
-    ScriptedMessageBoxes boxes;
-    TFormVantrel form{boxes};
-    TSimpleDataMod dataModule{folder.path(), boxes};
+    ProgramWindow<ScriptedMessageBoxes> program{folder.path()};
+    ScriptedMessageBoxes& boxes = program.boxes;
+    TFormVantrel& form = program.form;
+    TSimpleDataMod& dataModule = program.dataModule;
 };
 
 TEST_F(MainWindow, ListsEveryCustomerInIdOrderWithItsOpeningAmounts) {

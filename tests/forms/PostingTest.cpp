@@ -3,7 +3,7 @@
 
 #include "ProgramFolder.h"
 #include "ProgramWindow.h"
-#include "ScriptedMessageBoxes.h"
+#include "RunWatcher.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/TFormVantrel.h"
@@ -11,19 +11,18 @@
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
 
-#include <QDateEdit>
 #include <QFrame>
 #include <QProgressDialog>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 
+using testing_support::Program;
 using testing_support::ProgramFolder;
-using testing_support::ScriptedMessageBoxes;
+using testing_support::RunWatcher;
 using testing_support::TestDatabase;
 using testing_support::TextRow;
 
@@ -31,25 +30,7 @@ namespace {
 
 using Rows = std::vector<TextRow>;
 
-const QDate baseDate(2011, 2, 19);
 const QString done = QStringLiteral("期初帳款開立完成..!");
-
-/// One start of the program on the test database, with scripted boxes.
-struct Program : testing_support::ProgramWindow<ScriptedMessageBoxes> {
-    explicit Program(const ProgramFolder& folder)
-        : ProgramWindow(folder.path(), baseDate) {}
-    void post(std::initializer_list<bool> answers = {}) {
-        for (bool yes : answers)
-            boxes.answerNext(yes);
-        form.SpeedButton1->click();
-    }
-    std::vector<QString> shown() const {
-        std::vector<QString> texts;
-        for (const auto& box : boxes.shown())
-            texts.push_back(box.kind + u':' + box.text);
-        return texts;
-    }
-};
 
 // A column's expected text; the markers stand for values of the moment.
 struct Expected {
@@ -622,45 +603,6 @@ TEST_F(Posting, BillsTheDatabaseRefusesAmongManyAreAbsentEachWithItsWarning) {
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT CUST_CORP_ID) FROM REC_MASTER"),
               (Rows{{QStringLiteral("30")}}));
 }
-
-// Watches a run from the event loop as the clerk would: a zero-interval timer
-// ticks whenever the posting lets the window paint, reads the progress
-// dialog, and acts once a number of customers is done.
-class RunWatcher {
-public:
-    RunWatcher(TFormVantrel& form, int actAt = -1, std::function<void(QProgressDialog&)> act = {})
-        : form_(form)
-        , actAt_(actAt)
-        , act_(std::move(act)) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start();
-    }
-
-    int ticks = 0;
-    int highest = -1;
-    int maximum = -1;
-    QStringList labels;
-
-private:
-    void tick() {
-        ++ticks;
-        auto* dialog = form_.findChild<QProgressDialog*>();
-        if (!dialog)
-            return;
-        highest = std::max(highest, dialog->value());
-        maximum = dialog->maximum();
-        if (!labels.contains(dialog->labelText()))
-            labels.append(dialog->labelText());
-        if (act_ && dialog->value() >= actAt_)
-            std::exchange(act_, nullptr)(*dialog);
-    }
-
-    TFormVantrel& form_;
-    int actAt_;
-    std::function<void(QProgressDialog&)> act_;
-    QTimer timer_;
-};
 
 class LongerRun : public Posting {
 protected:

@@ -5,19 +5,18 @@
 // whole or absent, and a new start of the program posts every customer
 // exactly once.
 
+#include "ProgramFolder.h"
 #include "ProgramWindow.h"
-#include "ScriptedMessageBoxes.h"
+#include "RunWatcher.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/TFormVantrel.h"
 
-#include <QDateEdit>
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -30,13 +29,14 @@
 #include <thread>
 #include <unistd.h>
 
-using testing_support::ScriptedMessageBoxes;
+using testing_support::Program;
+using testing_support::ProgramFolder;
+using testing_support::RunWatcher;
 using testing_support::TestDatabase;
 using testing_support::TestServer;
 
 namespace {
 
-const QDate baseDate(2011, 2, 19);
 constexpr int customers = 120;
 
 int freePort() {
@@ -90,39 +90,6 @@ private:
     QString password_ = QUuid::createUuid().toString(QUuid::Id128).left(20);
 };
 
-/// One start of the program, with scripted boxes.
-struct Program : testing_support::ProgramWindow<ScriptedMessageBoxes> {
-    explicit Program(const QString& folder)
-        : ProgramWindow(folder, baseDate) {}
-    QString lastBox() const {
-        return boxes.shown().empty() ? QString()
-                                     : boxes.shown().back().kind + u':' + boxes.shown().back().text;
-    }
-};
-
-// Acts once, from the event loop, when the progress dialog reaches a customer.
-class AtCustomer {
-public:
-    AtCustomer(TFormVantrel& form, int customer, std::function<void()> act)
-        : form_(form)
-        , customer_(customer)
-        , act_(std::move(act)) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* dialog = form_.findChild<QProgressDialog*>();
-            if (act_ && dialog && dialog->value() >= customer_)
-                std::exchange(act_, nullptr)();
-        });
-        timer_.start();
-    }
-
-private:
-    TFormVantrel& form_;
-    int customer_;
-    std::function<void()> act_;
-    QTimer timer_;
-};
-
 struct KillPoint {
     const char* name;
     int customer;    ///< customers done when the server dies; -1: before the click
@@ -136,10 +103,6 @@ void PrintTo(const KillPoint& point, std::ostream* out) {
 class ServerKilled : public ::testing::TestWithParam<KillPoint> {
 protected:
     ServerKilled() {
-        QFile config(folder_.filePath(QStringLiteral("dbconfig.txt")));
-        if (!config.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write dbconfig.txt");
-        config.write(db.connectionLines().join(u'\n').toUtf8());
         db.execute(
             QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                            "INSERT INTO CUSTOMER VALUES ('C' || LPAD(:I, 4, '0'), '客戶' || :I, "
@@ -212,7 +175,7 @@ protected:
 
     PrivateServer privateServer;
     TestDatabase db{{.forcedWrites = true, .server = privateServer.server()}};
-    QTemporaryDir folder_;
+    ProgramFolder folder_{db};
 };
 
 TEST_P(ServerKilled, NothingIsHalfWrittenAndANewStartPostsEveryCustomerOnce) {
@@ -224,16 +187,17 @@ TEST_P(ServerKilled, NothingIsHalfWrittenAndANewStartPostsEveryCustomerOnce) {
                                   "WHILE (I < 1000000000) DO I = I + 1; END")
                        .arg(slowCustomer));
     {
-        Program program(folder_.path());
+        Program program(folder_);
         std::jthread killer;
-        std::optional<AtCustomer> kill;
+        std::optional<RunWatcher> kill;
         if (point.customer < 0) {
             privateServer.kill();
             reattachWhenBack();
         } else if (point.insideBill) {
             killer = std::jthread([&] { killDuringTheSlowLine(); });
         } else {
-            kill.emplace(program.form, point.customer, [&] { privateServer.kill(); });
+            kill.emplace(program.form, point.customer,
+                         [&](QProgressDialog&) { privateServer.kill(); });
         }
         program.form.SpeedButton1->click();
         killer = {};
@@ -265,7 +229,7 @@ TEST_P(ServerKilled, NothingIsHalfWrittenAndANewStartPostsEveryCustomerOnce) {
         db.execute(QStringLiteral("DROP TRIGGER SLOW_LINE"));
     }
 
-    Program again(folder_.path());
+    Program again(folder_);
     if (count("SELECT COUNT(*) FROM CUSTSALE_MASTER") > 0)
         again.boxes.answerNext(true);
     again.form.SpeedButton1->click();

@@ -132,6 +132,26 @@ TEST_F(SuiteSchema, ProductPlaceHasItsNonUniqueAscendingIndex) {
     EXPECT_EQ(*rows[0][3], QStringLiteral("PRODUCTION_PLACE"));
 }
 
+// A statement of the harness's own that fails, as it runs or as its rows are
+// read, leaves no statement or transaction behind on the harness's
+// connection, however often it fails.
+TEST_F(SuiteSchema, FailedStatementsLeaveNothingOpenBehind) {
+    const QString open =
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM MON$STATEMENTS s WHERE s.MON$ATTACHMENT_ID = "
+                       "CURRENT_CONNECTION), (SELECT COUNT(*) FROM MON$TRANSACTIONS t WHERE "
+                       "t.MON$ATTACHMENT_ID = CURRENT_CONNECTION) FROM RDB$DATABASE");
+    const auto before = db.query(open);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_THROW(db.query(QStringLiteral("SELECT 1 / (RDB$RELATION_ID - RDB$RELATION_ID) "
+                                             "FROM RDB$RELATIONS")),
+                     std::exception);
+        EXPECT_THROW(db.execute(QStringLiteral("UPDATE RDB$DATABASE SET RDB$DESCRIPTION = "
+                                               "1 / (RDB$RELATION_ID - RDB$RELATION_ID)")),
+                     std::exception);
+    }
+    EXPECT_EQ(db.query(open), before);
+}
+
 TEST_F(SuiteSchema, DemoDataLoadsIntoTheSchema) {
     db.runScriptFile(testing_support::schemaFolder() + QStringLiteral("/demo-data.sql"));
     EXPECT_GE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER"))->toInt(), 30);

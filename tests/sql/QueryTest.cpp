@@ -4,16 +4,21 @@
 #include "ScopedTimeZone.h"
 #include "TestDatabase.h"
 #include "sql/DatabaseError.h"
+#include "sql/ProgramError.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 using sql::ArgumentError;
 using sql::DatabaseError;
 using sql::FieldKind;
+using sql::ProgramError;
 using sql::SQLConnection;
 using sql::SQLQuery;
+using sql::UsageError;
 using sql::Value;
 using testing_support::ScopedTimeZone;
 using testing_support::TestDatabase;
@@ -58,8 +63,34 @@ TEST_F(Query, ColonsInsideLiteralsAndCommentsAreNoParameters) {
 
 TEST_F(Query, UnknownOrUnboundParametersAreRefused) {
     query.addSql(QStringLiteral("SELECT * FROM CUSTOMER WHERE CORP_ID = :ID"));
-    EXPECT_THROW(query.setParam(QStringLiteral("OTHER"), 1), DatabaseError);
+    EXPECT_THROW(query.setParam(QStringLiteral("OTHER"), 1), UsageError);
     EXPECT_THROW(query.open(), DatabaseError);
+}
+
+// A parameter or field name that the statement does not have is the calling
+// code's fault, not the database's: a handler that deals with what the
+// database refused does not take it for one of those, and the error's text,
+// which the error box shows, names what was asked for as it was written.
+TEST_F(Query, UnknownNamesAreTheCallersFaultsWithTheirOwnTexts) {
+    query.addSql(QStringLiteral("SELECT CORP_ID FROM CUSTOMER WHERE CORP_ID = :ID"));
+    const auto fault = [](const std::function<void()>& use) -> QString {
+        try {
+            use();
+        } catch (const DatabaseError& error) {
+            ADD_FAILURE() << "taken for the database's: " << error.what();
+        } catch (const ProgramError& error) {
+            EXPECT_EQ(error.typeName(), QStringLiteral("UsageError"));
+            return QString::fromUtf8(error.what());
+        }
+        return {};
+    };
+    EXPECT_EQ(fault([&] { query.setParam(QStringLiteral("Other_Id"), 1); }),
+              QStringLiteral("Parameter 'Other_Id' not found"));
+    query.setParam(QStringLiteral("id"), QStringLiteral("C01"));
+    query.open();
+    EXPECT_EQ(fault([&] { query.fieldByName(QStringLiteral("Corp_Name")); }),
+              QStringLiteral("Field 'Corp_Name' not found"));
+    EXPECT_TRUE(query.fieldByName(QStringLiteral("corp_id")).isNull());
 }
 
 TEST_F(Query, TypedParametersAreConvertedByTheServer) {
@@ -138,7 +169,7 @@ TEST_F(Query, EveryColumnKindReadsBack) {
         EXPECT_TRUE(query.fieldByName(QLatin1String(e.column)).isNull()) << e.column;
     query.next();
     EXPECT_TRUE(query.eof());
-    EXPECT_THROW(query.fieldByName(QStringLiteral("NOPE")), DatabaseError);
+    EXPECT_THROW(query.fieldByName(QStringLiteral("NOPE")), UsageError);
 }
 
 TEST_F(Query, ChineseTextAndDoublesRoundTripThroughParameters) {

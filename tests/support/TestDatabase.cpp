@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "sql/FbClient.h"
+
 #include <QFile>
 #include <QUuid>
 #include <firebird/Interface.h>
@@ -10,14 +12,11 @@
 #include <stdexcept>
 
 using namespace Firebird;
+namespace fb = sql::fb;
 
 namespace testing_support {
 
 namespace {
-
-IMaster* master() {
-    return fb_get_master_interface();
-}
 
 QString requireEnvironment(const char* name) {
     const QByteArray value = qgetenv(name);
@@ -25,20 +24,6 @@ QString requireEnvironment(const char* name) {
         throw std::runtime_error(std::string(name) +
                                  " is not set: run the tests through scripts/test.sh");
     return QString::fromUtf8(value);
-}
-
-std::runtime_error toError(const FbException& error) {
-    char text[2048];
-    master()->getUtilInterface()->formatStatus(text, sizeof text, error.getStatus());
-    return std::runtime_error(text);
-}
-
-template <class F> decltype(auto) checked(F&& body) {
-    try {
-        return body();
-    } catch (const FbException& error) {
-        throw toError(error);
-    }
 }
 
 QString readColumn(IMessageMetadata* meta, ThrowStatusWrapper* status, unsigned i,
@@ -66,6 +51,27 @@ QString readColumn(IMessageMetadata* meta, ThrowStatusWrapper* status, unsigned 
     return {};
 }
 
+// The statement's columns as the slots they are read in: whole numbers as
+// BIGINT, floating ones as DOUBLE, everything else as UTF-8 text.
+fb::Ref<IMessageMetadata> textSlots(IStatement* statement, ThrowStatusWrapper* status) {
+    const fb::Ref<IMessageMetadata> described(statement->getOutputMetadata(status));
+    const unsigned count = described->getCount(status);
+    const fb::Ref<IMetadataBuilder> builder(described->getBuilder(status));
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned type = described->getType(status, i) & ~1u;
+        const bool whole = (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) &&
+                           described->getScale(status, i) == 0;
+        const bool floating = type == SQL_FLOAT || type == SQL_DOUBLE;
+        const unsigned slot = whole ? SQL_INT64 : floating ? SQL_DOUBLE : SQL_VARYING;
+        builder->setType(status, i, slot);
+        builder->setLength(status, i, slot == SQL_VARYING ? 1024 : 8);
+        builder->setScale(status, i, 0);
+        builder->setSubType(status, i, 0);
+        builder->setCharSet(status, i, slot == SQL_VARYING ? 4 : 0);
+    }
+    return fb::Ref<IMessageMetadata>(builder->getMetadata(status));
+}
+
 } // namespace
 
 TestServer TestServer::fromEnvironment() {
@@ -79,27 +85,25 @@ QString schemaFolder() {
 
 class TestDatabase::Handle {
 public:
-    IStatus* rawStatus = master()->getStatus();
-    ThrowStatusWrapper status{rawStatus};
-    IProvider* provider = master()->getDispatcher();
-    IAttachment* attachment = nullptr;
+    fb::Status status;
+    fb::Ref<IProvider> provider{fb::master()->getDispatcher()};
+    // Dropped at the end; after a lost connection only released.
+    fb::Ref<IAttachment> attachment;
 
     ~Handle() {
-        if (attachment) {
-            try {
-                attachment->dropDatabase(&status);
-            } catch (const FbException& error) {
-                ADD_FAILURE() << "could not drop the test database: " << toError(error).what();
-                attachment->release();
-            }
+        if (!attachment)
+            return;
+        try {
+            attachment->dropDatabase(&status);
+            attachment.release(); // dropDatabase() released it
+        } catch (const FbException& error) {
+            ADD_FAILURE() << "could not drop the test database: "
+                          << fb::toDatabaseError(error.getStatus()).what();
         }
-        provider->release();
-        rawStatus->dispose();
     }
 
-    IXpbBuilder* dpb(const TestServer& server) {
-        IXpbBuilder* builder =
-            master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    fb::XpbBuilder dpb(const TestServer& server) {
+        fb::XpbBuilder builder = fb::makeXpbBuilder(IXpbBuilder::DPB);
         builder->insertString(&status, isc_dpb_user_name, server.user.toUtf8().constData());
         builder->insertString(&status, isc_dpb_password, server.password.toUtf8().constData());
         builder->insertString(&status, isc_dpb_lc_ctype, "UTF8");
@@ -107,7 +111,14 @@ public:
         return builder;
     }
 
-    ITransaction* begin() { return attachment->startTransaction(&status, 0, nullptr); }
+    fb::Transaction begin() {
+        return fb::Transaction(attachment->startTransaction(&status, 0, nullptr));
+    }
+
+    void commit(fb::Transaction transaction) {
+        transaction->commit(&status);
+        transaction.release(); // commit() released it
+    }
 };
 
 TestDatabase::TestDatabase(TestDatabaseOptions options)
@@ -115,16 +126,15 @@ TestDatabase::TestDatabase(TestDatabaseOptions options)
     , path_(server_.folder + QStringLiteral("/test-") +
             QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb"))
     , handle_(std::make_unique<Handle>()) {
-    checked([&] {
-        IXpbBuilder* builder = handle_->dpb(server_);
+    fb::call([&] {
+        const fb::XpbBuilder builder = handle_->dpb(server_);
         builder->insertInt(&handle_->status, isc_dpb_page_size, 8192);
         builder->insertString(&handle_->status, isc_dpb_set_db_charset, "UTF8");
         builder->insertInt(&handle_->status, isc_dpb_force_write, options.forcedWrites ? 1 : 0);
         const QByteArray name = connectionString().toUtf8();
-        handle_->attachment = handle_->provider->createDatabase(
+        handle_->attachment.reset(handle_->provider->createDatabase(
             &handle_->status, name.constData(), builder->getBufferLength(&handle_->status),
-            builder->getBuffer(&handle_->status));
-        builder->dispose();
+            builder->getBuffer(&handle_->status)));
     });
     if (!options.empty)
         runScriptFile(schemaFolder() + QStringLiteral("/suite.sql"));
@@ -137,15 +147,13 @@ QString TestDatabase::connectionString() const {
 }
 
 void TestDatabase::reattach() {
-    checked([&] {
-        if (handle_->attachment)
-            std::exchange(handle_->attachment, nullptr)->release();
-        IXpbBuilder* builder = handle_->dpb(server_);
+    fb::call([&] {
+        handle_->attachment.reset();
+        const fb::XpbBuilder builder = handle_->dpb(server_);
         const QByteArray name = connectionString().toUtf8();
-        handle_->attachment = handle_->provider->attachDatabase(
+        handle_->attachment.reset(handle_->provider->attachDatabase(
             &handle_->status, name.constData(), builder->getBufferLength(&handle_->status),
-            builder->getBuffer(&handle_->status));
-        builder->dispose();
+            builder->getBuffer(&handle_->status)));
     });
 }
 
@@ -181,70 +189,46 @@ void TestDatabase::runScript(const QString& script) {
 }
 
 void TestDatabase::execute(const QString& statement) {
-    checked([&] {
-        ITransaction* transaction = handle_->begin();
+    fb::call([&] {
+        fb::Transaction transaction = handle_->begin();
         const QByteArray text = statement.toUtf8();
-        try {
-            handle_->attachment->execute(&handle_->status, transaction, 0, text.constData(), 3,
-                                         nullptr, nullptr, nullptr, nullptr);
-            transaction->commit(&handle_->status);
-        } catch (...) {
-            transaction->release();
-            throw;
-        }
+        handle_->attachment->execute(&handle_->status, transaction.get(), 0, text.constData(), 3,
+                                     nullptr, nullptr, nullptr, nullptr);
+        handle_->commit(std::move(transaction));
     });
 }
 
 std::vector<TextRow> TestDatabase::query(const QString& statement) {
-    return checked([&] {
+    return fb::call([&] {
         ThrowStatusWrapper* status = &handle_->status;
-        ITransaction* transaction = handle_->begin();
+        fb::Transaction transaction = handle_->begin();
+        const QByteArray text = statement.toUtf8();
+        fb::Statement prepared(handle_->attachment->prepare(status, transaction.get(), 0,
+                                                            text.constData(), 3,
+                                                            IStatement::PREPARE_PREFETCH_METADATA));
+        const fb::Ref<IMessageMetadata> meta = textSlots(prepared.get(), status);
+        const unsigned count = meta->getCount(status);
+        std::vector<unsigned char> buffer(meta->getMessageLength(status));
         std::vector<TextRow> rows;
-        try {
-            const QByteArray text = statement.toUtf8();
-            IStatement* prepared = handle_->attachment->prepare(
-                status, transaction, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-            IMessageMetadata* described = prepared->getOutputMetadata(status);
-            const unsigned count = described->getCount(status);
-            IMetadataBuilder* builder = described->getBuilder(status);
+        fb::Ref<IResultSet> cursor(
+            prepared->openCursor(status, transaction.get(), nullptr, nullptr, meta.get(), 0));
+        while (cursor->fetchNext(status, buffer.data()) == IStatus::RESULT_OK) {
+            TextRow row;
             for (unsigned i = 0; i < count; ++i) {
-                const unsigned type = described->getType(status, i) & ~1u;
-                const bool whole = (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) &&
-                                   described->getScale(status, i) == 0;
-                const bool floating = type == SQL_FLOAT || type == SQL_DOUBLE;
-                const unsigned slot = whole ? SQL_INT64 : floating ? SQL_DOUBLE : SQL_VARYING;
-                builder->setType(status, i, slot);
-                builder->setLength(status, i, slot == SQL_VARYING ? 1024 : 8);
-                builder->setScale(status, i, 0);
-                builder->setSubType(status, i, 0);
-                builder->setCharSet(status, i, slot == SQL_VARYING ? 4 : 0);
+                ISC_SHORT null;
+                std::memcpy(&null, buffer.data() + meta->getNullOffset(status, i), sizeof null);
+                if (null)
+                    row.emplace_back();
+                else
+                    row.emplace_back(readColumn(meta.get(), status, i, buffer.data()));
             }
-            IMessageMetadata* meta = builder->getMetadata(status);
-            builder->release();
-            described->release();
-            std::vector<unsigned char> buffer(meta->getMessageLength(status));
-            IResultSet* cursor =
-                prepared->openCursor(status, transaction, nullptr, nullptr, meta, 0);
-            while (cursor->fetchNext(status, buffer.data()) == IStatus::RESULT_OK) {
-                TextRow row;
-                for (unsigned i = 0; i < count; ++i) {
-                    ISC_SHORT null;
-                    std::memcpy(&null, buffer.data() + meta->getNullOffset(status, i), sizeof null);
-                    if (null)
-                        row.emplace_back();
-                    else
-                        row.emplace_back(readColumn(meta, status, i, buffer.data()));
-                }
-                rows.push_back(std::move(row));
-            }
-            cursor->close(status);
-            meta->release();
-            prepared->free(status);
-            transaction->commit(status);
-        } catch (...) {
-            transaction->release();
-            throw;
+            rows.push_back(std::move(row));
         }
+        cursor->close(status);
+        cursor.release(); // close() released it
+        prepared->free(status);
+        prepared.release(); // free() released it
+        handle_->commit(std::move(transaction));
         return rows;
     });
 }

@@ -37,7 +37,9 @@ struct TestDatabaseOptions {
 /// A fresh database on the test server, created with a unique name, loaded
 /// from a schema script, and dropped when the object goes. Its own reading
 /// and writing go straight through fbclient, independent of the program's
-/// SQL layer, so tests can set up and check what the program did.
+/// connection and query objects (only the SQL layer's owners of fbclient's
+/// interfaces are shared), so tests can set up and check what the program
+/// did.
 class TestDatabase {
 public:
     /// Creates the database and runs schema/suite.sql in it.
