@@ -5,7 +5,6 @@
 
 #include "ProgramFolder.h"
 #include "ProgramWindow.h"
-#include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/PostingLock.h"
 #include "forms/CheckReport.h"
@@ -21,7 +20,6 @@
 #include <gtest/gtest.h>
 
 using testing_support::ProgramFolder;
-using testing_support::ScriptedMessageBoxes;
 using testing_support::TestDatabase;
 using testing_support::TextRow;
 
@@ -29,12 +27,11 @@ namespace {
 
 using Rows = std::vector<TextRow>;
 
-const QDate baseDate(2011, 2, 19);
+/// The shared program start, which also presses "檢查".
+struct Program : testing_support::Program {
+    using testing_support::Program::Program;
 
-struct Program : testing_support::ProgramWindow<ScriptedMessageBoxes> {
-    explicit Program(const ProgramFolder& folder)
-        : ProgramWindow(folder.path(), baseDate) {}
-
+    /// Presses "檢查"; the findings' window, or nothing when none shows.
     CheckReport* check() {
         form.SpeedButton3->click();
         return form.findChild<CheckReport*>(QStringLiteral("CheckReport"));
@@ -181,8 +178,7 @@ TEST_F(Check, APostingAfterACleanCheckRefusesNothingAndWritesWhatTheCheckCounted
         QStringLiteral("可開立銷貨單 4 張，含稅合計 1040（稅額 40）；預收單 2 張，合計 50。")))
         << report->overview->text().toStdString();
 
-    program.boxes.answerNext(true); // replace the earlier posting
-    program.form.SpeedButton1->click();
+    program.post({true}); // replace the earlier posting
     const auto& shown = program.boxes.shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].kind, QStringLiteral("question"));

@@ -4,7 +4,6 @@
 
 #include "ProgramFolder.h"
 #include "ProgramWindow.h"
-#include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/TFormVantrel.h"
@@ -30,7 +29,6 @@
 #include <algorithm>
 
 using testing_support::ProgramFolder;
-using testing_support::ScriptedMessageBoxes;
 using testing_support::TestDatabase;
 
 namespace {
@@ -41,21 +39,14 @@ const QString done = QStringLiteral("期初帳款開立完成..!");
 const QString saveReport = QStringLiteral("儲存報表…");
 const QString refused = QStringLiteral("資料存檔失敗..!");
 
-/// One start of the program on the test database, with scripted boxes.
-struct Program : testing_support::ProgramWindow<ScriptedMessageBoxes> {
-    explicit Program(const ProgramFolder& folder)
-        : ProgramWindow(folder.path(), QDate(2011, 2, 19)) {}
+/// The shared program start, which also saves the report when asked.
+struct Program : testing_support::Program {
+    using testing_support::Program::Program;
     /// Posts, and saves the report under `fileName` when the box offers it.
     void postAndSave(const QString& fileName) {
         boxes.pressActionNext(true);
         boxes.pickFileNext(fileName);
-        form.SpeedButton1->click();
-    }
-    std::vector<QString> shown() const {
-        std::vector<QString> texts;
-        for (const auto& box : boxes.shown())
-            texts.push_back(box.kind + u':' + box.text);
-        return texts;
+        post();
     }
 };
 
