@@ -10,6 +10,7 @@
 #include "TestDatabase.h"
 #include "datamod/PostingLock.h"
 #include "datamod/TSimpleDataMod.h"
+#include "forms/CheckReport.h"
 #include "forms/TFormVantrel.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
@@ -18,6 +19,7 @@
 
 #include <QDateEdit>
 #include <QSettings>
+#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -194,6 +196,33 @@ TEST_F(ClerkWorkstation, WhileABillNumberWaitsTheClerkCancelsAndNothingIsWritten
     EXPECT_TRUE(person.read[0].buttons.contains(QStringLiteral("儲存報表…")));
     EXPECT_TRUE(rows("SELECT MASTERBILLID FROM CUSTSALE_MASTER").empty());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM")), QStringLiteral("5"));
+}
+
+// The clerk checks before posting: the check writes nothing (not even the
+// date's counter), finds the one bill the database refuses, and leaves the
+// window usable with its findings open beside it; the posting then refuses
+// that bill alone, in the real box that the clerk reads and answers.
+TEST_F(ClerkWorkstation, ACheckWritesNothingAndFindsTheBillThePostingThenRefuses) {
+    addCustomers(30, {3});
+    ClerkAtTheScreen person;
+    ClerkProgram program(folder);
+    program.form.SpeedButton3->click();
+    auto* report = program.form.findChild<CheckReport*>(QStringLiteral("CheckReport"));
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisible());
+    ASSERT_EQ(report->refusals->rowCount(), 1);
+    EXPECT_EQ(report->refusals->item(0, 0)->text(), QStringLiteral("C003"));
+    EXPECT_TRUE(person.read.empty());
+    EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM CUSTSALE_MASTER) + (SELECT COUNT(*) FROM "
+                   "REC_MASTER) + (SELECT COUNT(*) FROM CUSTSALE_NUM) + (SELECT COUNT(*) FROM "
+                   "PRODUCT) FROM RDB$DATABASE"),
+              (Rows{{QStringLiteral("0")}}));
+
+    program.form.SpeedButton1->click();
+    EXPECT_EQ(kindsAndTexts(person), (std::vector<QString>{QStringLiteral("warning:") + refused,
+                                                           QStringLiteral("information:") + done}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_MASTER WHERE CUST_CORP_ID <> 'C003'"),
+              (Rows{{QStringLiteral("29")}}));
 }
 
 } // namespace
