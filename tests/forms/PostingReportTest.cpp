@@ -290,8 +290,12 @@ TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheD
                                    QStringLiteral("稅額"), QStringLiteral("合計")}});
     }
     const QString pdf = pages.join(u'\n');
-    expectLines(pdf, {{QStringLiteral("資料庫"), db.connectionString()},
-                      {QStringLiteral("登入帳號"), QStringLiteral("SYSDBA")},
+    // A database's path may be wider than its cell and wrap there.
+    QString unwrapped = pdf;
+    unwrapped.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(unwrapped.contains(QStringLiteral("資料庫") + db.connectionString()))
+        << db.connectionString().toStdString();
+    expectLines(pdf, {{QStringLiteral("登入帳號"), QStringLiteral("SYSDBA")},
                       {QStringLiteral("主機"), program.dataModule.LocalIP()},
                       {QStringLiteral("結果"), QStringLiteral("完成：已處理 41 / 41 位客戶")}});
     expectLines(pdf, documents);
