@@ -12,11 +12,13 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -427,17 +429,27 @@ TEST_F(PostingReport, ThroughQtsOwnBoxesTheClerkSavesTheReport) {
     bool asked = false;
     QTimer clerk;
     clerk.setInterval(100);
+    // Each dialog is read for a while before the clerk answers it.
+    QPointer<QWidget> reading;
+    QElapsedTimer onTop;
     QObject::connect(&clerk, &QTimer::timeout, [&] {
         QWidget* top = QApplication::activeModalWidget();
+        if (top != reading) {
+            reading = top;
+            onTop.start();
+        }
+        if (!top || !onTop.hasExpired(1000))
+            return;
+        reading = nullptr;
         if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
             seen.append(QStringLiteral("save:") +
                         QFileInfo(dialog->selectedFiles().value(0)).fileName() + u'|' +
                         dialog->nameFilters().join(u';'));
             asked = true;
             // The name typed over the suggested one, then Save.
-            auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!name) {
-                ADD_FAILURE() << "the file name field has no focus";
+                ADD_FAILURE() << "the save dialog has no file name field";
                 dialog->reject();
                 return;
             }
