@@ -45,20 +45,36 @@ constexpr int tryWaitSeconds = 1;
 // A draw that has waited this long for others' locks gives up.
 constexpr qint64 giveUpSeconds = 30;
 
-// The date's row, locked for the draw: only a transaction that holds the
-// same date's row makes the draw wait. No row yet: nothing.
+// One statement locks the date's first row, reads its counter and advances
+// every row of the date past it: only a transaction that holds the same
+// date's row makes the draw wait. FOUND is 0 when the date has no row yet.
+QString advanceStatement(const QString& table) {
+    return QStringLiteral(
+               "EXECUTE BLOCK (BILL_DATE VARCHAR(10) = :BILL_DATE) "
+               "RETURNS (FOUND SMALLINT, LAST_ID BIGINT) AS "
+               "BEGIN "
+               "FOUND = 0; "
+               "FOR SELECT LAST_ID FROM %1 WHERE BILL_DATE = :BILL_DATE WITH LOCK "
+               "INTO :LAST_ID DO BEGIN FOUND = 1; LEAVE; END "
+               "IF (FOUND = 1) THEN "
+               "UPDATE %1 SET LAST_ID = COALESCE(:LAST_ID, 1) + 1 WHERE BILL_DATE = :BILL_DATE; "
+               "SUSPEND; "
+               "END")
+        .arg(table);
+}
+
+// The date's counter, advanced in a transaction of its own; no row yet:
+// nothing.
 std::optional<std::int64_t> advanceRow(sql::SQLConnection& connection, sql::SQLQuery& query,
-                                       sql::SQLQuery& update, const QString& table,
-                                       const QString& date) {
+                                       const QString& table, const QString& date) {
     sql::TransactionScope transaction(connection, sql::WaitAtMost{tryWaitSeconds});
-    query.setSql(
-        QStringLiteral("SELECT LAST_ID FROM %1 WHERE BILL_DATE = :BILL_DATE WITH LOCK").arg(table));
+    query.setSql(advanceStatement(table));
     query.setParam(QStringLiteral("BILL_DATE"), date);
     query.open();
-    if (query.isEmpty())
-        return std::nullopt;
+    const bool found = query.fieldByName(QStringLiteral("FOUND")).asWholeNumber(0) == 1;
     const std::int64_t counter = query.fieldByName(QStringLiteral("LAST_ID")).asWholeNumber(1);
-    storeCounter(update, table, date, counter + 1);
+    if (!found)
+        return std::nullopt;
     transaction.commit();
     return counter;
 }
@@ -101,8 +117,7 @@ std::int64_t createRowAndAdvance(sql::SQLConnection& connection, sql::SQLQuery& 
 
 std::int64_t drawCounter(sql::SQLConnection& connection, sql::SQLQuery& query,
                          sql::SQLQuery& update, const QString& table, const QString& date) {
-    if (const std::optional<std::int64_t> counter =
-            advanceRow(connection, query, update, table, date))
+    if (const std::optional<std::int64_t> counter = advanceRow(connection, query, table, date))
         return *counter;
     return createRowAndAdvance(connection, query, update, table, date);
 }

@@ -97,6 +97,8 @@ std::optional<int> OpeningPosting::postUnderProgress(PostingSummary& summary) {
             throw CancelledWhileWaiting();
     });
     const auto noWaitHandler = qScopeGuard([this] { context_.dataModule.setLockWaitHandler({}); });
+    // The receipts are single writes, each committed as it is written.
+    const sql::AutocommitScope receiptWrites(context_.dataModule.SQLConnection1);
     int done = 0;
     try {
         if (walkCustomers(context_, progress, done,

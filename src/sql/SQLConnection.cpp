@@ -45,7 +45,8 @@ int connectTimeout(const ConnectionParams& params) {
 class SQLConnection::Transaction {
 public:
     Transaction(IAttachment* attachment, const CharacterSet& charSet, bool readOnly,
-                bool readCommitted, int lockTimeout, const QStringList& protectedTables = {})
+                bool readCommitted, int lockTimeout, const QStringList& protectedTables = {},
+                bool autocommit = false)
         : charSet_(charSet) {
         fb::call(charSet_, [&] {
             fb::XpbBuilder tpb = fb::makeXpbBuilder(IXpbBuilder::TPB);
@@ -60,6 +61,8 @@ public:
             if (lockTimeout > 0)
                 tpb->insertInt(&status, isc_tpb_lock_timeout, lockTimeout);
             tpb->insertTag(&status, readOnly ? isc_tpb_read : isc_tpb_write);
+            if (autocommit)
+                tpb->insertTag(&status, isc_tpb_autocommit);
             for (const QString& table : protectedTables) {
                 tpb->insertString(&status, isc_tpb_lock_write, table.toUtf8().constData());
                 tpb->insertTag(&status, isc_tpb_protected);
@@ -164,6 +167,7 @@ void SQLConnection::close() {
     clearStatements();
     explicit_.reset();
     reader_.reset();
+    autocommit_.reset();
     attachment_.reset();
     connected_ = false;
 }
@@ -214,6 +218,17 @@ void SQLConnection::rollback() {
     transaction->rollback();
 }
 
+void SQLConnection::holdAutocommit() {
+    ++autocommitHolders_;
+}
+
+void SQLConnection::releaseAutocommit() {
+    if (--autocommitHolders_ > 0 || !autocommit_)
+        return;
+    std::unique_ptr<Transaction> transaction = std::move(autocommit_);
+    transaction->commit();
+}
+
 std::unique_ptr<SQLConnection::Transaction> SQLConnection::begin(bool readOnly) {
     return std::make_unique<Transaction>(attachment_.get(), *charSet_, readOnly, readCommitted_,
                                          waitOnLocks_ ? waitForever : noWait);
@@ -226,6 +241,17 @@ ITransaction* SQLConnection::reader() {
     if (!reader_)
         reader_ = begin(true);
     return reader_->get();
+}
+
+// Started with the first write that needs it: a read-committed one, as the
+// short transactions of single writes are.
+ITransaction* SQLConnection::autocommitted() {
+    if (!autocommit_)
+        autocommit_ = std::make_unique<Transaction>(attachment_.get(), *charSet_, false,
+                                                    readCommitted_,
+                                                    waitOnLocks_ ? waitForever : noWait,
+                                                    QStringList(), true);
+    return autocommit_->get();
 }
 
 PreparedStatement* SQLConnection::cached(const StatementText& statement) {
@@ -300,6 +326,8 @@ ResultSet SQLConnection::runOutsideTransaction(const StatementText& statement,
         const bool readOnly = readOnlyWillDo(prepared, statement);
         if (readOnly && !prepared.readsMonitoring())
             return runIn(reader(), prepared, statement, values, count);
+        if (autocommitHolders_ > 0 && !readOnly && !prepared.isDdl())
+            return runIn(autocommitted(), prepared, statement, values, count);
         std::unique_ptr<Transaction> own = begin(readOnly);
         ResultSet result = runIn(own->get(), prepared, statement, values, count);
         own->commit();

@@ -38,7 +38,9 @@ class PreparedStatement;
 /// outside one runs in the connection's read-only read-committed
 /// transaction, kept open between reads (with isolationlevel RepeatableRead,
 /// and for the monitoring tables, each read has a transaction of its own
-/// instead): either way it sees what is committed when it runs.
+/// instead): either way it sees what is committed when it runs. Within an
+/// AutocommitScope, writes outside an explicit transaction share one
+/// transaction instead, which the server commits after each statement.
 class SQLConnection {
 public:
     SQLConnection();
@@ -80,6 +82,19 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    /// Held by AutocommitScope: while held at least once, a statement that
+    /// writes outside an explicit transaction runs in one read-write
+    /// transaction kept for the holders, which the server commits after each
+    /// statement, as it would commit a short transaction of the statement's
+    /// own (a failed statement leaves nothing), without the start and the
+    /// commit that such a transaction costs. DDL keeps a transaction of its
+    /// own. The kept transaction holds the database's oldest active
+    /// transaction back while it lasts, so it is for a bounded run of writes.
+    void holdAutocommit();
+    /// Ends the kept transaction with its last holder; everything written in
+    /// it is committed already.
+    void releaseAutocommit();
+
     /// Runs a statement with its positional values in the explicit
     /// transaction, or outside one as described above.
     ResultSet run(const StatementText& statement, const std::vector<Value>& values,
@@ -97,6 +112,7 @@ private:
     void startExplicit(int lockTimeout, const QStringList& protectedTables);
     std::unique_ptr<Transaction> begin(bool readOnly);
     Firebird::ITransaction* reader();
+    Firebird::ITransaction* autocommitted();
     ResultSet runOutsideTransaction(const StatementText& statement,
                                     const std::vector<Value>& values, RowCount count);
     PreparedStatement* cached(const StatementText& statement);
@@ -124,6 +140,8 @@ private:
     fb::Attachment attachment_;
     std::unique_ptr<Transaction> explicit_;
     std::unique_ptr<Transaction> reader_; // the reads' read-committed transaction
+    std::unique_ptr<Transaction> autocommit_; // the writes' while held
+    int autocommitHolders_ = 0;
     std::unordered_map<QString, CachedStatement> statements_;
     std::uint64_t useClock_ = 0;
 };

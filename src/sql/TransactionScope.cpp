@@ -31,4 +31,18 @@ void TransactionScope::commit() {
     open_ = false;
 }
 
+AutocommitScope::AutocommitScope(SQLConnection& connection)
+    : connection_(connection) {
+    connection_.holdAutocommit();
+}
+
+AutocommitScope::~AutocommitScope() {
+    try {
+        connection_.releaseAutocommit();
+    } catch (...) {
+        // Every write of the scope was committed when it ran; a lost
+        // connection fails the end of a transaction that holds nothing.
+    }
+}
+
 } // namespace sql

@@ -35,4 +35,21 @@ private:
     bool open_ = true;
 };
 
+/// For the length of a scope, the connection's writes outside an explicit
+/// transaction share one transaction that the server commits after each of
+/// them (SQLConnection::holdAutocommit): each write is committed when it
+/// returns, as before, in one round trip to the server instead of three.
+class AutocommitScope {
+public:
+    explicit AutocommitScope(SQLConnection& connection);
+    /// Ends the shared transaction; its writes are committed already, so a
+    /// failure to end it loses nothing.
+    ~AutocommitScope();
+    AutocommitScope(const AutocommitScope&) = delete;
+    AutocommitScope& operator=(const AutocommitScope&) = delete;
+
+private:
+    SQLConnection& connection_;
+};
+
 } // namespace sql

@@ -316,6 +316,35 @@ TEST_F(Connection, TransactionScopeRollsBackUnlessCommitted) {
               std::vector<testing_support::TextRow>{{QStringLiteral("KEPT")}});
 }
 
+// Within an autocommit scope each write is committed when it returns and a
+// failed one leaves nothing, as outside it; the scope's shared transaction
+// ends with the scope, and explicit transactions and reads go on as before.
+TEST_F(Connection, InAnAutocommitScopeEachWriteIsCommittedWhenItReturns) {
+    const QString openTransactions =
+        QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID <> "
+                       "CURRENT_CONNECTION AND MON$READ_ONLY = 0");
+    {
+        const sql::AutocommitScope scope(connection);
+        execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('A1')"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")), QStringLiteral("1"));
+        EXPECT_THROW(execThroughProgram(QStringLiteral(
+                         "INSERT INTO CUSTOMER (CORP_ID) VALUES ('THIS ID IS FAR TOO LONG')")),
+                     DatabaseError);
+        execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('A2')"));
+        {
+            sql::TransactionScope explicitOne(connection);
+            execThroughProgram(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('GONE')"));
+        }
+        EXPECT_EQ(scalarThroughProgram(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")),
+                  QStringLiteral("2"));
+        EXPECT_EQ(db.scalar(openTransactions), QStringLiteral("1"));
+    }
+    EXPECT_EQ(db.query(QStringLiteral("SELECT CORP_ID FROM CUSTOMER ORDER BY 1")),
+              (std::vector<testing_support::TextRow>{{QStringLiteral("A1")},
+                                                     {QStringLiteral("A2")}}));
+    EXPECT_EQ(db.scalar(openTransactions), QStringLiteral("0"));
+}
+
 TEST_F(Connection, KnowsWhetherAStatementReturnsAResultSetWithoutRunningIt) {
     struct Case {
         const char* text;
