@@ -30,7 +30,6 @@ QString OpeningBills::build() {
     context_.bill.master.append();
     fillMaster(number);
     context_.bill.lines.append();
-    readPlaceholderProduct(context_.query);
     fillLine();
     context_.bill.lines.post();
     calcBillTotals(context_.bill, context_.customer("TAX_FLAG"), context_.dataModule);
@@ -73,9 +72,10 @@ QString OpeningBills::openFreshBill() {
     std::optional<std::int64_t> inUse;
     for (std::int64_t passedOver = 0;; ++passedOver) {
         const QString number = nextNumber_();
-        openBuffers(number);
-        if (context_.bill.master.isEmpty() && context_.bill.lines.isEmpty())
+        if (numberIsFree(number)) {
+            openEmptyBuffers(number);
             return number;
+        }
         if (!inUse)
             inUse = openingNumbersInUse();
         if (passedOver >= *inUse)
@@ -102,16 +102,27 @@ std::int64_t OpeningBills::openingNumbersInUse() {
     return query.fieldByName(QStringLiteral("IN_USE")).asWholeNumber(0);
 }
 
-void OpeningBills::openBuffers(const QString& number) {
-    const auto openRows = [&number](dataset::ClientDataSet& buffer, const char* table) {
+// Whether no sales bill and no line holds the number, asked together with the
+// read of the placeholder product that the line will copy from the query.
+bool OpeningBills::numberIsFree(const QString& number) {
+    sql::SQLQuery& query = context_.query;
+    readPlaceholderProductBeside(query, number);
+    return query.fieldByName(QStringLiteral("BILL_ROWS")).asWholeNumber(0) == 0 &&
+           query.fieldByName(QStringLiteral("LINE_ROWS")).asWholeNumber(0) == 0;
+}
+
+// The buffers as their SELECTs of a free number would open them: empty, on
+// their fields.
+void OpeningBills::openEmptyBuffers(const QString& number) {
+    const auto openEmpty = [&number](dataset::ClientDataSet& buffer, const char* table) {
         buffer.close();
         buffer.setCommandText(QStringLiteral("SELECT * FROM %1 WHERE MASTERBILLID = :MASTERBILLID")
                                   .arg(QLatin1String(table)));
         buffer.setParam(QStringLiteral("MASTERBILLID"), number);
-        buffer.open();
+        buffer.createDataSet();
     };
-    openRows(context_.bill.master, "CUSTSALE_MASTER");
-    openRows(context_.bill.lines, "CUSTSALE_DETAIL");
+    openEmpty(context_.bill.master, "CUSTSALE_MASTER");
+    openEmpty(context_.bill.lines, "CUSTSALE_DETAIL");
 }
 
 void OpeningBills::fillMaster(const QString& number) {
@@ -142,6 +153,7 @@ void OpeningBills::fillLine() {
     const auto master = [this](const char* field) {
         return context_.bill.master.value(QLatin1String(field)).asText();
     };
+    // The product's row, read beside the number's check (numberIsFree).
     const auto product = [this](const char* field) {
         return context_.query.fieldByName(QLatin1String(field)).asText();
     };

@@ -35,7 +35,8 @@ public:
 private:
     QString openFreshBill();
     std::int64_t openingNumbersInUse();
-    void openBuffers(const QString& number);
+    bool numberIsFree(const QString& number);
+    void openEmptyBuffers(const QString& number);
     void fillMaster(const QString& number);
     void fillLine();
 

@@ -49,17 +49,12 @@ QString placeholderInsert() {
     return sql::insertStatement(QStringLiteral("PRODUCT"), columns);
 }
 
-// Opens the product's row: `columns` of it.
-void selectPlaceholder(sql::SQLQuery& query, const char* columns) {
-    query.setSql(QStringLiteral("SELECT %1 FROM PRODUCT WHERE PROD_ID = '%2' ")
-                     .arg(QLatin1String(columns), opening::placeholderProductId()));
-    query.open();
-}
-
 } // namespace
 
 void ensurePlaceholderProduct(sql::SQLQuery& query) {
-    selectPlaceholder(query, "PROD_ID");
+    query.setSql(QStringLiteral("SELECT PROD_ID FROM PRODUCT WHERE PROD_ID = '%1' ")
+                     .arg(opening::placeholderProductId()));
+    query.open();
     if (!query.isEmpty())
         return;
     query.setSql(placeholderInsert());
@@ -68,6 +63,15 @@ void ensurePlaceholderProduct(sql::SQLQuery& query) {
     query.execSql();
 }
 
-void readPlaceholderProduct(sql::SQLQuery& query) {
-    selectPlaceholder(query, "*");
+void readPlaceholderProductBeside(sql::SQLQuery& query, const QString& billNumber) {
+    query.setSql(
+        QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM CUSTSALE_MASTER WHERE MASTERBILLID = :MASTER_ID) "
+            "AS BILL_ROWS, "
+            "(SELECT COUNT(*) FROM CUSTSALE_DETAIL WHERE MASTERBILLID = :LINE_ID) AS LINE_ROWS, "
+            "PRODUCT.* FROM RDB$DATABASE LEFT JOIN PRODUCT ON PRODUCT.PROD_ID = '%1'")
+            .arg(opening::placeholderProductId()));
+    query.setParam(QStringLiteral("MASTER_ID"), billNumber);
+    query.setParam(QStringLiteral("LINE_ID"), billNumber);
+    query.open();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace sql {
 class SQLQuery;
 } // namespace sql
@@ -9,5 +11,8 @@ class SQLQuery;
 /// present.
 void ensurePlaceholderProduct(sql::SQLQuery& query);
 
-/// Opens the placeholder product's row in `query`, for a bill line to copy.
-void readPlaceholderProduct(sql::SQLQuery& query);
+/// Opens `query` on one row: the placeholder product's columns, for a bill
+/// line to copy (null when the product is missing), beside BILL_ROWS and
+/// LINE_ROWS, how many sales bills and bill lines hold `billNumber`. One
+/// round trip tells whether a number is free and reads what its line sells.
+void readPlaceholderProductBeside(sql::SQLQuery& query, const QString& billNumber);

@@ -247,10 +247,9 @@ ITransaction* SQLConnection::reader() {
 // short transactions of single writes are.
 ITransaction* SQLConnection::autocommitted() {
     if (!autocommit_)
-        autocommit_ = std::make_unique<Transaction>(attachment_.get(), *charSet_, false,
-                                                    readCommitted_,
-                                                    waitOnLocks_ ? waitForever : noWait,
-                                                    QStringList(), true);
+        autocommit_ =
+            std::make_unique<Transaction>(attachment_.get(), *charSet_, false, readCommitted_,
+                                          waitOnLocks_ ? waitForever : noWait, QStringList(), true);
     return autocommit_->get();
 }
 

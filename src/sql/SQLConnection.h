@@ -139,7 +139,7 @@ private:
     fb::Ref<Firebird::IProvider> provider_;
     fb::Attachment attachment_;
     std::unique_ptr<Transaction> explicit_;
-    std::unique_ptr<Transaction> reader_; // the reads' read-committed transaction
+    std::unique_ptr<Transaction> reader_;     // the reads' read-committed transaction
     std::unique_ptr<Transaction> autocommit_; // the writes' while held
     int autocommitHolders_ = 0;
     std::unordered_map<QString, CachedStatement> statements_;

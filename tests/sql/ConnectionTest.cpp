@@ -339,9 +339,9 @@ TEST_F(Connection, InAnAutocommitScopeEachWriteIsCommittedWhenItReturns) {
                   QStringLiteral("2"));
         EXPECT_EQ(db.scalar(openTransactions), QStringLiteral("1"));
     }
-    EXPECT_EQ(db.query(QStringLiteral("SELECT CORP_ID FROM CUSTOMER ORDER BY 1")),
-              (std::vector<testing_support::TextRow>{{QStringLiteral("A1")},
-                                                     {QStringLiteral("A2")}}));
+    EXPECT_EQ(
+        db.query(QStringLiteral("SELECT CORP_ID FROM CUSTOMER ORDER BY 1")),
+        (std::vector<testing_support::TextRow>{{QStringLiteral("A1")}, {QStringLiteral("A2")}}));
     EXPECT_EQ(db.scalar(openTransactions), QStringLiteral("0"));
 }
 
