@@ -70,14 +70,14 @@ BillWriter::BillWriter(TSimpleDataMod& dataModule, BillBuffers bill, ui::Message
     , bill_(bill)
     , messageBoxes_(messageBoxes) {}
 
-bool BillWriter::save() {
+bool BillWriter::save(Stored stored) {
     refusal_.clear();
     if (dataModule_.SQLConnection1.inTransaction()) {
         refusal_ = QStringLiteral("另一個交易尚未結束，單據未存檔。");
         return false;
     }
     try {
-        store();
+        store(stored);
         return true;
     } catch (const std::exception& error) {
         refusal_ = QString::fromUtf8(error.what());
@@ -88,19 +88,20 @@ bool BillWriter::save() {
     }
 }
 
-void BillWriter::store() {
+void BillWriter::store(Stored stored) {
     sql::TransactionScope transaction(dataModule_.SQLConnection1);
-    write();
+    write(stored);
     transaction.commit();
 }
 
-void BillWriter::write() {
+void BillWriter::write(Stored stored) {
     static const QString masterInsert =
         insertText(QStringLiteral("CUSTSALE_MASTER"), masterBufferFields());
     static const QString lineInsert =
         insertText(QStringLiteral("CUSTSALE_DETAIL"), lineBufferFields());
 
-    deleteStored();
+    if (stored == Stored::Unknown)
+        deleteStored();
     insertRow(dataModule_.SQL_Master, masterInsert, bill_.master, TextRule::Unchanged);
     for (bill_.lines.first(); !bill_.lines.eof(); bill_.lines.next())
         insertRow(dataModule_.SQL_Sub, lineInsert, bill_.lines, TextRule::Trimmed);

@@ -41,7 +41,7 @@ void OpeningBills::post(PostingSummary& summary) {
     const QString number = build();
     const auto customer = [this](const char* field) { return context_.customer(field).asText(); };
     const double receivable = openingAmount(context_.customer("BEFORE_NOTPAY"));
-    if (!writer_.save()) {
+    if (!writer_.save(storedUnder())) {
         summary.refused.push_back({.customer = customer("CORP_ID"),
                                    .number = number,
                                    .name = customer("CORP_NAME"),
@@ -61,6 +61,16 @@ void OpeningBills::post(PostingSummary& summary) {
                                .net = total("TOTAL_NETAMT"),
                                .tax = total("TOTAL_TAXAMT"),
                                .total = total("TOTAL_TOTAMT")});
+}
+
+void OpeningBills::write() {
+    writer_.write(storedUnder());
+}
+
+// A free number holds no bill and no line; stock changes under it are
+// stale rows that storing the bill deletes.
+BillWriter::Stored OpeningBills::storedUnder() const {
+    return stockChangesUnderNumber_ ? BillWriter::Stored::Unknown : BillWriter::Stored::Nothing;
 }
 
 // A counter that lags behind the bills of its date would hand out a number
@@ -107,6 +117,8 @@ std::int64_t OpeningBills::openingNumbersInUse() {
 bool OpeningBills::numberIsFree(const QString& number) {
     sql::SQLQuery& query = context_.query;
     readPlaceholderProductBeside(query, number);
+    stockChangesUnderNumber_ =
+        query.fieldByName(QStringLiteral("CHANGE_ROWS")).asWholeNumber(0) > 0;
     return query.fieldByName(QStringLiteral("BILL_ROWS")).asWholeNumber(0) == 0 &&
            query.fieldByName(QStringLiteral("LINE_ROWS")).asWholeNumber(0) == 0;
 }

@@ -29,13 +29,15 @@ public:
     /// a document written with its totals when stored, as a refused bill
     /// with the database's reason when not.
     void post(PostingSummary& summary);
-
-    BillWriter& writer() { return writer_; }
+    /// Writes the bill that build() left in the buffers in the connection's
+    /// open transaction (BillWriter::write).
+    void write();
 
 private:
     QString openFreshBill();
     std::int64_t openingNumbersInUse();
     bool numberIsFree(const QString& number);
+    BillWriter::Stored storedUnder() const;
     void openEmptyBuffers(const QString& number);
     void fillMaster(const QString& number);
     void fillLine();
@@ -43,4 +45,5 @@ private:
     const PostingContext& context_;
     NumberSource nextNumber_;
     BillWriter writer_;
+    bool stockChangesUnderNumber_ = false; // of the built bill's number
 };

@@ -92,7 +92,7 @@ void OpeningCheck::checkBill() {
         return;
     }
     try {
-        bills_.writer().write();
+        bills_.write();
     } catch (const std::exception& error) {
         backToSavepoint();
         refuse(billDocument, number, error, false);

@@ -69,9 +69,13 @@ void readPlaceholderProductBeside(sql::SQLQuery& query, const QString& billNumbe
             "SELECT (SELECT COUNT(*) FROM CUSTSALE_MASTER WHERE MASTERBILLID = :MASTER_ID) "
             "AS BILL_ROWS, "
             "(SELECT COUNT(*) FROM CUSTSALE_DETAIL WHERE MASTERBILLID = :LINE_ID) AS LINE_ROWS, "
+            "(SELECT COUNT(*) FROM PROD_CHGDATA WHERE MASTERBILLID = :CHANGE_ID "
+            "AND FLAG_ID = :CHANGE_FLAG) AS CHANGE_ROWS, "
             "PRODUCT.* FROM RDB$DATABASE LEFT JOIN PRODUCT ON PRODUCT.PROD_ID = '%1'")
             .arg(opening::placeholderProductId()));
     query.setParam(QStringLiteral("MASTER_ID"), billNumber);
     query.setParam(QStringLiteral("LINE_ID"), billNumber);
+    query.setParam(QStringLiteral("CHANGE_ID"), billNumber);
+    query.setParam(QStringLiteral("CHANGE_FLAG"), opening::flag());
     query.open();
 }

@@ -12,7 +12,8 @@ class SQLQuery;
 void ensurePlaceholderProduct(sql::SQLQuery& query);
 
 /// Opens `query` on one row: the placeholder product's columns, for a bill
-/// line to copy (null when the product is missing), beside BILL_ROWS and
-/// LINE_ROWS, how many sales bills and bill lines hold `billNumber`. One
-/// round trip tells whether a number is free and reads what its line sells.
+/// line to copy (null when the product is missing), beside what the database
+/// holds under an opening bill's number: BILL_ROWS sales bills, LINE_ROWS
+/// bill lines and CHANGE_ROWS stock changes of the opening flag. One round
+/// trip tells whether a number is free and reads what its line sells.
 void readPlaceholderProductBeside(sql::SQLQuery& query, const QString& billNumber);

@@ -489,6 +489,25 @@ TEST_F(Posting, ANumberInUseIsPassedOverAndItsRowsLeftAlone) {
     EXPECT_EQ(rows("SELECT LAST_ID FROM CUSTSALE_NUM"), (Rows{{QStringLiteral("3")}}));
 }
 
+// Stock changes left under a free number are the bill's to replace: those
+// of the opening flag go as the bill is stored, others stay.
+TEST_F(Posting, StaleStockChangesUnderAFreeNumberGoWithTheBillStoredThere) {
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER VALUES ('C02', 'two', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, NULL);\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', 200, NULL);\n"
+                                "INSERT INTO PROD_CHGDATA VALUES ('0201102190002', '0');\n"
+                                "INSERT INTO PROD_CHGDATA VALUES ('0201102190002', '1');\n"));
+    Program program(folder);
+    program.post();
+    EXPECT_EQ(program.shown(), std::vector<QString>{QStringLiteral("information:") + done});
+    EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER ORDER BY 1"),
+              (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01")},
+                    {QStringLiteral("0201102190002"), QStringLiteral("C02")}}));
+    EXPECT_EQ(rows("SELECT MASTERBILLID, FLAG_ID FROM PROD_CHGDATA"),
+              (Rows{{QStringLiteral("0201102190002"), QStringLiteral("1")}}));
+}
+
 TEST_F(Posting, ACounterThatDoesNotAdvanceEndsTheRunOnceEveryNumberInUseIsPassedOver) {
     db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
                                 "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, NULL);\n"
