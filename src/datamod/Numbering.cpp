@@ -45,19 +45,32 @@ constexpr int tryWaitSeconds = 1;
 // A draw that has waited this long for others' locks gives up.
 constexpr qint64 giveUpSeconds = 30;
 
-// One statement locks the date's first row, reads its counter and advances
-// every row of the date past it: only a transaction that holds the same
-// date's row makes the draw wait. FOUND is 0 when the date has no row yet.
+// One statement advances the date's counter and returns it as it was: the
+// number. The update locks the date's row (only a transaction that holds the
+// same date's row makes the draw wait) and leaves one record version per
+// draw: while a posting's long transaction holds back garbage collection,
+// every version of the row slows each later draw, and a SELECT … WITH LOCK
+// before the update would leave a second. Where an older suite left several
+// rows for a date, the first row's counter is the number and every row of
+// the date is locked with the select and moves past it. FOUND is 0 when the
+// date has no row yet.
 QString advanceStatement(const QString& table) {
     return QStringLiteral(
                "EXECUTE BLOCK (BILL_DATE VARCHAR(10) = :BILL_DATE) "
                "RETURNS (FOUND SMALLINT, LAST_ID BIGINT) AS "
+               "DECLARE DATE_ROWS INTEGER; "
                "BEGIN "
                "FOUND = 0; "
+               "SELECT COUNT(*) FROM %1 WHERE BILL_DATE = :BILL_DATE INTO :DATE_ROWS; "
+               "IF (DATE_ROWS = 1) THEN BEGIN "
+               "UPDATE %1 SET LAST_ID = COALESCE(LAST_ID, 1) + 1 WHERE BILL_DATE = :BILL_DATE "
+               "RETURNING OLD.LAST_ID INTO :LAST_ID; "
+               "FOUND = ROW_COUNT; "
+               "END ELSE IF (DATE_ROWS > 1) THEN BEGIN "
                "FOR SELECT LAST_ID FROM %1 WHERE BILL_DATE = :BILL_DATE WITH LOCK "
                "INTO :LAST_ID DO BEGIN FOUND = 1; LEAVE; END "
-               "IF (FOUND = 1) THEN "
                "UPDATE %1 SET LAST_ID = COALESCE(:LAST_ID, 1) + 1 WHERE BILL_DATE = :BILL_DATE; "
+               "END "
                "SUSPEND; "
                "END")
         .arg(table);

@@ -68,6 +68,22 @@ TEST_F(Numbering, CounterRowBeforeAndAfter) {
     EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
 }
 
+// Two workstations of an older suite could each create a date's row: the
+// first row's counter is the number, and every row of the date moves past it.
+TEST_F(Numbering, TwoRowsOfADateHandOutTheFirstRowsNumberAndBothMovePastIt) {
+    db.runScript(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', 5, 'x');\n"
+                                "INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', 9, 'y');\n"
+                                "INSERT INTO CUSTSALE_NUM VALUES ('2011/02/20', 3, 'z');\n"));
+    EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190005"));
+    EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190006"));
+    EXPECT_EQ(db.query(QStringLiteral(
+                  "SELECT BILL_DATE, LAST_ID, CHG_DATE FROM CUSTSALE_NUM ORDER BY CHG_DATE")),
+              (std::vector<testing_support::TextRow>{
+                  {QStringLiteral("2011/02/19"), QStringLiteral("7"), QStringLiteral("x")},
+                  {QStringLiteral("2011/02/19"), QStringLiteral("7"), QStringLiteral("y")},
+                  {QStringLiteral("2011/02/20"), QStringLiteral("3"), QStringLiteral("z")}}));
+}
+
 TEST_F(Numbering, DatesCountIndependentlyAndTheLeadingTextIsKept) {
     EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190001"));
     EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190002"));
