@@ -85,10 +85,7 @@ const char* const counterUpdate =
 
 PostedRows::Table readTable(testing_support::TestDatabase& db, const QString& name) {
     PostedRows::Table table{name, {}, {}};
-    for (const TextRow& column :
-         db.query(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                                 "WHERE RDB$RELATION_NAME = '%1' ORDER BY RDB$FIELD_POSITION")
-                      .arg(name)))
+    for (const TextRow& column : db.columns(name))
         table.columns.append(*column[0]);
     // Bill and receipt numbers follow the posting's order of customers.
     table.rows = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY MASTERBILLID")

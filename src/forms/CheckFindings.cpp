@@ -1,10 +1,11 @@
 #include "forms/CheckFindings.h"
 
+#include "forms/OpeningDocuments.h"
 #include "sql/NumberText.h"
 
 QStringList CheckFindings::columnTitles() {
-    return {QStringLiteral("客戶代號"), QStringLiteral("客戶名稱"), QStringLiteral("單據"),
-            QStringLiteral("單號"), QStringLiteral("原因")};
+    const opening::Headings& headings = opening::headings();
+    return {headings.customer, headings.name, headings.kind, headings.number, headings.reason};
 }
 
 QStringList CheckFindings::cells(const Refusal& refusal) {

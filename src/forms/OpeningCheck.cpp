@@ -32,9 +32,6 @@ OpeningBills::NumberSource counterAhead(const PostingContext& context) {
     };
 }
 
-const QString billDocument = QStringLiteral("銷貨單");
-const QString receiptDocument = QStringLiteral("預收單");
-
 } // namespace
 
 OpeningCheck::OpeningCheck(const PostingContext& context, QWidget* window)
@@ -88,14 +85,14 @@ void OpeningCheck::checkBill() {
         number = bills_.build();
     } catch (const std::exception& error) {
         backToSavepoint();
-        refuse(billDocument, number, error, true);
+        refuse(opening::billKind(), number, error, true);
         return;
     }
     try {
         bills_.write();
     } catch (const std::exception& error) {
         backToSavepoint();
-        refuse(billDocument, number, error, false);
+        refuse(opening::billKind(), number, error, false);
         return;
     }
     const dataset::ClientDataSet& master = context_.bill.master;
@@ -111,7 +108,7 @@ void OpeningCheck::checkReceipt(int position) {
         if (!receipts_.write(position))
             return;
     } catch (const std::exception& error) {
-        refuse(receiptDocument, receipts_.numberAt(position), error, true);
+        refuse(opening::receiptKind(), receipts_.numberAt(position), error, true);
         return;
     }
     ++findings_.receipts;

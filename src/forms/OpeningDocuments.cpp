@@ -52,4 +52,22 @@ QString lineKeyText(const QDateTime& stamp) {
     return stamp.toString(QStringLiteral("yyMMdd-HHmmss zzz"));
 }
 
+const Headings& headings() {
+    static const Headings texts{.kind = QStringLiteral("類別"),
+                                .number = QStringLiteral("單據編號"),
+                                .customer = QStringLiteral("客戶代號"),
+                                .name = QStringLiteral("客戶名稱"),
+                                .opening = QStringLiteral("期初金額"),
+                                .reason = QStringLiteral("原因")};
+    return texts;
+}
+
+QString billKind() {
+    return QStringLiteral("銷貨單");
+}
+
+QString receiptKind() {
+    return QStringLiteral("預收單");
+}
+
 } // namespace opening

@@ -35,4 +35,19 @@ QString stampText(const QDateTime& stamp);
 /// A bill line's key time: "110219-140509 042".
 QString lineKeyText(const QDateTime& stamp);
 
+/// The headings of the columns that lists of opening documents share: the
+/// check's findings and the run's report name them alike.
+struct Headings {
+    QString kind;     ///< 類別: bill or receipt (billKind, receiptKind)
+    QString number;   ///< 單據編號
+    QString customer; ///< 客戶代號
+    QString name;     ///< 客戶名稱
+    QString opening;  ///< 期初金額
+    QString reason;   ///< 原因: why a document was not written
+};
+const Headings& headings();
+/// The kinds of opening documents as the lists name them.
+QString billKind();
+QString receiptKind();
+
 } // namespace opening

@@ -74,7 +74,7 @@ std::vector<Cell> tallyRow(const QString& item, const Tally& tally) {
 }
 
 QString kindName(Document::Kind kind) {
-    return kind == Document::Kind::Bill ? QStringLiteral("銷貨單") : QStringLiteral("預收單");
+    return kind == Document::Kind::Bill ? opening::billKind() : opening::receiptKind();
 }
 
 bool isNumber(const Cell& cell) {
@@ -350,12 +350,13 @@ void PostingReport::addRun(const PostingContext& context, const QDateTime& start
 }
 
 void PostingReport::addDocuments(const PostingSummary& summary) {
+    const opening::Headings& headings = opening::headings();
     Section documents{.title = QStringLiteral("已開立的單據"),
-                      .columns = {{QStringLiteral("類別"), 8},
-                                  {QStringLiteral("單據編號"), 16},
-                                  {QStringLiteral("客戶代號"), 13},
-                                  {QStringLiteral("客戶名稱"), 23},
-                                  {QStringLiteral("期初金額"), 10},
+                      .columns = {{headings.kind, 8},
+                                  {headings.number, 16},
+                                  {headings.customer, 13},
+                                  {headings.name, 23},
+                                  {headings.opening, 10},
                                   {QStringLiteral("未稅金額"), 10},
                                   {QStringLiteral("稅額"), 9},
                                   {QStringLiteral("合計"), 11}}};
@@ -393,13 +394,14 @@ void PostingReport::addDocuments(const PostingSummary& summary) {
 }
 
 void PostingReport::addUnwritten(const PostingSummary& summary) {
+    const opening::Headings& headings = opening::headings();
     Section unwritten{.title = QStringLiteral("未開立的單據"),
-                      .columns = {{QStringLiteral("類別"), 8},
-                                  {QStringLiteral("單據編號"), 16},
-                                  {QStringLiteral("客戶代號"), 13},
-                                  {QStringLiteral("客戶名稱"), 18},
-                                  {QStringLiteral("期初金額"), 11},
-                                  {QStringLiteral("原因"), 34}}};
+                      .columns = {{headings.kind, 8},
+                                  {headings.number, 16},
+                                  {headings.customer, 13},
+                                  {headings.name, 18},
+                                  {headings.opening, 11},
+                                  {headings.reason, 34}}};
     for (const PostingSummary::RefusedBill& bill : summary.refused)
         unwritten.rows.push_back({kindName(Document::Kind::Bill), bill.number, bill.customer,
                                   bill.name, bill.receivable, bill.reason});

@@ -46,13 +46,8 @@ Column asField(const QString& name, int type, int characters) {
 
 std::map<QString, Column> catalogueColumns(TestDatabase& db, const char* table) {
     std::map<QString, Column> columns;
-    for (const auto& row :
-         db.query(QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
-                                 "COALESCE(f.RDB$CHARACTER_LENGTH, 0) FROM RDB$RELATION_FIELDS rf "
-                                 "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                 "WHERE rf.RDB$RELATION_NAME = '%1'")
-                      .arg(QLatin1String(table))))
-        columns[*row[0]] = asField(*row[0], row[1]->toInt(), row[2]->toInt());
+    for (const auto& row : db.columns(QLatin1String(table)))
+        columns[*row[0]] = asField(*row[0], row[1]->toInt(), row[2].value_or(QString()).toInt());
     return columns;
 }
 

@@ -142,7 +142,7 @@ TEST_F(Check, TheListIsCopiedAndSavedAsCsv) {
     report->findChild<QPushButton*>(QStringLiteral("copyList"))->click();
     const QStringList copied = QApplication::clipboard()->text().split(u'\n');
     ASSERT_GE(copied.size(), 4);
-    EXPECT_EQ(copied[0], QStringLiteral("客戶代號\t客戶名稱\t單據\t單號\t原因"));
+    EXPECT_EQ(copied[0], QStringLiteral("客戶代號\t客戶名稱\t類別\t單據編號\t原因"));
     EXPECT_TRUE(copied[1].startsWith(QStringLiteral("C02\ttwo\t銷貨單\t0201102190008\t")));
 
     QTemporaryDir saved;
@@ -155,7 +155,7 @@ TEST_F(Check, TheListIsCopiedAndSavedAsCsv) {
     QFile csv(fileName);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF客戶代號,客戶名稱,單據,單號,原因\r\nC02,two,"));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF客戶代號,客戶名稱,類別,單據編號,原因\r\nC02,two,"));
     // The number keeps its leading zero in a spreadsheet.
     EXPECT_TRUE(bytes.contains("C04,four,預收單,\"=\"\"0201102190004\"\"\",")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("可開立銷貨單 2 張"));

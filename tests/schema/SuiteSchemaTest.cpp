@@ -98,12 +98,7 @@ TEST_F(SuiteSchema, HoldsEveryTableWithItsColumnsAndKinds) {
     for (const ExpectedTable& table : expectedTables()) {
         SCOPED_TRACE(table.name);
         std::map<QString, QString> actual;
-        for (const auto& row :
-             db.query(QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
-                                     "f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
-                                     "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                     "WHERE rf.RDB$RELATION_NAME = '%1'")
-                          .arg(QLatin1String(table.name))))
+        for (const auto& row : db.columns(QLatin1String(table.name)))
             actual[*row[0]] = catalogueKind(*row[1], row[2]);
         ASSERT_FALSE(actual.empty()) << "table missing";
         for (const QString& item : QString::fromLatin1(table.columns).split(u',')) {

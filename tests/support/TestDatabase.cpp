@@ -240,4 +240,12 @@ std::optional<QString> TestDatabase::scalar(const QString& statement) {
     return rows.front().front();
 }
 
+std::vector<TextRow> TestDatabase::columns(const QString& table) {
+    return query(QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
+                                "f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
+                                "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                "WHERE rf.RDB$RELATION_NAME = '%1' ORDER BY rf.RDB$FIELD_POSITION")
+                     .arg(table));
+}
+
 } // namespace testing_support

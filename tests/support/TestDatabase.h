@@ -66,6 +66,9 @@ public:
     std::vector<TextRow> query(const QString& statement);
     /// The first column of the first row, or nothing for no row or NULL.
     std::optional<QString> scalar(const QString& statement);
+    /// A table's columns as the catalogue describes them, in their order:
+    /// name, RDB$FIELD_TYPE, and RDB$CHARACTER_LENGTH (nothing but for texts).
+    std::vector<TextRow> columns(const QString& table);
 
 private:
     class Handle;
