@@ -75,7 +75,7 @@ BillWriter::Stored OpeningBills::storedUnder() const {
 
 // A counter that lags behind the bills of its date would hand out a number
 // that is in use; the posting never overwrites a bill it did not write, so it
-// draws on until the buffers open empty. It cannot pass over more numbers
+// draws on until a number is free. It cannot pass over more numbers
 // than the date has in use: more means a counter that does not advance.
 QString OpeningBills::openFreshBill() {
     const QString date = opening::dateText(context_.baseDate);
@@ -113,7 +113,8 @@ std::int64_t OpeningBills::openingNumbersInUse() {
 }
 
 // Whether no sales bill and no line holds the number, asked together with the
-// read of the placeholder product that the line will copy from the query.
+// read of the placeholder product that the line will copy from the query;
+// notes whether stale stock changes lie under it.
 bool OpeningBills::numberIsFree(const QString& number) {
     sql::SQLQuery& query = context_.query;
     readPlaceholderProductBeside(query, number);
