@@ -33,8 +33,8 @@ namespace {
 
 using Rows = std::vector<TextRow>;
 
-const QString done = QStringLiteral("期初帳款開立完成..!");
-const QString refused = QStringLiteral("資料存檔失敗..!");
+const QString& done = testing_support::postingDoneText;
+const QString& refused = testing_support::billRefusedText;
 
 /// One start of the program as the clerk, with Qt's own message boxes.
 struct ClerkProgram : testing_support::ProgramWindow<ui::QtMessageBoxes> {

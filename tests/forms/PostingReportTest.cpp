@@ -37,9 +37,9 @@ namespace {
 
 using CsvRows = std::vector<QStringList>;
 
-const QString done = QStringLiteral("期初帳款開立完成..!");
+const QString& done = testing_support::postingDoneText;
 const QString saveReport = QStringLiteral("儲存報表…");
-const QString refused = QStringLiteral("資料存檔失敗..!");
+const QString& refused = testing_support::billRefusedText;
 
 /// The shared program start, which also saves the report when asked.
 struct Program : testing_support::Program {
@@ -309,13 +309,7 @@ TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheD
 // Cancelled while C02's refused bill is reported: C01 and C02 are done, the
 // customers after them are not reached, and the block says so.
 TEST_F(PostingReport, ACancelledRunAccountsForTheCustomersNotReached) {
-    for (int i = 1; i <= 5; ++i)
-        db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C0%1', '客戶%1', '', '%2', "
-                                    "'N');\n"
-                                    "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C0%1', 100, 10);\n")
-                         .arg(i)
-                         .arg(i == 2 ? QStringLiteral("12") : QStringLiteral("0")));
-    db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C06', 'nothing', '', '0', 'N');\n"));
+    testing_support::insertFiveCustomersOneRefused(db);
     Program program(folder);
     program.boxes.whileAWarningShows = [&] {
         program.form.findChild<QProgressDialog*>()->cancel();

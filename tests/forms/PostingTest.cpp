@@ -30,7 +30,7 @@ namespace {
 
 using Rows = std::vector<TextRow>;
 
-const QString done = QStringLiteral("期初帳款開立完成..!");
+const QString& done = testing_support::postingDoneText;
 
 // A column's expected text; the markers stand for values of the moment.
 struct Expected {
@@ -625,17 +625,7 @@ TEST_F(Posting, BillsTheDatabaseRefusesAmongManyAreAbsentEachWithItsWarning) {
 
 class LongerRun : public Posting {
 protected:
-    // Five customers with both amounts; C02's tax code is too long for a bill.
-    LongerRun() {
-        for (int i = 1; i <= 5; ++i)
-            db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C0%1', '客戶%1', '', '%2', "
-                                        "'N');\n"
-                                        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C0%1', 100, 10);\n")
-                             .arg(i)
-                             .arg(i == 2 ? QStringLiteral("12") : QStringLiteral("0")));
-        db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C06', 'nothing', '', '0', "
-                                    "'N');\n"));
-    }
+    LongerRun() { testing_support::insertFiveCustomersOneRefused(db); }
 
     Rows writtenFor() {
         return rows("SELECT 'M', CUST_CORP_ID FROM CUSTSALE_MASTER UNION ALL "

@@ -2,6 +2,7 @@
 
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
+#include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/TFormVantrel.h"
 
@@ -17,6 +18,23 @@ namespace testing_support {
 /// The base date that the window tests pick: their bills and receipts are
 /// numbered 020110219 and a counter.
 inline const QDate testBaseDate(2011, 2, 19);
+
+/// The box that ends a completed posting, and the one that a bill the
+/// database refuses brings.
+inline const QString postingDoneText = QStringLiteral("期初帳款開立完成..!");
+inline const QString billRefusedText = QStringLiteral("資料存檔失敗..!");
+
+/// Five customers C01 to C05 with both opening amounts (100 and 10), C02's
+/// tax code too long for a bill, and C06 with neither.
+inline void insertFiveCustomersOneRefused(TestDatabase& db) {
+    for (int i = 1; i <= 5; ++i)
+        db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C0%1', '客戶%1', '', '%2', "
+                                    "'N');\n"
+                                    "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C0%1', 100, 10);\n")
+                         .arg(i)
+                         .arg(i == 2 ? QStringLiteral("12") : QStringLiteral("0")));
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C06', 'nothing', '', '0', 'N');\n"));
+}
 
 /// One start of the program on a program folder: the window and the data
 /// module, bound as the program binds them. `Boxes` is the message-box seam:
