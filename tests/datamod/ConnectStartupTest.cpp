@@ -1,6 +1,7 @@
 // Work at every connect against the real server: the table upgrade, then the
 // system parameters and display formats.
 
+#include "ClerkAccount.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+using testing_support::ClerkAccount;
 using testing_support::ProgramFolder;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::TestDatabase;
@@ -72,6 +74,31 @@ protected:
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
                                         "RDB$INDEX_NAME = 'IX_PROD_PLACE_0'")) ==
                QStringLiteral("1");
+    }
+
+    // Connects while another workstation, started at the same moment, makes
+    // a table with `statements` in a transaction that it commits a moment
+    // later: the other's CREATE is still uncommitted when this one finds the
+    // table missing, so this one's CREATE waits for it and then fails on the
+    // table the other has just made.
+    void connectWhileAnotherWorkstationMakes(const QStringList& statements) {
+        std::promise<void> made;
+        std::thread otherWorkstation([&] {
+            sql::SQLConnection other;
+            other.params().setLines(db.connectionLines());
+            other.startTransaction();
+            sql::SQLQuery create(&other);
+            for (const QString& statement : statements) {
+                create.setSql(statement);
+                create.execSql();
+            }
+            made.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            other.commit();
+        });
+        made.get_future().wait();
+        EXPECT_NO_THROW(connect());
+        otherWorkstation.join();
     }
 
     TestDatabase db;
@@ -357,31 +384,48 @@ TEST_F(ConnectStartup, MissingParameterTableLeavesEveryEntryAndReachesTheOpener)
 }
 
 // Two workstations started together on a database that needs the upgrade:
-// the other one's CREATE is still uncommitted when this one finds the table
-// missing, so this one's CREATE waits for it and then fails on the table the
-// other has just made. That table counts as made and the start goes on.
+// the table that the other has just made counts as made and the start goes
+// on.
 TEST_F(ConnectStartup, ATableAnotherWorkstationMakesMeanwhileCountsAsMade) {
     db.runScriptFile(testing_support::schemaFolder() + QStringLiteral("/demo-data.sql"));
     db.execute(QStringLiteral("DROP TABLE PRINTLABELBAR"));
-    std::promise<void> created;
-    std::thread otherWorkstation([&] {
-        sql::SQLConnection other;
-        other.params().setLines(db.connectionLines());
-        other.startTransaction();
-        sql::SQLQuery create(&other);
-        create.setSql(QStringLiteral("CREATE TABLE PRINTLABELBAR (OID INTEGER NOT NULL)"));
-        create.execSql();
-        created.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        other.commit();
-    });
-    created.get_future().wait();
-    EXPECT_NO_THROW(connect());
-    otherWorkstation.join();
+    connectWhileAnotherWorkstationMakes(
+        {QStringLiteral("CREATE TABLE PRINTLABELBAR (OID INTEGER NOT NULL)")});
     EXPECT_EQ(dataModule.SysParams.in_money_id, QStringLiteral("NTD"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
                                        "WHERE RDB$RELATION_NAME = 'PRINTLABELBAR'")),
               QStringLiteral("1"));
+}
+
+// The index of PRODUCT_PLACE comes with the table: when another workstation
+// made the table meanwhile, it made the index too, and this one makes none.
+TEST_F(ConnectStartup, ProductPlaceMadeMeanwhileKeepsTheOneIndexItCameWith) {
+    db.execute(QStringLiteral("DROP TABLE PRODUCT_PLACE"));
+    connectWhileAnotherWorkstationMakes(
+        {QStringLiteral("CREATE TABLE PRODUCT_PLACE (PRODUCTION_PLACE VARCHAR(50) NOT NULL)"),
+         QStringLiteral("CREATE ASC INDEX IX_PROD_PLACE_0 ON PRODUCT_PLACE (PRODUCTION_PLACE)")});
+    EXPECT_EQ(db.query(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+                                      "WHERE RDB$RELATION_NAME = 'PRODUCT_PLACE'")),
+              (std::vector<TextRow>{{QStringLiteral("IX_PROD_PLACE_0")}}));
+}
+
+// A clerk's account may not create tables. A CREATE that fails for that
+// reason leaves the table missing: the connect ends with the server's own
+// words, and nothing counts the table as made by another workstation.
+TEST_F(ConnectStartup, AClerksConnectToADatabaseLackingATableEndsWithTheServersWords) {
+    db.execute(QStringLiteral("DROP TABLE PRINTLABELBAR"));
+    ClerkAccount clerk(db);
+    const ProgramFolder clerksFolder(clerk.connectionLines());
+    TSimpleDataMod clerksModule(clerksFolder.path(), boxes);
+    try {
+        clerksModule.SQLConnection1.open();
+        ADD_FAILURE() << "no error";
+    } catch (const sql::DatabaseError& error) {
+        for (const char* words : {"PRINTLABELBAR", "There is no privilege for this operation"})
+            EXPECT_TRUE(error.message().contains(QLatin1String(words)))
+                << error.message().toStdString();
+    }
+    EXPECT_FALSE(tableExists("PRINTLABELBAR"));
 }
 
 } // namespace

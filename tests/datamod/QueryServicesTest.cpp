@@ -215,6 +215,33 @@ TEST_F(QueryServices, ACallersStatementThatWritesAsItReadsIsCommitted) {
               QStringLiteral("1"));
 }
 
+// With isolationlevel=RepeatableRead, where every statement outside a
+// transaction has one of its own, a caller's statement still runs as given
+// and what it wrote as it read is committed, while the data module's own
+// reads stay read-only.
+TEST_F(QueryServices, AtRepeatableReadACallersStatementStillWritesAndTheModulesReadsDoNot) {
+    db.execute(QStringLiteral(
+        "CREATE PROCEDURE P_W RETURNS (X VARCHAR(10)) AS BEGIN "
+        "INSERT INTO CUSTOMER (CORP_ID) VALUES ('WRITTEN'); X = 'read'; SUSPEND; END"));
+    const ProgramFolder repeatableRead(db.connectionLines()
+                                       << QStringLiteral("isolationlevel=RepeatableRead"));
+    TSimpleDataMod repeatableModule(repeatableRead.path(), boxes);
+    repeatableModule.CDS_Query(copy, QStringLiteral("SELECT X FROM P_W"));
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(copy.recordCount(), 1);
+    EXPECT_EQ(copy.valueAt(0, 0), Value("read"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CORP_ID FROM CUSTOMER")), QStringLiteral("WRITTEN"));
+
+    // Isolation mode 1 is concurrency (repeatable read).
+    sql::SQLQuery& ownRead = repeatableModule.SQLQuery1;
+    ownRead.setSql(QStringLiteral("SELECT MON$ISOLATION_MODE, MON$READ_ONLY FROM MON$TRANSACTIONS "
+                                  "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION"));
+    ownRead.open();
+    EXPECT_EQ(ownRead.fieldByName(QStringLiteral("MON$ISOLATION_MODE")).asText(),
+              QStringLiteral("1"));
+    EXPECT_EQ(ownRead.fieldByName(QStringLiteral("MON$READ_ONLY")).asText(), QStringLiteral("1"));
+}
+
 // A birthday in an hour that the workstation's zone skips is copied, put in
 // a data packet and read back as the value stored.
 TEST_F(QueryServices, CopiesDateTimesAsStoredWhateverTheWorkstationsZone) {

@@ -5,6 +5,7 @@
 
 #include "ProgramFolder.h"
 #include "ProgramWindow.h"
+#include "RunWatcher.h"
 #include "TestDatabase.h"
 #include "datamod/PostingLock.h"
 #include "forms/CheckReport.h"
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::ProgramFolder;
+using testing_support::RunWatcher;
 using testing_support::TestDatabase;
 using testing_support::TextRow;
 
@@ -188,6 +191,63 @@ TEST_F(Check, APostingAfterACleanCheckRefusesNothingAndWritesWhatTheCheckCounted
               (Rows{{QStringLiteral("4"), QStringLiteral("1040"), QStringLiteral("40")}}));
     EXPECT_EQ(rows("SELECT COUNT(*), SUM(CASH_AMT) FROM REC_MASTER"),
               (Rows{{QStringLiteral("2"), QStringLiteral("50")}}));
+}
+
+// An earlier run left bills and receipts that a posting deletes before it
+// posts anew: the check rehearses that deletion, so the receipts it counts
+// are those the confirmed posting writes, not the ones it replaces.
+TEST_F(Check, AfterAnEarlierRunItCountsWhatTheConfirmedPostingThenWrites) {
+    db.runScript(QStringLiteral("DROP TRIGGER REFUSE_LINE;\n"
+                                "DROP TRIGGER REFUSE_RECEIPT;\n"));
+    Program(folder).post({true});
+    ASSERT_EQ(rows("SELECT COUNT(*) FROM REC_MASTER"), (Rows{{QStringLiteral("2")}}));
+    Program program(folder);
+    CheckReport* report = program.check();
+    ASSERT_NE(report, nullptr);
+    const QStringList overview = report->overview->text().split(u'\n');
+    ASSERT_GE(overview.size(), 2);
+
+    program.post({true});
+    const Rows bills =
+        rows("SELECT COUNT(*), SUM(TOTAL_TOTAMT), SUM(TOTAL_TAXAMT) FROM CUSTSALE_MASTER");
+    const Rows receipts = rows("SELECT COUNT(*), SUM(CASH_AMT) FROM REC_MASTER");
+    const QString written =
+        QStringLiteral("可開立銷貨單 %1 張，含稅合計 %2（稅額 %3）；預收單 %4 張，合計 %5。")
+            .arg(*bills[0][0], *bills[0][1], *bills[0][2], *receipts[0][0], *receipts[0][1]);
+    EXPECT_EQ(overview[1], written) << overview[1].toStdString() << " / " << written.toStdString();
+    EXPECT_EQ(receipts, (Rows{{QStringLiteral("2"), QStringLiteral("50")}}));
+}
+
+// While a check walks the customers it holds the posting's lock: another
+// workstation's press of "確定開帳" is turned away and writes nothing.
+TEST_F(Check, APostingFromAnotherWorkstationIsTurnedAwayWhileACheckRuns) {
+    const Rows before = everythingAPostingTouches();
+    Program program(folder);
+    Program otherWorkstation(folder);
+    RunWatcher watcher(program.form, 2, [&](QProgressDialog&) { otherWorkstation.post(); });
+    ASSERT_NE(program.check(), nullptr);
+
+    EXPECT_EQ(otherWorkstation.shown(), std::vector<QString>{QStringLiteral(
+                                            "warning:另一工作站正在執行期初開帳或異動期初帳款，"
+                                            "請待其完成後再按「確定開帳」..!")})
+        << otherWorkstation.lastBox().toStdString();
+    EXPECT_TRUE(otherWorkstation.form.SpeedButton1->isEnabled());
+    EXPECT_EQ(everythingAPostingTouches(), before);
+}
+
+// Cancelled after two of the five customers: the findings say how far the
+// check got, and count only what it found there.
+TEST_F(Check, CancelledAfterTwoCustomersItSaysHowFarItGot) {
+    Program program(folder);
+    RunWatcher watcher(program.form, 2, [](QProgressDialog& dialog) { dialog.cancel(); });
+    CheckReport* report = program.check();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->overview->text(),
+              QStringLiteral("已檢查 2 / 5 位客戶，1 張單據會被拒絕。\n"
+                             "可開立銷貨單 1 張，含稅合計 105（稅額 5）；預收單 1 張，合計 10。\n"
+                             "資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。\n"
+                             "檢查已取消，其餘客戶未檢查。"))
+        << report->overview->text().toStdString();
 }
 
 TEST_F(Check, IsTurnedAwayWhileAnotherWorkstationPosts) {

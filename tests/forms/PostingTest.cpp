@@ -549,6 +549,42 @@ TEST_F(Posting, AReceiptNumberHeldByAnotherCustomerEndsTheRun) {
               (Rows{{QStringLiteral("0201102190002"), QStringLiteral("GONE")}}));
 }
 
+// Another window writes an opening receipt of C02 under a number of its own
+// while the run lasts (a trigger again). A dated one is C02's receipt, and
+// C02 gets no second one; one without a BILL_DATE is no receipt of a base
+// date, and C02's own is written beside it.
+TEST_F(Posting, OnlyADatedOpeningReceiptCountsAsTheCustomersReceipt) {
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER VALUES ('C02', 'two', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, NULL);\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', NULL, 70);\n"));
+    const TextRow others = {QStringLiteral("0201101010001"), QStringLiteral("C02")};
+    const TextRow own = {QStringLiteral("0201102190002"), QStringLiteral("C02")};
+    const struct {
+        const char* billDate;
+        Rows receipts;
+    } cases[] = {
+        {"'2011/01/01'", {others}},
+        {"NULL", {others, own}},
+        {"''", {others, own}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.billDate);
+        db.runScript(QStringLiteral("DELETE FROM CUSTSALE_MASTER;\n"
+                                    "DELETE FROM CUSTSALE_DETAIL;\n"
+                                    "DELETE FROM REC_MASTER;\n"));
+        db.execute(QStringLiteral("CREATE OR ALTER TRIGGER OTHER_WINDOW FOR CUSTSALE_MASTER "
+                                  "AFTER INSERT AS BEGIN INSERT INTO REC_MASTER (MASTERBILLID, "
+                                  "CUST_CORP_ID, BILL_DATE) VALUES ('0201101010001', 'C02', %1); "
+                                  "END")
+                       .arg(QLatin1String(c.billDate)));
+        Program program(folder);
+        program.post();
+        EXPECT_EQ(program.shown(), std::vector<QString>{QStringLiteral("information:") + done});
+        EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER ORDER BY 1"), c.receipts);
+    }
+}
+
 TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
     db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
                                 "INSERT INTO CUSTOMER VALUES ('C02', 'two', '', '12', 'N');\n"
