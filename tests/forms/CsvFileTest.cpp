@@ -1,7 +1,7 @@
 // CSV as spreadsheet programs read it back: cells that hold separators stay
 // one cell, texts never turn into formulas, and the file says it is UTF-8.
 
-#include "forms/CsvFile.h"
+#include "report/CsvFile.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The totals of a customer list, counted with the posting's amount test: an
 // amount's text read as a number, above zero.
 
-#include "forms/OpeningTotals.h"
+#include "opening/OpeningTotals.h"
 #include "dataset/ClientDataSet.h"
 #include "sql/NumberText.h"
 
