@@ -12,6 +12,8 @@
 #include "opening/OpeningPosting.h"
 #include "opening/OpeningTotals.h"
 #include "opening/PlaceholderProduct.h"
+#include "opening/RunReport.h"
+#include "report/MingTypeface.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/ProgramLanguage.h"
@@ -33,10 +35,7 @@
 namespace {
 
 QFont windowFont() {
-    QFont font;
-    // The suite's Ming typeface first, then Ming typefaces of this system.
-    font.setFamilies(
-        {QStringLiteral("新細明體"), QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")});
+    QFont font = mingTypeface();
     font.setPixelSize(15);
     return font;
 }
@@ -209,7 +208,8 @@ void TFormVantrel::SpeedButton1Click() {
 void TFormVantrel::showPostingEnd(const PostingContext& context, const PostingRun& outcome) {
     if (!outcome.posted() || closeRequested_)
         return;
-    const PostingReport report(context, outcome.summary, outcome.started, outcome.done);
+    const PostingReport report(
+        postingReport(context, outcome.summary, outcome.started, outcome.done));
     const QString caption = QGuiApplication::applicationDisplayName();
     if (outcome.end == PostingRun::End::Completed)
         report.offer(messageBoxes_, caption, QStringLiteral("期初帳款開立完成..!"),

@@ -6,10 +6,6 @@
 
 namespace ui {
 
-QString programName() {
-    return QStringLiteral("客戶期初帳款開帳作業");
-}
-
 void setUpApplication(QApplication& application) {
     QGuiApplication::setApplicationDisplayName(programName());
     // The clerk reads Traditional Chinese whatever the desktop's language.
