@@ -1,10 +1,10 @@
-// Bill totals over the bill buffers and the customer's tax code.
+// Bill totals over the bill buffers and the customer's tax code, without a
+// window.
 
+#include "opening/BillTotals.h"
 #include "ScriptedMessageBoxes.h"
-#include "TFormVantrelProbe.h"
 #include "datamod/TSimpleDataMod.h"
 #include "dataset/DatasetError.h"
-#include "forms/TFormVantrel.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,37 +27,35 @@ struct TotalsCase {
 class BillTotals : public ::testing::Test {
 protected:
     BillTotals() {
-        form.bindDataModule(dataModule);
-        form.ClientDataSet1.setFieldDefs(
-            {{QStringLiteral("CORP_ID"), sql::FieldKind::Text, 60, QString(), false},
-             {QStringLiteral("TAX_FLAG"), sql::FieldKind::Text, 6, QString(), false}});
-        form.ClientDataSet1.createDataSet();
-        form.CDS_DataSub.createDataSet();
-        form.CDS_DataMaster.createDataSet();
+        masterBuffer.setFieldDefs(masterBufferFields());
+        lineBuffer.setFieldDefs(lineBufferFields());
+        lineBuffer.createDataSet();
+        masterBuffer.createDataSet();
     }
 
     void customer(const char* taxFlag) {
-        form.ClientDataSet1.append();
-        if (taxFlag)
-            form.ClientDataSet1.setValue(QStringLiteral("TAX_FLAG"), QString::fromLatin1(taxFlag));
-        form.ClientDataSet1.post();
+        taxCode = taxFlag ? sql::Value(QString::fromLatin1(taxFlag)) : sql::Value();
     }
 
+    void calcBillTotals() { ::calcBillTotals({masterBuffer, lineBuffer}, taxCode, dataModule); }
+
     void line(const char* amount) {
-        form.CDS_DataSub.append();
+        lineBuffer.append();
         if (amount)
-            form.CDS_DataSub.setValue(QStringLiteral("AMT"), QString::fromLatin1(amount));
-        form.CDS_DataSub.post();
+            lineBuffer.setValue(QStringLiteral("AMT"), QString::fromLatin1(amount));
+        lineBuffer.post();
     }
 
     double master(const char* field) const {
-        return form.CDS_DataMaster.value(QLatin1String(field)).asNumber(-999);
+        return masterBuffer.value(QLatin1String(field)).asNumber(-999);
     }
 
     QTemporaryDir folder;
     ScriptedMessageBoxes boxes;
-    TFormVantrel form{boxes};
     TSimpleDataMod dataModule{folder.path(), boxes};
+    dataset::ClientDataSet masterBuffer;
+    dataset::ClientDataSet lineBuffer;
+    sql::Value taxCode; ///< the customer's TAX_FLAG
 };
 
 TEST_F(BillTotals, ByTaxCodeRateAndDecimals) {
@@ -86,17 +84,16 @@ TEST_F(BillTotals, ByTaxCodeRateAndDecimals) {
     };
     for (const TotalsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        form.ClientDataSet1.createDataSet();
-        form.CDS_DataSub.createDataSet();
-        form.CDS_DataMaster.createDataSet();
+        lineBuffer.createDataSet();
+        masterBuffer.createDataSet();
         dataModule.SysParams.tax_rate[0] = c.rate;
         dataModule.SysParams.in_totdot = c.decimals;
         customer(c.taxFlag);
         for (const char* amount : c.amounts)
             line(amount);
-        form.CDS_DataMaster.append();
+        masterBuffer.append();
 
-        TFormVantrelProbe::CalcBillTotals(form);
+        calcBillTotals();
 
         EXPECT_EQ(master("TOTAL_NETAMT"), c.net);
         EXPECT_EQ(master("TOTAL_TAXAMT"), c.tax);
@@ -106,7 +103,7 @@ TEST_F(BillTotals, ByTaxCodeRateAndDecimals) {
         EXPECT_EQ(master("TOTAL_MONEY"), c.total);
         EXPECT_EQ(master("TOTAL_SURPLUS"), c.total);
         EXPECT_EQ(master("SURPLUS"), c.total);
-        EXPECT_EQ(form.CDS_DataMaster.state(), dataset::ClientDataSet::State::Insert);
+        EXPECT_EQ(masterBuffer.state(), dataset::ClientDataSet::State::Insert);
     }
 }
 
@@ -114,12 +111,12 @@ TEST_F(BillTotals, SubtractsAllowancesAndPaymentsInTurn) {
     dataModule.SysParams.tax_rate[0] = 0.05;
     customer("0");
     line("1000");
-    form.CDS_DataMaster.append();
-    form.CDS_DataMaster.setValue(QStringLiteral("TOTAL_DISCOUNT"), 100.0);
-    form.CDS_DataMaster.setValue(QStringLiteral("TOTAL_DISTAX"), 5.0);
-    form.CDS_DataMaster.setValue(QStringLiteral("NOW_PAY"), 45.0);
-    form.CDS_DataMaster.setValue(QStringLiteral("PAYED_AMT"), 400.0);
-    TFormVantrelProbe::CalcBillTotals(form);
+    masterBuffer.append();
+    masterBuffer.setValue(QStringLiteral("TOTAL_DISCOUNT"), 100.0);
+    masterBuffer.setValue(QStringLiteral("TOTAL_DISTAX"), 5.0);
+    masterBuffer.setValue(QStringLiteral("NOW_PAY"), 45.0);
+    masterBuffer.setValue(QStringLiteral("PAYED_AMT"), 400.0);
+    calcBillTotals();
     EXPECT_EQ(master("TOTAL_MONEY"), 945);
     EXPECT_EQ(master("TOTAL_SURPLUS"), 900);
     EXPECT_EQ(master("SURPLUS"), 500);
@@ -132,29 +129,29 @@ TEST_F(BillTotals, LeavesTheLineBufferOnItsRowAndItsViewsInformedOnEveryWayOut) 
         // Lines without an AMT field make the walk fail on its first row.
         const QString field = walkFails ? QStringLiteral("NOTE") : QStringLiteral("AMT");
         if (walkFails)
-            form.CDS_DataSub.setFieldDefs({{field, sql::FieldKind::Text, 10, QString(), false}});
-        form.CDS_DataSub.createDataSet();
+            lineBuffer.setFieldDefs({{field, sql::FieldKind::Text, 10, QString(), false}});
+        lineBuffer.createDataSet();
         for (const char* text : {"1", "2", "3"}) {
-            form.CDS_DataSub.append();
-            form.CDS_DataSub.setValue(field, QString::fromLatin1(text));
-            form.CDS_DataSub.post();
+            lineBuffer.append();
+            lineBuffer.setValue(field, QString::fromLatin1(text));
+            lineBuffer.post();
         }
-        form.CDS_DataSub.first();
-        form.CDS_DataSub.next();
+        lineBuffer.first();
+        lineBuffer.next();
         int resets = 0;
-        const QMetaObject::Connection counting = QObject::connect(
-            &form.CDS_DataSub, &dataset::ClientDataSet::contentReset, [&] { ++resets; });
-        form.CDS_DataMaster.createDataSet();
-        form.CDS_DataMaster.append();
+        const QMetaObject::Connection counting =
+            QObject::connect(&lineBuffer, &dataset::ClientDataSet::contentReset, [&] { ++resets; });
+        masterBuffer.createDataSet();
+        masterBuffer.append();
 
         if (walkFails) {
-            EXPECT_THROW(TFormVantrelProbe::CalcBillTotals(form), dataset::DatasetError);
+            EXPECT_THROW(calcBillTotals(), dataset::DatasetError);
         } else {
-            TFormVantrelProbe::CalcBillTotals(form);
+            calcBillTotals();
             EXPECT_EQ(master("TOTAL_NETAMT"), 6);
         }
-        EXPECT_EQ(form.CDS_DataSub.value(field).asText(), QStringLiteral("2"));
-        EXPECT_FALSE(form.CDS_DataSub.controlsDisabled());
+        EXPECT_EQ(lineBuffer.value(field).asText(), QStringLiteral("2"));
+        EXPECT_FALSE(lineBuffer.controlsDisabled());
         EXPECT_EQ(resets, 1);
         QObject::disconnect(counting);
     }
@@ -163,7 +160,7 @@ TEST_F(BillTotals, LeavesTheLineBufferOnItsRowAndItsViewsInformedOnEveryWayOut) 
 TEST_F(BillTotals, MasterNotBeingEditedFailsWithTheDatasetsError) {
     customer("0");
     line("1000");
-    EXPECT_THROW(TFormVantrelProbe::CalcBillTotals(form), dataset::DatasetError);
+    EXPECT_THROW(calcBillTotals(), dataset::DatasetError);
 }
 
 } // namespace

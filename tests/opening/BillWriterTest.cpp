@@ -1,10 +1,13 @@
 // Storing the bill of the buffers: one transaction that replaces what the
 // database held under the bill's number, values bound by their field's kind.
+// The writer alone, without a window; the box that the window shows for a
+// refused bill is the window's test (forms/SaveBillTest).
 
+#include "opening/BillWriter.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
-#include "TFormVantrelProbe.h"
 #include "TestDatabase.h"
+#include "TestObserver.h"
 #include "datamod/TSimpleDataMod.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 using testing_support::ProgramFolder;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::TestDatabase;
+using testing_support::TestObserver;
 using testing_support::TextRow;
 
 namespace {
@@ -23,9 +27,14 @@ const QString number = QStringLiteral("0201102190001");
 class BillWriter : public ::testing::Test {
 protected:
     BillWriter() {
-        form.bindDataModule(dataModule);
-        form.CDS_DataMaster.createDataSet();
-        form.CDS_DataSub.createDataSet();
+        masterBuffer.setFieldDefs(masterBufferFields());
+        masterBuffer.createDataSet();
+        lineBuffer.setFieldDefs(lineBufferFields());
+        lineBuffer.createDataSet();
+    }
+
+    bool saveBill() {
+        return ::BillWriter(dataModule, {masterBuffer, lineBuffer}, observer).save();
     }
 
     static void fill(dataset::ClientDataSet& buffer, const Fields& fields) {
@@ -36,8 +45,8 @@ protected:
             buffer.setValue(QLatin1String(name), value);
         buffer.post();
     }
-    void master(const Fields& fields) { fill(form.CDS_DataMaster, fields); }
-    void line(const Fields& fields) { fill(form.CDS_DataSub, fields); }
+    void master(const Fields& fields) { fill(masterBuffer, fields); }
+    void line(const Fields& fields) { fill(lineBuffer, fields); }
 
     void storeEarlierBill() {
         db.runScript(QStringLiteral(
@@ -56,9 +65,11 @@ protected:
 
     TestDatabase db;
     ProgramFolder folder{db};
-    ScriptedMessageBoxes boxes;
-    TFormVantrel form{boxes};
+    ScriptedMessageBoxes boxes; // the data module's; a run never shows one
+    TestObserver observer;
     TSimpleDataMod dataModule{folder.path(), boxes};
+    dataset::ClientDataSet masterBuffer;
+    dataset::ClientDataSet lineBuffer;
 };
 
 TEST_F(BillWriter, ReplacesEverythingStoredUnderItsNumberAndNothingElse) {
@@ -72,9 +83,9 @@ TEST_F(BillWriter, ReplacesEverythingStoredUnderItsNumberAndNothingElse) {
     master({{"NOTE", "new"}});
     line({{"REMARK", "only"}});
 
-    EXPECT_TRUE(TFormVantrelProbe::SaveBill(form));
+    EXPECT_TRUE(saveBill());
 
-    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(observer.refusedBills, 0);
     EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
     EXPECT_EQ(stored("SELECT MASTERBILLID, NOTE FROM CUSTSALE_MASTER ORDER BY 1"),
               (std::vector<TextRow>{{number, QStringLiteral("new")},
@@ -85,7 +96,7 @@ TEST_F(BillWriter, ReplacesEverythingStoredUnderItsNumberAndNothingElse) {
     EXPECT_EQ(stored("SELECT MASTERBILLID, FLAG_ID FROM PROD_CHGDATA ORDER BY 1, 2"),
               (std::vector<TextRow>{{number, QStringLiteral("1")},
                                     {QStringLiteral("0201102190002"), QStringLiteral("0")}}));
-    EXPECT_TRUE(form.CDS_DataSub.eof());
+    EXPECT_TRUE(lineBuffer.eof());
 }
 
 TEST_F(BillWriter, BindsEachValueByItsFieldsKind) {
@@ -95,9 +106,9 @@ TEST_F(BillWriter, BindsEachValueByItsFieldsKind) {
         {{"REMARK", "  a  "}, {"PD_SERNO", "\t b\r\n"}, {"PH_NO", ideographicSpace}, {"AMT", 0.1}});
     line({});
 
-    TFormVantrelProbe::SaveBill(form);
+    saveBill();
 
-    ASSERT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(observer.refusedBills, 0);
     // Nulls: empty texts and zeros, never NULL; doubles to 15 significant
     // digits; master texts keep their blanks.
     EXPECT_EQ(stored("SELECT NOTE, PRICE_NO, TOTAL_DISCOUNT, EMPLOYEE_NAME, "
@@ -116,8 +127,8 @@ TEST_F(BillWriter, BindsEachValueByItsFieldsKind) {
 TEST_F(BillWriter, WithoutLinesOnlyTheMasterIsStored) {
     storeEarlierBill();
     master({});
-    TFormVantrelProbe::SaveBill(form);
-    EXPECT_TRUE(boxes.shown().empty());
+    saveBill();
+    EXPECT_EQ(observer.refusedBills, 0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_MASTER")),
               QStringLiteral("1"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_DETAIL")),
@@ -131,12 +142,10 @@ TEST_F(BillWriter, AFailingLineStoresNothingAndKeepsTheEarlierBill) {
     line({{"REMARK", QString(51, u'x')}}); // one character too long for its column
     line({{"REMARK", "third"}});
 
-    EXPECT_FALSE(TFormVantrelProbe::SaveBill(form));
+    EXPECT_FALSE(saveBill());
 
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].kind, QStringLiteral("warning"));
-    EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Warning"));
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("資料存檔失敗..!"));
+    EXPECT_EQ(observer.refusedBills, 1);
+    EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
     EXPECT_EQ(stored("SELECT NOTE FROM CUSTSALE_MASTER"),
               (std::vector<TextRow>{{QStringLiteral("old")}}));
@@ -149,10 +158,10 @@ TEST_F(BillWriter, AFailingLineStoresNothingAndKeepsTheEarlierBill) {
 TEST_F(BillWriter, InsideAnOpenTransactionItWritesAndShowsNothing) {
     master({{"NOTE", "new"}});
     dataModule.SQLConnection1.startTransaction();
-    TFormVantrelProbe::SaveBill(form);
+    saveBill();
     EXPECT_TRUE(dataModule.SQLConnection1.inTransaction());
     dataModule.SQLConnection1.commit();
-    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(observer.refusedBills, 0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_MASTER")),
               QStringLiteral("0"));
 }
