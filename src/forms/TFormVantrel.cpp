@@ -176,8 +176,8 @@ void TFormVantrel::FormShow() {
     const int widths[] = {100, 200, 100, 100};
     for (int column = 0; column < 4; ++column)
         DBGrid1->setColumnWidth(column, widths[column]);
-    DBGrid1->setColumnHidden(4, true);
-    DBGrid1->setColumnHidden(5, true);
+    for (const QString& field : {QStringLiteral("PARANT_CORP"), QStringLiteral("TAX_FLAG")})
+        DBGrid1->setColumnHidden(ClientDataSet1.fieldIndex(field), true);
 }
 
 void TFormVantrel::SpeedButton2Click() {

@@ -15,15 +15,9 @@ namespace {
 // on, as bill numbering hands them out, read once and never moved.
 OpeningBills::NumberSource counterAhead(const PostingContext& context) {
     return [&context, next = std::optional<std::int64_t>()]() mutable {
-        if (!next) {
-            sql::SQLQuery& query = context.query;
-            query.setSql(
-                QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM WHERE BILL_DATE = :BILL_DATE"));
-            query.setParam(QStringLiteral("BILL_DATE"), opening::dateText(context.baseDate));
-            query.open();
-            next =
-                query.isEmpty() ? 1 : query.fieldByName(QStringLiteral("LAST_ID")).asWholeNumber(1);
-        }
+        if (!next)
+            next = nextCounter(context.query, QStringLiteral("CUSTSALE_NUM"),
+                               opening::dateText(context.baseDate));
         return documentNumber(opening::flag(), numberDateDigits(context.baseDate), (*next)++);
     };
 }

@@ -27,14 +27,13 @@ OpeningTotals openingTotals(const dataset::ClientDataSet& customers, int firstRo
     AmountSum receivable;
     AmountSum advance;
     for (int row = firstRow; row < customers.recordCount(); ++row) {
-        if (const double amount = openingAmount(customers.valueAt(row, receivableColumn));
-            amount > 0) {
-            receivable.add(amount);
+        if (const sql::Value& amount = customers.valueAt(row, receivableColumn);
+            qualifies(amount)) {
+            receivable.add(openingAmount(amount));
             ++totals.bills;
         }
-        if (const double amount = openingAmount(customers.valueAt(row, advanceColumn));
-            amount > 0) {
-            advance.add(amount);
+        if (const sql::Value& amount = customers.valueAt(row, advanceColumn); qualifies(amount)) {
+            advance.add(openingAmount(amount));
             ++totals.receipts;
         }
     }

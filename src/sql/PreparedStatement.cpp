@@ -421,9 +421,9 @@ ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transact
                                  const std::vector<Value>& values, const QStringList& names,
                                  RowCount count) {
     if (values.size() != parameterCount_)
-        throw DatabaseError(QStringLiteral("The statement takes %1 parameters, %2 were given")
-                                .arg(parameterCount_)
-                                .arg(values.size()));
+        throw UsageError(QStringLiteral("The statement takes %1 parameters, %2 were given")
+                             .arg(parameterCount_)
+                             .arg(values.size()));
     const std::vector<QByteArray> texts = encodeTexts(values, names);
     return fb::call(charSet_, [&] {
         fb::Status status;
