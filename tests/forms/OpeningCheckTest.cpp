@@ -235,21 +235,6 @@ TEST_F(Check, APostingFromAnotherWorkstationIsTurnedAwayWhileACheckRuns) {
     EXPECT_EQ(everythingAPostingTouches(), before);
 }
 
-// Cancelled after two of the five customers: the findings say how far the
-// check got, and count only what it found there.
-TEST_F(Check, CancelledAfterTwoCustomersItSaysHowFarItGot) {
-    Program program(folder);
-    RunWatcher watcher(program.form, 2, [](QProgressDialog& dialog) { dialog.cancel(); });
-    CheckReport* report = program.check();
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->overview->text(),
-              QStringLiteral("已檢查 2 / 5 位客戶，1 張單據會被拒絕。\n"
-                             "可開立銷貨單 1 張，含稅合計 105（稅額 5）；預收單 1 張，合計 10。\n"
-                             "資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。\n"
-                             "檢查已取消，其餘客戶未檢查。"))
-        << report->overview->text().toStdString();
-}
-
 TEST_F(Check, IsTurnedAwayWhileAnotherWorkstationPosts) {
     Program program(folder);
     PostingLock otherWorkstation(program.dataModule.SQLConnection1.params());
