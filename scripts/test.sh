@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks the formatting of the sources, builds the
-# program twice (as shipped, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer; a compiler warning fails either build) and runs
-# every test of both builds against a private Firebird server that lives only
-# as long as the tests; then builds the Debian package and checks it. Exits
-# with the first failure.
+# Installs what is needed, checks the formatting of the sources and the
+# scripts with shellcheck, builds the program twice (as shipped, and with
+# AddressSanitizer and UndefinedBehaviorSanitizer; a compiler warning fails
+# either build) and runs every test of both builds against a private Firebird
+# server that lives only as long as the tests; then builds the Debian package
+# and checks it. Exits with the first failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/check-format.sh"
+shellcheck "$root"/scripts/*.sh
 
 # The presets default and sanitize of CMakePresets.json, and their trees.
 build_tree() {
