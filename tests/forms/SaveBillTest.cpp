@@ -2,6 +2,7 @@
 // "資料存檔失敗..!" once its transaction is over (what the writer stores is
 // opening/BillWriterTest's).
 
+#include "BillBufferRows.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
 #include "TFormVantrelProbe.h"
@@ -16,9 +17,7 @@ using testing_support::TestDatabase;
 
 namespace {
 
-using Fields = std::vector<std::pair<const char*, sql::Value>>;
-
-const QString number = QStringLiteral("0201102190001");
+using testing_support::BillFields;
 
 class SaveBill : public ::testing::Test {
 protected:
@@ -28,16 +27,12 @@ protected:
         form.CDS_DataSub.createDataSet();
     }
 
-    static void fill(dataset::ClientDataSet& buffer, const Fields& fields) {
-        buffer.append();
-        buffer.setValue(QStringLiteral("MASTERBILLID"), number);
-        buffer.setValue(QStringLiteral("FLAG_ID"), QStringLiteral("0"));
-        for (const auto& [name, value] : fields)
-            buffer.setValue(QLatin1String(name), value);
-        buffer.post();
+    void master(const BillFields& fields) {
+        testing_support::appendBillRow(form.CDS_DataMaster, fields);
     }
-    void master(const Fields& fields) { fill(form.CDS_DataMaster, fields); }
-    void line(const Fields& fields) { fill(form.CDS_DataSub, fields); }
+    void line(const BillFields& fields) {
+        testing_support::appendBillRow(form.CDS_DataSub, fields);
+    }
 
     TestDatabase db;
     ProgramFolder folder{db};

@@ -4,6 +4,7 @@
 // refused bill is the window's test (forms/SaveBillTest).
 
 #include "opening/BillWriter.h"
+#include "BillBufferRows.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
@@ -20,9 +21,9 @@ using testing_support::TextRow;
 
 namespace {
 
-using Fields = std::vector<std::pair<const char*, sql::Value>>;
+using testing_support::BillFields;
 
-const QString number = QStringLiteral("0201102190001");
+const QString& number = testing_support::testBillNumber;
 
 class BillWriter : public ::testing::Test {
 protected:
@@ -37,16 +38,8 @@ protected:
         return ::BillWriter(dataModule, {masterBuffer, lineBuffer}, observer).save();
     }
 
-    static void fill(dataset::ClientDataSet& buffer, const Fields& fields) {
-        buffer.append();
-        buffer.setValue(QStringLiteral("MASTERBILLID"), number);
-        buffer.setValue(QStringLiteral("FLAG_ID"), QStringLiteral("0"));
-        for (const auto& [name, value] : fields)
-            buffer.setValue(QLatin1String(name), value);
-        buffer.post();
-    }
-    void master(const Fields& fields) { fill(masterBuffer, fields); }
-    void line(const Fields& fields) { fill(lineBuffer, fields); }
+    void master(const BillFields& fields) { testing_support::appendBillRow(masterBuffer, fields); }
+    void line(const BillFields& fields) { testing_support::appendBillRow(lineBuffer, fields); }
 
     void storeEarlierBill() {
         db.runScript(QStringLiteral(
