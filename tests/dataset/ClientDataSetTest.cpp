@@ -313,6 +313,58 @@ TEST_F(DataSet, CopyIsIndependentOfItsSource) {
     EXPECT_EQ(copy.value(QStringLiteral("CORP_ID")).asText(), QStringLiteral("A"));
 }
 
+// The packet of a dataset without byte fields, pinned whole: what other
+// programs read today stays as it is, character for character.
+TEST(DataPacket, PacketOfEveryOtherKindIsPinned) {
+    ClientDataSet cds;
+    cds.setFieldDefs({
+        {QStringLiteral("T"), FieldKind::Text, 60, QString(), false},
+        {QStringLiteral("I"), FieldKind::Integer, 8, QString(), false},
+        {QStringLiteral("B"), FieldKind::BigInt, 8, QString(), false},
+        {QStringLiteral("D"), FieldKind::Double, 8, QString(), false},
+        {QStringLiteral("N"), FieldKind::Numeric, 8, QString(), false},
+        {QStringLiteral("DT"), FieldKind::Date, 4, QString(), false},
+        {QStringLiteral("TM"), FieldKind::Time, 4, QString(), false},
+        {QStringLiteral("TS"), FieldKind::Timestamp, 8, QString(), false},
+        {QStringLiteral("BO"), FieldKind::Boolean, 1, QString(), false},
+        {QStringLiteral("BL"), FieldKind::Blob, 8, QString(), false},
+        {QStringLiteral("客戶 名"), FieldKind::Text, 12, QString(), false},
+        {QStringLiteral("RECNO"), FieldKind::Integer, 0, QString(), true},
+    });
+    cds.createDataSet();
+    cds.append();
+    cds.setValue(QStringLiteral("T"), QStringLiteral("期初 \"<&>\" 'x'\tend"));
+    cds.setValue(QStringLiteral("I"), -5);
+    cds.setValue(QStringLiteral("B"), std::int64_t{9007199254740993});
+    cds.setValue(QStringLiteral("D"), 0.1);
+    cds.setValue(QStringLiteral("N"), sql::Numeric{-1005, -3});
+    cds.setValue(QStringLiteral("DT"), QDate(2011, 2, 19));
+    cds.setValue(QStringLiteral("TM"), QTime(13, 45, 12, 345));
+    cds.setValue(QStringLiteral("TS"), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 500)));
+    cds.setValue(QStringLiteral("BO"), false);
+    cds.setValue(QStringLiteral("BL"), QStringLiteral("line1\nline2"));
+    cds.setValue(QStringLiteral("客戶 名"), QStringLiteral("大同"));
+    cds.post();
+    cds.append();
+    cds.setValue(QStringLiteral("I"), 0);
+    cds.post();
+    const char* pinned =
+        R"(<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)"
+        R"(<FIELD attrname="T" fieldtype="string" WIDTH="60"/><FIELD attrname="I" fieldtype="i4"/>)"
+        R"(<FIELD attrname="B" fieldtype="i8"/><FIELD attrname="D" fieldtype="r8"/>)"
+        R"(<FIELD attrname="N" fieldtype="fixed" WIDTH="8" DECIMALS="3"/>)"
+        R"(<FIELD attrname="DT" fieldtype="date"/><FIELD attrname="TM" fieldtype="time"/>)"
+        R"(<FIELD attrname="TS" fieldtype="dateTime"/><FIELD attrname="BO" fieldtype="boolean"/>)"
+        R"(<FIELD attrname="BL" fieldtype="bin.hex" SUBTYPE="Text"/>)"
+        R"(<FIELD attrname="客戶 名" rowattr="_11" fieldtype="string" WIDTH="12"/></FIELDS><PARAMS/>)"
+        R"(</METADATA><ROWDATA><ROW T="期初 &quot;&lt;&amp;&gt;&quot; 'x'&#9;end" I="-5" )"
+        R"(B="9007199254740993" D="0.1" N="-1.005" DT="20110219" TM="13:45:12345" )"
+        R"(TS="20240229T23:59:58500" BO="FALSE" BL="line1&#10;line2" _11="大同"/><ROW I="0"/>)"
+        R"(</ROWDATA></DATAPACKET>)"
+        "\n";
+    EXPECT_EQ(cds.xmlData(), QString::fromUtf8(pinned));
+}
+
 TEST(DataPacket, UnreadablePacketsAreRefused) {
     ClientDataSet cds;
     EXPECT_THROW(cds.loadXmlData(QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA>")),
