@@ -34,6 +34,9 @@ QTableWidget* refusalTable(const CheckFindings& findings, QWidget* parent) {
     const int leastWidths[] = {90, 160, 60, 120};
     for (int column = 0; column < static_cast<int>(std::size(leastWidths)); ++column)
         table->setColumnWidth(column, std::max(table->columnWidth(column), leastWidths[column]));
+    // A reason has the database's lines and their gloss: each row as high as
+    // its reason needs at the width its column has.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return table;
 }
 

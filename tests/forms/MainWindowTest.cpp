@@ -239,6 +239,8 @@ TEST_F(MainWindow, UnreachableDatabaseIsShownAndTheWindowStaysOpen) {
                               QStringLiteral("/dbconfig.txt")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(db.server().password)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n說明：與資料庫伺服器的連線中斷或無法建立")))
+        << text.toStdString();
     EXPECT_TRUE(form.isVisible());
 }
 
