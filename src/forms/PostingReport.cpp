@@ -89,11 +89,9 @@ QString textOf(const Cell& cell) {
     return std::get<QString>(cell);
 }
 
-// The window's Ming typefaces.
+// The program's typeface, at the sizes of a printed page.
 QFont reportFont(qreal points, bool bold = false) {
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("新細明體"), QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")});
+    QFont font = QGuiApplication::font();
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -33,15 +33,6 @@ const char* const customerListSql =
     "=a.CORP_ID) AS BEFORE_NOTPAY,  (SELECT BEFORE_ADVPAY FROM CUSTOMER_ACCOUNTS where CORP_ID "
     "=a.CORP_ID) AS BEFORE_ADVPAY,a.PARANT_CORP,a.TAX_FLAG   FROM CUSTOMER a  ORDER BY a.CORP_ID ";
 
-QFont windowFont() {
-    QFont font;
-    // The suite's Ming typeface first, then Ming typefaces of this system.
-    font.setFamilies(
-        {QStringLiteral("新細明體"), QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")});
-    font.setPixelSize(15);
-    return font;
-}
-
 QFrame* panel(QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -66,7 +57,6 @@ TFormVantrel::TFormVantrel(ui::MessageBoxes& messageBoxes, QWidget* parent)
     : QWidget(parent)
     , messageBoxes_(messageBoxes) {
     setWindowTitle(ui::programName());
-    setFont(windowFont());
     resize(590, 433);
     createPanels();
     createTopPanelControls();
@@ -127,7 +117,6 @@ void TFormVantrel::createGrid() {
     DBGrid1->setModel(DataSource1);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->horizontalHeader()->setFont(font());
     DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     auto* layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,16 +6,21 @@
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
+#include "forms/CheckReport.h"
 #include "forms/TFormVantrel.h"
 #include "forms/TotalsLine.h"
 #include "ui/DataSetTableModel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateEdit>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -242,6 +247,29 @@ TEST_F(MainWindow, UnreachableDatabaseIsShownAndTheWindowStaysOpen) {
     EXPECT_TRUE(text.contains(QStringLiteral("\n說明：與資料庫伺服器的連線中斷或無法建立")))
         << text.toStdString();
     EXPECT_TRUE(form.isVisible());
+}
+
+// One typeface for the whole program, the window's Ming: the window, the
+// boxes and the findings' window alike.
+TEST_F(MainWindow, OneTypefaceForTheWindowItsBoxesAndTheFindings) {
+    showWindow();
+    const QFont font = QApplication::font();
+    EXPECT_EQ(font.families().value(0), QStringLiteral("新細明體"));
+    EXPECT_EQ(font.pixelSize(), 15);
+    const QString typeface = QFontInfo(font).family();
+    EXPECT_EQ(QFontInfo(form.font()).family(), typeface);
+    EXPECT_EQ(QFontInfo(form.DBGrid1->horizontalHeader()->font()).family(), typeface);
+
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
+                    QStringLiteral("資料存檔失敗..!"), QMessageBox::Ok, &form);
+    const auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(QFontInfo(text->font()).family(), typeface);
+    EXPECT_EQ(QFontInfo(box.button(QMessageBox::Ok)->font()).family(), typeface);
+
+    const CheckReport findings(CheckFindings(), boxes, &form);
+    EXPECT_EQ(QFontInfo(findings.overview->font()).family(), typeface);
+    EXPECT_EQ(QFontInfo(findings.refusals->font()).family(), typeface);
 }
 
 TEST_F(MainWindow, BillBuffersDeclareTheirFixedFieldLists) {
