@@ -204,7 +204,7 @@ void TFormVantrel::SpeedButton3Click() {
     if (checkReport_)
         checkReport_->close();
     checkReport_ = new CheckReport(*findings, messageBoxes_, this);
-    checkReport_->show();
+    checkReport_->showBeside(*this, *Panel1);
 }
 
 // Closing the window (a logout, a terminate signal) while a run walks the
