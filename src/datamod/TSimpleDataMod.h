@@ -129,9 +129,15 @@ public:
     /// This host's IPv4 address in dotted-decimal form; empty when none is
     /// found. Never raises. An answer is kept for a second.
     QString LocalIP() const;
+    /// The workstation's login name: the name of the account that the
+    /// program runs as in the system's user database, else $USER, else
+    /// $LOGNAME; empty when none names it. For the clerk's report and
+    /// findings; current_user_id, which the documents record, stays empty.
+    QString loginName() const;
     /// The value of the parameter corp_email.
     QString wuid() const;
-    /// Replaces the name service that LocalIP asks.
+    /// Replaces the name service and user database that LocalIP and
+    /// loginName ask.
     void setHostLookup(std::unique_ptr<HostLookup> lookup);
 
     TSysParams SysParams;

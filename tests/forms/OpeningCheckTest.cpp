@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -126,11 +127,26 @@ TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
     }
     EXPECT_FALSE(refused[0][4].contains(QStringLiteral("中止")));
     EXPECT_TRUE(refused[2][4].contains(QStringLiteral("中止")));
-    // C01's 100 before tax and C04's 420 with tax; C01's advance.
-    EXPECT_EQ(report->overview->text(),
-              QStringLiteral("已檢查 5 / 5 位客戶，3 張單據會被拒絕。\n"
-                             "可開立銷貨單 2 張，含稅合計 525（稅額 25）；預收單 1 張，合計 10。\n"
-                             "資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。"));
+    // C01's 100 before tax and C04's 420 with tax; C01's advance. Who ran
+    // the check, where and when.
+    QStringList overview = report->overview->text().split(u'\n');
+    ASSERT_EQ(overview.size(), 4);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^檢查時間 \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d　"))
+            .match(overview.back())
+            .hasMatch())
+        << overview.back().toStdString();
+    EXPECT_TRUE(overview.back().endsWith(
+        QStringLiteral("　使用者 %1　登入帳號 %2　主機 %3")
+            .arg(testing_support::loginName(), db.server().user, program.dataModule.LocalIP())))
+        << overview.back().toStdString();
+    overview.removeLast();
+    EXPECT_EQ(
+        overview,
+        (QStringList{
+            QStringLiteral("已檢查 5 / 5 位客戶，3 張單據會被拒絕。"),
+            QStringLiteral("可開立銷貨單 2 張，含稅合計 525（稅額 25）；預收單 1 張，合計 10。"),
+            QStringLiteral("資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。")}));
 
     EXPECT_EQ(everythingAPostingTouches(), before);
     EXPECT_TRUE(PostingLock(program.dataModule.SQLConnection1.params()).acquire());

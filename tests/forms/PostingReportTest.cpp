@@ -297,7 +297,8 @@ TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheD
     unwrapped.remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_TRUE(unwrapped.contains(QStringLiteral("資料庫") + db.connectionString()))
         << db.connectionString().toStdString();
-    expectLines(pdf, {{QStringLiteral("登入帳號"), QStringLiteral("SYSDBA")},
+    expectLines(pdf, {{QStringLiteral("使用者"), testing_support::loginName()},
+                      {QStringLiteral("登入帳號"), QStringLiteral("SYSDBA")},
                       {QStringLiteral("主機"), program.dataModule.LocalIP()},
                       {QStringLiteral("結果"), QStringLiteral("完成：已處理 41 / 41 位客戶")}});
     expectLines(pdf, documents);
