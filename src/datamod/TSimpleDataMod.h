@@ -33,6 +33,15 @@ public:
     /// folder, or with the built-in defaults when there is no such file.
     void DataModuleCreate();
 
+    /// The one sentence that tells the administrator of a workstation that
+    /// cannot connect what to write where: the settings file (settingsFilePath)
+    /// with its Database line and its account, and the manual page's section
+    /// that says more.
+    QString settingsAdvice() const;
+    /// The settings file that the connection's parameters come from: its
+    /// place in the program folder, or the file that a link there leads to.
+    QString settingsFilePath() const;
+
     /// Splits a text of parameters joined by "&" into one line each.
     void SplitParams(const QString& Params, QStringList* Dest) const;
 
