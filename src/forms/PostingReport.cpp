@@ -23,6 +23,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <type_traits>
@@ -311,6 +312,18 @@ QString csvFileName(const QString& pdfFileName) {
     return pdf.dir().filePath(pdf.completeBaseName() + QStringLiteral(".csv"));
 }
 
+const QString saveCaption = QStringLiteral("儲存報表");
+
+// The save dialog asks before it replaces the file that the clerk picked;
+// the files that the report names itself are asked about here, one by one.
+bool mayReplace(ui::MessageBoxes& boxes, const QStringList& fileNames) {
+    return std::all_of(fileNames.begin(), fileNames.end(), [&boxes](const QString& fileName) {
+        return !QFileInfo::exists(fileName) ||
+               boxes.question(saveCaption, QStringLiteral("%1 已經存在。\n要取代它嗎？")
+                                               .arg(QDir::toNativeSeparators(fileName)));
+    });
+}
+
 } // namespace
 
 PostingReport::PostingReport(const PostingContext& context, const PostingSummary& summary,
@@ -495,12 +508,18 @@ QString PostingReport::suggestedFileName() const {
 void PostingReport::offer(ui::MessageBoxes& boxes, const QString& caption, const QString& text,
                           const QString& informative, const QString& detailed) const {
     while (boxes.summary(caption, text, informative, detailed, QStringLiteral("儲存報表…"))) {
-        QString pdf = boxes.saveFileName(QStringLiteral("儲存報表"), suggestedFileName(),
+        QString pdf = boxes.saveFileName(saveCaption, suggestedFileName(),
                                          QStringLiteral("PDF 檔案 (*.pdf)"));
         if (pdf.isEmpty())
             continue;
-        if (!pdf.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        QStringList unasked;
+        if (!pdf.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
             pdf += QStringLiteral(".pdf");
+            unasked.append(pdf);
+        }
+        unasked.append(csvFileName(pdf));
+        if (!mayReplace(boxes, unasked))
+            continue;
         QString error;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const bool saved = save(pdf, error);
