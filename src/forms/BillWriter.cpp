@@ -82,8 +82,9 @@ bool BillWriter::save(Stored stored) {
     } catch (const std::exception& error) {
         refusal_ = QString::fromUtf8(error.what());
         // The transaction has been rolled back by now: nothing of this bill
-        // holds locks while the clerk reads the box.
-        messageBoxes_.warning(QStringLiteral("Warning"), QStringLiteral("資料存檔失敗..!"));
+        // holds locks while the clerk reads the box, and its reason.
+        messageBoxes_.warning(QStringLiteral("Warning"), QStringLiteral("資料存檔失敗..!"),
+                              refusal_);
         return false;
     }
 }

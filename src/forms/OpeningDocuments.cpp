@@ -1,5 +1,6 @@
 #include "forms/OpeningDocuments.h"
 
+#include "datamod/TSimpleDataMod.h"
 #include "sql/SQLQuery.h"
 
 namespace opening {
@@ -68,6 +69,14 @@ QString billKind() {
 
 QString receiptKind() {
     return QStringLiteral("預收單");
+}
+
+std::vector<std::pair<QString, QString>> runBy(const TSimpleDataMod& dataModule) {
+    return {
+        {QStringLiteral("使用者"), dataModule.loginName()},
+        {QStringLiteral("登入帳號"),
+         dataModule.SQLConnection1.params().value(QStringLiteral("user_name")).value_or(QString())},
+        {QStringLiteral("主機"), dataModule.LocalIP()}};
 }
 
 } // namespace opening

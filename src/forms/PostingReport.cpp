@@ -23,6 +23,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <type_traits>
@@ -89,11 +90,9 @@ QString textOf(const Cell& cell) {
     return std::get<QString>(cell);
 }
 
-// The window's Ming typefaces.
+// The program's typeface, at the sizes of a printed page.
 QFont reportFont(qreal points, bool bold = false) {
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("新細明體"), QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")});
+    QFont font = QGuiApplication::font();
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
@@ -313,6 +312,18 @@ QString csvFileName(const QString& pdfFileName) {
     return pdf.dir().filePath(pdf.completeBaseName() + QStringLiteral(".csv"));
 }
 
+const QString saveCaption = QStringLiteral("儲存報表");
+
+// The save dialog asks before it replaces the file that the clerk picked;
+// the files that the report names itself are asked about here, one by one.
+bool mayReplace(ui::MessageBoxes& boxes, const QStringList& fileNames) {
+    return std::all_of(fileNames.begin(), fileNames.end(), [&boxes](const QString& fileName) {
+        return !QFileInfo::exists(fileName) ||
+               boxes.question(saveCaption, QStringLiteral("%1 已經存在。\n要取代它嗎？")
+                                               .arg(QDir::toNativeSeparators(fileName)));
+    });
+}
+
 } // namespace
 
 PostingReport::PostingReport(const PostingContext& context, const PostingSummary& summary,
@@ -339,13 +350,13 @@ void PostingReport::addRun(const PostingContext& context, const QDateTime& start
     run.rows = {
         {QStringLiteral("期初基準日期"), baseDate_},
         {QStringLiteral("資料庫"), params.value(QStringLiteral("Database")).value_or(QString())},
-        {QStringLiteral("使用者"), dataModule.current_user_id},
-        {QStringLiteral("登入帳號"), params.value(QStringLiteral("user_name")).value_or(QString())},
-        {QStringLiteral("主機"), dataModule.LocalIP()},
-        {QStringLiteral("開帳開始"), opening::stampText(started)},
-        {QStringLiteral("開帳結束"), opening::stampText(QDateTime::currentDateTime())},
-        {QStringLiteral("結果"), result.arg(done).arg(customers)},
     };
+    for (const auto& [caption, value] : opening::runBy(dataModule))
+        run.rows.push_back({caption, value});
+    run.rows.push_back({QStringLiteral("開帳開始"), opening::stampText(started)});
+    run.rows.push_back(
+        {QStringLiteral("開帳結束"), opening::stampText(QDateTime::currentDateTime())});
+    run.rows.push_back({QStringLiteral("結果"), result.arg(done).arg(customers)});
     sections_.push_back(std::move(run));
 }
 
@@ -497,12 +508,18 @@ QString PostingReport::suggestedFileName() const {
 void PostingReport::offer(ui::MessageBoxes& boxes, const QString& caption, const QString& text,
                           const QString& informative, const QString& detailed) const {
     while (boxes.summary(caption, text, informative, detailed, QStringLiteral("儲存報表…"))) {
-        QString pdf = boxes.saveFileName(QStringLiteral("儲存報表"), suggestedFileName(),
+        QString pdf = boxes.saveFileName(saveCaption, suggestedFileName(),
                                          QStringLiteral("PDF 檔案 (*.pdf)"));
         if (pdf.isEmpty())
             continue;
-        if (!pdf.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        QStringList unasked;
+        if (!pdf.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
             pdf += QStringLiteral(".pdf");
+            unasked.append(pdf);
+        }
+        unasked.append(csvFileName(pdf));
+        if (!mayReplace(boxes, unasked))
+            continue;
         QString error;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const bool saved = save(pdf, error);

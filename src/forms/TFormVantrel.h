@@ -95,10 +95,14 @@ private:
     void createGrid();
     void createTotalsLine();
     void declareBillBuffers();
+    /// Shows a note in the status strip in place of the totals; the totals
+    /// again when the note is empty.
+    void showStatusNote(const QString& note);
 
     ui::MessageBoxes& messageBoxes_;
     TSimpleDataMod* dataModule_ = nullptr;
     TotalsLine* totalsLine_ = nullptr;
+    QLabel* statusNote_ = nullptr;
     /// Stops the run at hand (a posting or a check) for a closing window;
     /// empty, or false from it, when none is walking the customers.
     std::function<bool()> stopRunForClose_;
