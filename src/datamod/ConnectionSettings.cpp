@@ -12,15 +12,34 @@ namespace {
 const char* const settingsFileName = "dbconfig.txt";
 const char* const installationFileName = "opening-balance.ini";
 
+// As many links as the system itself follows before it gives up on a path.
+constexpr int mostLinks = 40;
+
 } // namespace
+
+// The file that the administrator writes: dbconfig.txt in the program folder
+// or, where that is a link (the package installs one into /etc/opt), the
+// file that the link leads to, there yet or not.
+QString TSimpleDataMod::settingsFilePath() const {
+    QFileInfo file(programFolder_ + QLatin1String(settingsFileName));
+    for (int links = 0; file.isSymLink() && links < mostLinks; ++links)
+        file.setFile(file.symLinkTarget());
+    return QDir::toNativeSeparators(file.absoluteFilePath());
+}
+
+QString TSimpleDataMod::settingsAdvice() const {
+    return QStringLiteral("請管理者在 %1 寫入連線設定：Database= 一行指出資料庫，user_name= 與 "
+                          "password= 兩行指出登入帳號（詳見 man opening-balance 的 FILES 一節）。")
+        .arg(settingsFilePath());
+}
 
 // A settings file that cannot be used is shown by the default error display,
 // and the parameter list keeps only its built-in lines, so the first connect
 // fails rather than running on half the settings. A failed connect names the
-// database it tried and where its settings came from.
+// database it tried, where its settings came from and what the
+// administrator must write there.
 void TSimpleDataMod::DataModuleCreate() {
-    const QString path = QDir::toNativeSeparators(
-        QFileInfo(programFolder_ + QLatin1String(settingsFileName)).absoluteFilePath());
+    const QString path = settingsFilePath();
     SQLConnection1.close();
     QString source;
     try {
@@ -35,7 +54,7 @@ void TSimpleDataMod::DataModuleCreate() {
         source = QStringLiteral("連線設定檔：%1 無法使用").arg(path);
         ui::showError(messageBoxes_, error);
     }
-    SQLConnection1.setOpenFailureNote(source);
+    SQLConnection1.setOpenFailureNote(source + u'\n' + settingsAdvice());
 }
 
 void TSimpleDataMod::setDefaultParams() {

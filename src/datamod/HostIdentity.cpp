@@ -1,4 +1,5 @@
-// Host identity: the address that audit columns record for this workstation.
+// Host identity: the address that audit columns record for this workstation,
+// and the login name of the person at it.
 
 #include "datamod/TSimpleDataMod.h"
 
@@ -47,6 +48,21 @@ QString TSimpleDataMod::lookUpLocalIP() const {
             return address;
     }
     return listed;
+}
+
+// The account the program runs as, as the system's user database names it:
+// the person who logged in at the workstation, whether the program was
+// started from the desktop or from a terminal. USER and LOGNAME, which any
+// caller may set to any name, only where the user database has no entry for
+// the account (a bare user number in a container, say).
+QString TSimpleDataMod::loginName() const {
+    if (const std::optional<QString> name = hostLookup_->accountName())
+        return *name;
+    for (const char* variable : {"USER", "LOGNAME"}) {
+        if (const QString name = qEnvironmentVariable(variable); !name.isEmpty())
+            return name;
+    }
+    return {};
 }
 
 QString TSimpleDataMod::wuid() const {

@@ -33,6 +33,15 @@ public:
     /// folder, or with the built-in defaults when there is no such file.
     void DataModuleCreate();
 
+    /// The one sentence that tells the administrator of a workstation that
+    /// cannot connect what to write where: the settings file (settingsFilePath)
+    /// with its Database line and its account, and the manual page's section
+    /// that says more.
+    QString settingsAdvice() const;
+    /// The settings file that the connection's parameters come from: its
+    /// place in the program folder, or the file that a link there leads to.
+    QString settingsFilePath() const;
+
     /// Splits a text of parameters joined by "&" into one line each.
     void SplitParams(const QString& Params, QStringList* Dest) const;
 
@@ -129,9 +138,15 @@ public:
     /// This host's IPv4 address in dotted-decimal form; empty when none is
     /// found. Never raises. An answer is kept for a second.
     QString LocalIP() const;
+    /// The workstation's login name: the name of the account that the
+    /// program runs as in the system's user database, else $USER, else
+    /// $LOGNAME; empty when none names it. For the clerk's report and
+    /// findings; current_user_id, which the documents record, stays empty.
+    QString loginName() const;
     /// The value of the parameter corp_email.
     QString wuid() const;
-    /// Replaces the name service that LocalIP asks.
+    /// Replaces the name service and user database that LocalIP and
+    /// loginName ask.
     void setHostLookup(std::unique_ptr<HostLookup> lookup);
 
     TSysParams SysParams;

@@ -50,6 +50,12 @@ Value converted(const FieldDef& field, const Value& value) {
         if (auto number = sql::parseNumber(value.asText()))
             return Value(*number);
         throw invalid("floating point");
+    case FieldKind::Bytes:
+    case FieldKind::BinaryBlob:
+        // A text has no bytes of its own until a character set is chosen.
+        if (value.bytes())
+            return value;
+        throw invalid("bytes");
     default:
         return value;
     }

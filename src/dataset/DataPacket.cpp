@@ -6,6 +6,7 @@
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 
 namespace dataset {
@@ -14,12 +15,16 @@ namespace {
 
 using sql::Value;
 
+// A field's kind as its FIELD element names it: fieldtype and, for the
+// three kinds that share "bin.hex", SUBTYPE (none for a bytes field, which
+// has a WIDTH instead).
 struct TypeName {
     FieldKind kind;
     const char* name;
+    const char* subtype = nullptr;
 };
 
-constexpr std::array<TypeName, 10> typeNames = {{
+constexpr std::array<TypeName, 12> typeNames = {{
     {FieldKind::Text, "string"},
     {FieldKind::Integer, "i4"},
     {FieldKind::BigInt, "i8"},
@@ -29,27 +34,37 @@ constexpr std::array<TypeName, 10> typeNames = {{
     {FieldKind::Time, "time"},
     {FieldKind::Timestamp, "dateTime"},
     {FieldKind::Boolean, "boolean"},
-    {FieldKind::Blob, "bin.hex"},
+    {FieldKind::Blob, "bin.hex", "Text"},
+    {FieldKind::BinaryBlob, "bin.hex", "Binary"},
+    {FieldKind::Bytes, "bin.hex", ""},
 }};
 
+// Times to the millisecond; a time finer than that has a fourth digit of
+// the second's fraction, the 1/10000 s that the database keeps.
 const QString dateFormat = QStringLiteral("yyyyMMdd");
 const QString timeFormat = QStringLiteral("HH:mm:sszzz");
 const QString stampFormat = dateFormat + u'T' + timeFormat;
 
-QString typeName(FieldKind kind) {
-    for (const TypeName& entry : typeNames) {
-        if (entry.kind == kind)
-            return QLatin1String(entry.name);
-    }
-    return {};
+const TypeName& typeOf(FieldKind kind) {
+    const auto entry = std::find_if(typeNames.cbegin(), typeNames.cend(),
+                                    [&](const TypeName& type) { return type.kind == kind; });
+    Q_ASSERT(entry != typeNames.cend());
+    return *entry;
 }
 
-FieldKind kindOf(const QString& name) {
+FieldKind kindOf(const QString& name, const QString& subtype) {
     for (const TypeName& entry : typeNames) {
-        if (name == QLatin1String(entry.name))
+        if (name == QLatin1String(entry.name) &&
+            (!entry.subtype || subtype == QLatin1String(entry.subtype)))
             return entry.kind;
     }
-    throw DatasetError(QStringLiteral("Unknown field type '%1' in the data packet").arg(name));
+    throw DatasetError(
+        QStringLiteral("Unknown field type '%1' in the data packet")
+            .arg(subtype.isEmpty() ? name : name + QStringLiteral(" (") + subtype + u')'));
+}
+
+QString withTenths(QString text, int tenthsOfMs) {
+    return tenthsOfMs == 0 ? text : text + QString::number(tenthsOfMs);
 }
 
 QString packetText(const Value& value) {
@@ -58,12 +73,41 @@ QString packetText(const Value& value) {
     if (const QDate* date = value.date())
         return date->toString(dateFormat);
     if (const QTime* time = value.time())
-        return time->toString(timeFormat);
+        return withTenths(time->toString(timeFormat), value.tenthsOfMs());
     if (const QDateTime* stamp = value.timestamp())
-        return stamp->toString(stampFormat);
+        return withTenths(stamp->toString(stampFormat), value.tenthsOfMs());
     if (const bool* flag = value.boolean())
         return *flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (const QByteArray* bytes = value.bytes())
+        return QString::fromLatin1(bytes->toBase64());
     return value.asText();
+}
+
+// Bytes as base64 writes them, with or without the closing "=": a stray or
+// missing character is an error, not some other bytes.
+std::optional<QByteArray> readBase64(const QString& text) {
+    const QByteArray ascii = text.toLatin1();
+    const QByteArray::FromBase64Result read = QByteArray::fromBase64Encoding(ascii);
+    if (!read || (read.decoded.toBase64() != ascii &&
+                  read.decoded.toBase64(QByteArray::OmitTrailingEquals) != ascii))
+        return std::nullopt;
+    return read.decoded;
+}
+
+struct PacketTime {
+    QTime time;
+    int tenthsOfMs = 0;
+};
+
+// A time as `format` writes it, or with one digit more.
+std::optional<PacketTime> readTime(const QString& text, const QString& format) {
+    if (const QTime time = QTime::fromString(text, format); time.isValid())
+        return PacketTime{time};
+    if (text.isEmpty() || text.back() < u'0' || text.back() > u'9')
+        return std::nullopt;
+    if (const QTime time = QTime::fromString(text.chopped(1), format); time.isValid())
+        return PacketTime{time, text.back().unicode() - u'0'};
+    return std::nullopt;
 }
 
 Value fromPacketText(const FieldDef& field, int scale, const QString& text) {
@@ -75,6 +119,11 @@ Value fromPacketText(const FieldDef& field, int scale, const QString& text) {
     case FieldKind::Text:
     case FieldKind::Blob:
         return Value(text);
+    case FieldKind::Bytes:
+    case FieldKind::BinaryBlob:
+        if (const auto bytes = readBase64(text))
+            return Value(*bytes);
+        throw unreadable();
     case FieldKind::Integer:
     case FieldKind::BigInt:
         if (auto number = sql::parseWholeNumber(text))
@@ -99,15 +148,15 @@ Value fromPacketText(const FieldDef& field, int scale, const QString& text) {
             return Value(date);
         throw unreadable();
     case FieldKind::Time:
-        if (QTime time = QTime::fromString(text, timeFormat); time.isValid())
-            return Value(time);
+        if (const auto time = readTime(text, timeFormat))
+            return Value(time->time, time->tenthsOfMs);
         throw unreadable();
     case FieldKind::Timestamp: {
         // Read as the wall-clock value written, never through the local zone.
         const QDate date = QDate::fromString(text.left(dateFormat.size()), dateFormat);
-        const QTime time = QTime::fromString(text.mid(dateFormat.size()), u'T' + timeFormat);
-        if (date.isValid() && time.isValid())
-            return Value(sql::wallClock(date, time));
+        const auto time = readTime(text.mid(dateFormat.size()), u'T' + timeFormat);
+        if (date.isValid() && time)
+            return Value(sql::wallClock(date, time->time), time->tenthsOfMs);
         throw unreadable();
     }
     case FieldKind::Boolean:
@@ -196,13 +245,15 @@ QString writeDataPacket(const std::vector<FieldDef>& fields, const std::vector<s
         xml.writeAttribute(QStringLiteral("attrname"), carried(field.name, field));
         if (rowNames[i] != field.name)
             xml.writeAttribute(QStringLiteral("rowattr"), rowNames[i]);
-        xml.writeAttribute(QStringLiteral("fieldtype"), typeName(field.kind));
-        if (field.kind == FieldKind::Text || field.kind == FieldKind::Numeric)
+        const TypeName& type = typeOf(field.kind);
+        xml.writeAttribute(QStringLiteral("fieldtype"), QLatin1String(type.name));
+        if (field.kind == FieldKind::Text || field.kind == FieldKind::Numeric ||
+            field.kind == FieldKind::Bytes)
             xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(field.width));
         if (field.kind == FieldKind::Numeric)
             xml.writeAttribute(QStringLiteral("DECIMALS"), QString::number(decimalsOf(rows, i)));
-        if (field.kind == FieldKind::Blob)
-            xml.writeAttribute(QStringLiteral("SUBTYPE"), QStringLiteral("Text"));
+        if (type.subtype && *type.subtype)
+            xml.writeAttribute(QStringLiteral("SUBTYPE"), QLatin1String(type.subtype));
     }
     xml.writeEndElement();
     xml.writeEmptyElement(QStringLiteral("PARAMS"));
@@ -239,7 +290,8 @@ DataPacket readDataPacket(const QString& packet) {
                 throw DatasetError(QStringLiteral("The data packet has a field after its rows"));
             FieldDef field;
             field.name = attributes.value(QLatin1String("attrname")).toString();
-            field.kind = kindOf(attributes.value(QLatin1String("fieldtype")).toString());
+            field.kind = kindOf(attributes.value(QLatin1String("fieldtype")).toString(),
+                                attributes.value(QLatin1String("SUBTYPE")).toString());
             field.width = attributes.value(QLatin1String("WIDTH")).toInt();
             rowNames.push_back(attributes.hasAttribute(QLatin1String("rowattr"))
                                    ? attributes.value(QLatin1String("rowattr")).toString()

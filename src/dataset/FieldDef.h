@@ -12,8 +12,8 @@ using sql::FieldKind;
 /// character of the database's character set.
 constexpr int textWidthPerCharacter = 3;
 
-/// One field of a dataset: its name, kind, declared width in bytes (text
-/// fields) and display label. A calculated field is no column: nothing fills
+/// One field of a dataset: its name, kind, declared width in bytes (text and
+/// bytes fields) and display label. A calculated field is no column: nothing fills
 /// it from a result and it is not part of the data packet. A field that is
 /// not stored is read with its row but never written back to its table.
 struct FieldDef {

@@ -10,8 +10,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +38,9 @@ QTableWidget* refusalTable(const CheckFindings& findings, QWidget* parent) {
     const int leastWidths[] = {90, 160, 60, 120};
     for (int column = 0; column < static_cast<int>(std::size(leastWidths)); ++column)
         table->setColumnWidth(column, std::max(table->columnWidth(column), leastWidths[column]));
+    // A reason has the database's lines and their gloss: each row as high as
+    // its reason needs at the width its column has.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return table;
 }
 
@@ -57,6 +63,7 @@ CheckReport::CheckReport(const CheckFindings& findings, ui::MessageBoxes& messag
     QPushButton* save =
         buttons->addButton(QStringLiteral("儲存 CSV…"), QDialogButtonBox::ActionRole);
     QPushButton* close = buttons->addButton(QStringLiteral("關閉"), QDialogButtonBox::RejectRole);
+    close->setDefault(true);
     copy->setObjectName(QStringLiteral("copyList"));
     save->setObjectName(QStringLiteral("saveList"));
     connect(copy, &QPushButton::clicked, this, &CheckReport::copyList);
@@ -68,6 +75,28 @@ CheckReport::CheckReport(const CheckFindings& findings, ui::MessageBoxes& messag
     layout->addWidget(refusals, 1);
     layout->addWidget(buttons);
     resize(760, 420);
+}
+
+void CheckReport::showBeside(const QWidget& window, const QWidget& buttons) {
+    const QRect frame = window.frameGeometry();
+    const QSize margins = frame.size() - window.size();
+    move(besideWindow(frame, buttons.mapToGlobal(QPoint(0, buttons.height())).y(), size() + margins,
+                      window.screen()->availableGeometry()));
+    show();
+    activateWindow();
+    refusals->setFocus();
+}
+
+QPoint CheckReport::besideWindow(const QRect& window, int clearBelow, const QSize& size,
+                                 const QRect& screen) {
+    const int screenRight = screen.x() + screen.width();
+    const int screenBottom = screen.y() + screen.height();
+    const int right = window.x() + window.width();
+    if (right + size.width() <= screenRight)
+        return {right, std::max(screen.y(), std::min(window.y(), screenBottom - size.height()))};
+    return {
+        std::max(screen.x(), std::min(window.x(), screenRight - size.width())),
+        std::max(clearBelow, std::min(window.y() + window.height(), screenBottom - size.height()))};
 }
 
 void CheckReport::copyList() const {

@@ -20,6 +20,16 @@ class CheckReport : public QDialog {
 public:
     CheckReport(const CheckFindings& findings, ui::MessageBoxes& messageBoxes, QWidget* parent);
 
+    /// Shows the findings beside `window` (besideWindow), never over its
+    /// `buttons`, with the keyboard's focus on the list.
+    void showBeside(const QWidget& window, const QWidget& buttons);
+    /// Where a window of `size` goes beside `window`, both with their frames,
+    /// on the `screen`'s free area: to the right where the screen has room
+    /// for it, else below, moved up as far as it must to show whole but
+    /// never above `clearBelow`, the first row under the window's buttons.
+    static QPoint besideWindow(const QRect& window, int clearBelow, const QSize& size,
+                               const QRect& screen);
+
     QLabel* overview;
     QTableWidget* refusals;
 

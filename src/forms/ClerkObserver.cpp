@@ -22,9 +22,9 @@ bool ClerkObserver::confirmRerun() {
 }
 
 // By now the bill's transaction has been rolled back: nothing of it holds
-// locks while the clerk reads the box.
-void ClerkObserver::billRefused() {
-    messageBoxes_.warning(QStringLiteral("Warning"), QStringLiteral("資料存檔失敗..!"));
+// locks while the clerk reads the box, and its reason.
+void ClerkObserver::billRefused(const QString& reason) {
+    messageBoxes_.warning(QStringLiteral("Warning"), QStringLiteral("資料存檔失敗..!"), reason);
 }
 
 void ClerkObserver::walkStarted(const QString& title, int total) {

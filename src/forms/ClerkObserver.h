@@ -24,7 +24,7 @@ public:
 
     void turnedAway(const QString& button) override;
     bool confirmRerun() override;
-    void billRefused() override;
+    void billRefused(const QString& reason) override;
     void walkStarted(const QString& title, int total) override;
     void progress(int done, const QString& customer) override;
     void walkFinished() override;

@@ -17,8 +17,10 @@ public:
 
     /// Shows the box that reports the end of the run (MessageBoxes::summary)
     /// with "儲存報表…" beside OK. Pressed, it asks for a file name, saves
-    /// the report there and says where both files went. A report that could
-    /// not be saved, or a file dialog cancelled, brings the box back: the
+    /// the report there and says where both files went. Before it replaces
+    /// a file that the dialog did not ask about (the CSV beside, or the PDF
+    /// under a name it gave ".pdf"), it asks. A report that could not be
+    /// saved, a file dialog cancelled or a file kept brings the box back: the
     /// report waits to be saved until the clerk presses OK.
     void offer(ui::MessageBoxes& boxes, const QString& caption, const QString& text,
                const QString& informative, const QString& detailed) const;

@@ -13,7 +13,6 @@
 #include "opening/OpeningTotals.h"
 #include "opening/PlaceholderProduct.h"
 #include "opening/RunReport.h"
-#include "report/MingTypeface.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/ProgramLanguage.h"
@@ -32,13 +31,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-QFont windowFont() {
-    QFont font = mingTypeface();
-    font.setPixelSize(15);
-    return font;
-}
+constexpr int statusStripHeight = 33;
 
 QFrame* panel(QWidget* parent) {
     auto* frame = new QFrame(parent);
@@ -64,7 +61,6 @@ TFormVantrel::TFormVantrel(ui::MessageBoxes& messageBoxes, QWidget* parent)
     : QWidget(parent)
     , messageBoxes_(messageBoxes) {
     setWindowTitle(ui::programName());
-    setFont(windowFont());
     resize(590, 433);
     createPanels();
     createTopPanelControls();
@@ -80,7 +76,7 @@ void TFormVantrel::createPanels() {
     Panel1->setFixedHeight(41);
     Panel2 = panel(this);
     Panel3 = panel(this);
-    Panel3->setFixedHeight(33);
+    Panel3->setFixedHeight(statusStripHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -125,18 +121,26 @@ void TFormVantrel::createGrid() {
     DBGrid1->setModel(DataSource1);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->horizontalHeader()->setFont(font());
     DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     auto* layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(DBGrid1);
 }
 
+// The status strip: the list's totals, or, while no connection could be
+// made, what the administrator must do.
 void TFormVantrel::createTotalsLine() {
     totalsLine_ = new TotalsLine(Panel3);
+    statusNote_ = new QLabel(Panel3);
+    statusNote_->setObjectName(QStringLiteral("statusNote"));
+    statusNote_->setWordWrap(true);
+    statusNote_->setContentsMargins(8, 0, 8, 0);
+    statusNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusNote_->hide();
     auto* layout = new QVBoxLayout(Panel3);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(totalsLine_);
+    layout->addWidget(statusNote_);
 }
 
 void TFormVantrel::declareBillBuffers() {
@@ -166,7 +170,14 @@ void TFormVantrel::FormShow() {
     ClientDataSet1.close();
     totalsLine_->clear();
     ClientDataSet1.setCommandText(customerListQuery());
-    ClientDataSet1.open();
+    try {
+        ClientDataSet1.open();
+    } catch (const std::exception&) {
+        if (!dataModule_->SQLConnection1.connected())
+            showStatusNote(dataModule_->settingsAdvice());
+        throw;
+    }
+    showStatusNote({});
     totalsLine_->setTotals(openingTotals(ClientDataSet1));
 
     const QStringList titles = {QStringLiteral("客戶代號"), QStringLiteral("客戶名稱"),
@@ -178,6 +189,17 @@ void TFormVantrel::FormShow() {
         DBGrid1->setColumnWidth(column, widths[column]);
     for (const QString& field : {QStringLiteral("PARANT_CORP"), QStringLiteral("TAX_FLAG")})
         DBGrid1->setColumnHidden(ClientDataSet1.fieldIndex(field), true);
+}
+
+// A note takes the strip's place of the totals, on as many lines as it needs.
+void TFormVantrel::showStatusNote(const QString& note) {
+    statusNote_->setText(note);
+    statusNote_->setVisible(!note.isEmpty());
+    totalsLine_->setVisible(note.isEmpty());
+    const int noteHeight = statusNote_->heightForWidth(Panel3->contentsRect().width()) +
+                           Panel3->height() - Panel3->contentsRect().height();
+    Panel3->setFixedHeight(note.isEmpty() ? statusStripHeight
+                                          : std::max(statusStripHeight, noteHeight));
 }
 
 void TFormVantrel::SpeedButton2Click() {
@@ -227,7 +249,7 @@ void TFormVantrel::SpeedButton3Click() {
     if (checkReport_)
         checkReport_->close();
     checkReport_ = new CheckReport(*findings, messageBoxes_, this);
-    checkReport_->show();
+    checkReport_->showBeside(*this, *Panel1);
 }
 
 // Closing the window (a logout, a terminate signal) while a run walks the

@@ -99,11 +99,15 @@ private:
     void createGrid();
     void createTotalsLine();
     void declareBillBuffers();
+    /// Shows a note in the status strip in place of the totals; the totals
+    /// again when the note is empty.
+    void showStatusNote(const QString& note);
 
     ui::MessageBoxes& messageBoxes_;
     ClerkObserver observer_{messageBoxes_, this};
     TSimpleDataMod* dataModule_ = nullptr;
     TotalsLine* totalsLine_ = nullptr;
+    QLabel* statusNote_ = nullptr;
     bool closeRequested_ = false;
     QPointer<CheckReport> checkReport_;
 };

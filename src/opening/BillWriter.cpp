@@ -82,8 +82,8 @@ bool BillWriter::save(Stored stored) {
     } catch (const std::exception& error) {
         refusal_ = QString::fromUtf8(error.what());
         // The transaction has been rolled back by now: nothing of this bill
-        // holds locks while the observer is told.
-        observer_.billRefused();
+        // holds locks while the observer is told, and its reason.
+        observer_.billRefused(refusal_);
         return false;
     }
 }

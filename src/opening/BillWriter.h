@@ -20,9 +20,10 @@ public:
 
     BillWriter(TSimpleDataMod& dataModule, BillBuffers bill, OpeningObserver& observer);
 
-    /// True when the bill was stored. A failure is told to the observer
-    /// (the window shows "資料存檔失敗..!") and stores nothing, keeping the database's reason
-    /// (refusal()); a transaction already open on the connection stores nothing either.
+    /// True when the bill was stored. A failure is told to the observer with
+    /// the database's reason (the window shows "資料存檔失敗..!" with the
+    /// reason below it) and stores nothing, keeping the reason (refusal()); a
+    /// transaction already open on the connection stores nothing either.
     bool save(Stored stored = Stored::Unknown);
     /// Why the last save() stored nothing: the database's text, empty after
     /// a stored bill.

@@ -29,6 +29,11 @@ QString CheckFindings::overview() const {
         text += QStringLiteral("\n資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。");
     if (cancelled)
         text += QStringLiteral("\n檢查已取消，其餘客戶未檢查。");
+    QStringList ran;
+    for (const auto& [caption, value] : run)
+        ran.append(caption + u' ' + value);
+    if (!ran.isEmpty())
+        text += u'\n' + ran.join(QStringLiteral("　"));
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 /// What a check before posting found: each document the database would
@@ -26,9 +27,12 @@ struct CheckFindings {
     int receipts = 0;
     double receiptTotal = 0;
     std::vector<Refusal> refusals;
+    /// When, by whom and where the check ran, each after its caption.
+    std::vector<std::pair<QString, QString>> run;
 
     /// A few lines for the clerk: how much was checked, how many documents
-    /// would be refused, and the totals a posting would write.
+    /// would be refused, the totals a posting would write, and who checked
+    /// when and where.
     QString overview() const;
     /// The refusals as a table, with a header row: tab-separated text for
     /// the clipboard (report/FindingsCsv writes them as CSV).

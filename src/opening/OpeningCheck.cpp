@@ -37,6 +37,10 @@ std::optional<CheckFindings> OpeningCheck::run() {
         return std::nullopt;
     findings_ = CheckFindings();
     findings_.customers = context_.customers.recordCount();
+    findings_.run = {
+        {QStringLiteral("檢查時間"), opening::stampText(QDateTime::currentDateTime())}};
+    for (const auto& ranBy : opening::runBy(context_.dataModule))
+        findings_.run.push_back(ranBy);
     // Never committed: everything the check writes goes with its end.
     const sql::TransactionScope rehearsal(context_.dataModule.SQLConnection1);
     findings_.replacesEarlier = opening::documentsExist(context_.query);

@@ -1,5 +1,6 @@
 #include "opening/OpeningDocuments.h"
 
+#include "datamod/TSimpleDataMod.h"
 #include "sql/SQLQuery.h"
 
 namespace opening {
@@ -80,6 +81,14 @@ QString receivableCaption() {
 
 QString advanceCaption() {
     return QStringLiteral("期初預收");
+}
+
+std::vector<std::pair<QString, QString>> runBy(const TSimpleDataMod& dataModule) {
+    return {
+        {QStringLiteral("使用者"), dataModule.loginName()},
+        {QStringLiteral("登入帳號"),
+         dataModule.SQLConnection1.params().value(QStringLiteral("user_name")).value_or(QString())},
+        {QStringLiteral("主機"), dataModule.LocalIP()}};
 }
 
 } // namespace opening

@@ -3,6 +3,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <utility>
+#include <vector>
+
+class TSimpleDataMod;
 
 namespace sql {
 class SQLQuery;
@@ -56,5 +60,11 @@ QString receiptKind();
 /// advance (BEFORE_ADVPAY) wherever they are shown.
 QString receivableCaption();
 QString advanceCaption();
+
+/// Who ran a posting or a check and where, as the run's report and the
+/// check's findings name them, each after its caption: the workstation's
+/// login name (使用者), the database account (登入帳號) and the host's
+/// address (主機).
+std::vector<std::pair<QString, QString>> runBy(const TSimpleDataMod& dataModule);
 
 } // namespace opening

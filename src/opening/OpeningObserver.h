@@ -15,9 +15,8 @@ public:
     /// The database holds an earlier posting's documents: true to delete
     /// them and post again.
     virtual bool confirmRerun() = 0;
-    /// A bill could not be stored; the database's reason is kept with the
-    /// run's outcome.
-    virtual void billRefused() = 0;
+    /// A bill could not be stored, for the database's `reason`.
+    virtual void billRefused(const QString& reason) = 0;
 
     /// A walk titled `title` over `total` customers begins; walkEnded()
     /// follows it, however it ends.

@@ -70,13 +70,13 @@ Section runSection(const PostingContext& context, const QString& baseDate, const
     run.rows = {
         {QStringLiteral("期初基準日期"), baseDate},
         {QStringLiteral("資料庫"), params.value(QStringLiteral("Database")).value_or(QString())},
-        {QStringLiteral("使用者"), dataModule.current_user_id},
-        {QStringLiteral("登入帳號"), params.value(QStringLiteral("user_name")).value_or(QString())},
-        {QStringLiteral("主機"), dataModule.LocalIP()},
-        {QStringLiteral("開帳開始"), opening::stampText(started)},
-        {QStringLiteral("開帳結束"), opening::stampText(QDateTime::currentDateTime())},
-        {QStringLiteral("結果"), result.arg(done).arg(customers)},
     };
+    for (const auto& [caption, value] : opening::runBy(dataModule))
+        run.rows.push_back({caption, value});
+    run.rows.push_back({QStringLiteral("開帳開始"), opening::stampText(started)});
+    run.rows.push_back(
+        {QStringLiteral("開帳結束"), opening::stampText(QDateTime::currentDateTime())});
+    run.rows.push_back({QStringLiteral("結果"), result.arg(done).arg(customers)});
     return run;
 }
 

@@ -19,9 +19,16 @@ bool looksLikeFormula(const QString& cell) {
     return !cell.isEmpty() && QStringLiteral("=+-@").contains(cell.front());
 }
 
+// A spreadsheet shows a line break in a cell as a row of its own height, and
+// tools that read the file line by line split the row there.
+QString oneLine(QString cell) {
+    return cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        .replace(u'\n', u' ')
+        .replace(u'\r', u' ');
+}
+
 QString quoted(const QString& cell) {
-    if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') &&
-        !cell.contains(u'\r'))
+    if (!cell.contains(u',') && !cell.contains(u'"'))
         return cell;
     QString escaped = cell;
     escaped.replace(u'"', QStringLiteral("\"\""));
@@ -38,7 +45,7 @@ CsvFile& CsvFile::row() {
 CsvFile& CsvFile::cell(QString value) {
     if (rows_.empty())
         row();
-    rows_.back().append(quoted(value));
+    rows_.back().append(quoted(oneLine(std::move(value))));
     return *this;
 }
 

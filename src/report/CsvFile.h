@@ -5,12 +5,12 @@
 #include <vector>
 
 /// A table written as CSV the way spreadsheet programs in Taiwan open it:
-/// UTF-8 with a byte-order mark, CRLF line ends, cells quoted where they
-/// hold a comma, a quote or a line break. A text cell that a spreadsheet
-/// would take for a formula (=, +, -, @ first) is kept as text with a
-/// leading apostrophe, and a code of digits that begins with a zero (a
-/// document number) as a text formula ="0…" that keeps its zeros; numbers
-/// are written as they are.
+/// UTF-8 with a byte-order mark, CRLF line ends, each cell on one line (a
+/// line break in it becomes a blank), cells quoted where they hold a comma
+/// or a quote. A text cell that a spreadsheet would take for a formula (=,
+/// +, -, @ first) is kept as text with a leading apostrophe, and a code of
+/// digits that begins with a zero (a document number) as a text formula
+/// ="0…" that keeps its zeros; numbers are written as they are.
 class CsvFile {
 public:
     /// Starts a new row.

@@ -1,9 +1,9 @@
 #include "report/PageLayout.h"
 
-#include "report/MingTypeface.h"
 #include "sql/NumberText.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -26,8 +26,9 @@ QString textOf(const Cell& cell) {
     return std::get<QString>(cell);
 }
 
+// The program's typeface, at the sizes of a printed page.
 QFont reportFont(qreal points, bool bold = false) {
-    QFont font = mingTypeface();
+    QFont font = QGuiApplication::font();
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

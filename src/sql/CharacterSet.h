@@ -33,6 +33,10 @@ public:
     /// text, when the set holds no place for one of its characters.
     QByteArray encode(QStringView text) const;
 
+    /// The server's number of OCTETS, the set of columns that hold bytes, not
+    /// text.
+    static constexpr unsigned octetsId = 1;
+
     /// The most bytes that one character of the set with this server number
     /// takes (1 for NONE, OCTETS and sets the program does not convert).
     static unsigned maxBytesPerCharacter(unsigned id);

@@ -7,6 +7,9 @@ namespace sql {
 /// The one error type of the SQL layer. For server errors it carries the
 /// server's own text (as fbclient formats it), its SQLCODE, SQLSTATE and first
 /// gds code; errors found before the server is asked carry only a message.
+/// Below the server's text, unchanged, a refusal that a clerk meets (a value
+/// too long, a duplicate, a lock, a lost connection, ...) has a line in
+/// Traditional Chinese that says what it means, beginning "說明：".
 class DatabaseError final : public ProgramError {
 public:
     explicit DatabaseError(const QString& message, int sqlCode = 0, QString sqlState = {},

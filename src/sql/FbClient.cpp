@@ -1,5 +1,6 @@
 #include "sql/FbClient.h"
 #include "sql/ClientLibrary.h"
+#include "sql/ErrorGloss.h"
 
 #include <QString>
 #include <vector>
@@ -60,6 +61,43 @@ void Free::operator()(Firebird::IStatement* statement) const noexcept {
     endQuietly(statement, [](Firebird::IStatement* st, QuietStatus* s) { st->free(s); });
 }
 
+namespace {
+
+// The errors of a status vector with their arguments; texts (names, values)
+// are in the connection's character set like the message.
+std::vector<StatusError> statusErrors(const ISC_STATUS* vector, const CharacterSet* charSet) {
+    std::vector<StatusError> errors;
+    const auto argument = [&errors, charSet](const QByteArray& bytes) {
+        if (!errors.empty())
+            errors.back().arguments.append(errorText(bytes, charSet));
+    };
+    for (const ISC_STATUS* item = vector; *item != isc_arg_end;) {
+        switch (*item++) {
+        case isc_arg_gds:
+            errors.push_back({*item++, {}});
+            break;
+        case isc_arg_cstring: {
+            const auto length = static_cast<qsizetype>(*item++);
+            argument(QByteArray(reinterpret_cast<const char*>(*item++), length));
+            break;
+        }
+        case isc_arg_string:
+        case isc_arg_interpreted:
+        case isc_arg_sql_state:
+            argument(QByteArray(reinterpret_cast<const char*>(*item++)));
+            break;
+        case isc_arg_number:
+            argument(QByteArray::number(static_cast<qlonglong>(*item++)));
+            break;
+        default: // an operating system's error number
+            ++item;
+        }
+    }
+    return errors;
+}
+
+} // namespace
+
 DatabaseError toDatabaseError(const Firebird::IStatus* status, const CharacterSet* charSet) {
     auto* mutableStatus = const_cast<Firebird::IStatus*>(status);
     std::vector<char> text(4096);
@@ -68,8 +106,10 @@ DatabaseError toDatabaseError(const Firebird::IStatus* status, const CharacterSe
     char sqlState[6] = {};
     fb_sqlstate(sqlState, errors);
     const long gdsCode = errors[0] == isc_arg_gds ? static_cast<long>(errors[1]) : 0;
-    return DatabaseError(errorText(QByteArray(text.data()), charSet), isc_sqlcode(errors),
-                         QString::fromLatin1(sqlState), gdsCode);
+    QString message = errorText(QByteArray(text.data()), charSet);
+    if (const QString gloss = refusalGloss(statusErrors(errors, charSet)); !gloss.isEmpty())
+        message += u'\n' + gloss;
+    return DatabaseError(message, isc_sqlcode(errors), QString::fromLatin1(sqlState), gdsCode);
 }
 
 } // namespace sql::fb

@@ -24,6 +24,10 @@ QString fieldKindName(FieldKind kind) {
         return QStringLiteral("boolean");
     case FieldKind::Blob:
         return QStringLiteral("blob");
+    case FieldKind::Bytes:
+        return QStringLiteral("bytes");
+    case FieldKind::BinaryBlob:
+        return QStringLiteral("binary blob");
     }
     return QStringLiteral("unknown");
 }

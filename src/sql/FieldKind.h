@@ -15,7 +15,9 @@ enum class FieldKind {
     Time,      ///< TIME
     Timestamp, ///< TIMESTAMP
     Boolean,   ///< BOOLEAN
-    Blob       ///< BLOB (text blobs read as text)
+    Blob,      ///< BLOB SUB_TYPE TEXT: text
+    Bytes,     ///< CHAR / VARCHAR in CHARACTER SET OCTETS: bytes, not text
+    BinaryBlob ///< BLOB of any other sub-type (0, binary, among them): bytes
 };
 
 /// A short readable name of a kind, for error messages.

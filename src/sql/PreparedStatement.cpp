@@ -33,13 +33,16 @@ void setSlot(IMetadataBuilder* builder, fb::Status& status, unsigned index, unsi
 
 // The slot type in which a value of this kind is sent to the server; the
 // server converts it to the parameter's own type. A text goes in the
-// connection's character set.
+// connection's character set, bytes as OCTETS.
 void describeSlot(IMetadataBuilder* builder, fb::Status& status, unsigned index, Value::Kind kind,
                   unsigned length, int scale, unsigned charSet) {
     switch (kind) {
     case Value::Kind::Null:
     case Value::Kind::Text:
         setSlot(builder, status, index, SQL_VARYING, length, 0, charSet);
+        break;
+    case Value::Kind::Bytes:
+        setSlot(builder, status, index, SQL_VARYING, length, 0, CharacterSet::octetsId);
         break;
     case Value::Kind::Integer:
         setSlot(builder, status, index, SQL_INT64, 8);
@@ -69,8 +72,13 @@ ISC_DATE encodeDate(QDate date) {
     return fb::util()->encodeDate(date.year(), date.month(), date.day());
 }
 
-ISC_TIME encodeTime(QTime time) {
-    return fb::util()->encodeTime(time.hour(), time.minute(), time.second(), time.msec() * 10);
+// The database counts a second's fractions in 1/10000 s.
+constexpr unsigned tenthsPerMs = 10;
+
+ISC_TIME encodeTime(QTime time, int tenthsOfMs) {
+    return fb::util()->encodeTime(time.hour(), time.minute(), time.second(),
+                                  static_cast<unsigned>(time.msec()) * tenthsPerMs +
+                                      static_cast<unsigned>(tenthsOfMs));
 }
 
 QDate decodeDate(ISC_DATE date) {
@@ -79,11 +87,18 @@ QDate decodeDate(ISC_DATE date) {
     return QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
 }
 
-QTime decodeTime(ISC_TIME time) {
+// A time of day as QTime's milliseconds and the tenths of a millisecond beyond.
+struct TimeOfDay {
+    QTime time;
+    int tenthsOfMs;
+};
+
+TimeOfDay decodeTime(ISC_TIME time) {
     unsigned hours = 0, minutes = 0, seconds = 0, fractions = 0;
     fb::util()->decodeTime(time, &hours, &minutes, &seconds, &fractions);
-    return QTime(static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds),
-                 static_cast<int>(fractions / 10));
+    return {QTime(static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds),
+                  static_cast<int>(fractions / tenthsPerMs)),
+            static_cast<int>(fractions % tenthsPerMs)};
 }
 
 template <class T> void store(std::byte* at, const T& value) {
@@ -101,6 +116,7 @@ void encodeValue(std::byte* at, const Value& value, const QByteArray& bytes) {
     case Value::Kind::Null:
         break;
     case Value::Kind::Text:
+    case Value::Kind::Bytes:
         store(at, static_cast<ISC_USHORT>(bytes.size()));
         std::memcpy(at + sizeof(ISC_USHORT), bytes.constData(), bytes.size());
         break;
@@ -120,11 +136,11 @@ void encodeValue(std::byte* at, const Value& value, const QByteArray& bytes) {
         store(at, encodeDate(*value.date()));
         break;
     case Value::Kind::Time:
-        store(at, encodeTime(*value.time()));
+        store(at, encodeTime(*value.time(), value.tenthsOfMs()));
         break;
     case Value::Kind::Timestamp:
         store(at, ISC_TIMESTAMP{encodeDate(value.timestamp()->date()),
-                                encodeTime(value.timestamp()->time())});
+                                encodeTime(value.timestamp()->time(), value.tenthsOfMs())});
         break;
     }
 }
@@ -231,7 +247,7 @@ void PreparedStatement::describeOutput() {
         switch (type) {
         case SQL_TEXT:
         case SQL_VARYING:
-            column.kind = FieldKind::Text;
+            column.kind = charSet == CharacterSet::octetsId ? FieldKind::Bytes : FieldKind::Text;
             column.length = static_cast<int>(length / CharacterSet::maxBytesPerCharacter(charSet));
             break;
         case SQL_SHORT:
@@ -270,7 +286,10 @@ void PreparedStatement::describeOutput() {
             column.length = 1;
             break;
         case SQL_BLOB:
-            column.kind = FieldKind::Blob;
+            // Only a text blob has a character set; any other holds bytes.
+            column.kind = described->getSubType(&status, i) == isc_blob_text
+                              ? FieldKind::Blob
+                              : FieldKind::BinaryBlob;
             column.length = static_cast<int>(length);
             break;
         default: // kinds this program never meets arrive as text
@@ -303,14 +322,25 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
             continue;
         }
         const Column& column = columns_[i];
+        const bool bytes = column.kind == FieldKind::Bytes || column.kind == FieldKind::BinaryBlob;
         switch (outputTypes_[i]) {
-        case SQL_TEXT:
-            row.emplace_back(withoutBytePadding(charSet_.decode(QByteArrayView(at, slot.length)),
-                                                column.length));
+        case SQL_TEXT: {
+            // OCTETS are padded with zero bytes, which are part of the value.
+            const QByteArrayView stored(at, slot.length);
+            if (bytes)
+                row.emplace_back(stored.toByteArray());
+            else
+                row.emplace_back(withoutBytePadding(charSet_.decode(stored), column.length));
             break;
-        case SQL_VARYING:
-            row.emplace_back(charSet_.decode(QByteArrayView(at + 2, load<ISC_USHORT>(at))));
+        }
+        case SQL_VARYING: {
+            const QByteArrayView stored(at + 2, load<ISC_USHORT>(at));
+            if (bytes)
+                row.emplace_back(stored.toByteArray());
+            else
+                row.emplace_back(charSet_.decode(stored));
             break;
+        }
         case SQL_INT64:
             if (column.scale < 0)
                 row.emplace_back(Numeric{load<ISC_INT64>(at), column.scale});
@@ -323,38 +353,46 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
         case SQL_TYPE_DATE:
             row.emplace_back(decodeDate(load<ISC_DATE>(at)));
             break;
-        case SQL_TYPE_TIME:
-            row.emplace_back(decodeTime(load<ISC_TIME>(at)));
+        case SQL_TYPE_TIME: {
+            const TimeOfDay time = decodeTime(load<ISC_TIME>(at));
+            row.emplace_back(time.time, time.tenthsOfMs);
             break;
+        }
         case SQL_TIMESTAMP: {
             const auto stamp = load<ISC_TIMESTAMP>(at);
-            row.emplace_back(
-                wallClock(decodeDate(stamp.timestamp_date), decodeTime(stamp.timestamp_time)));
+            const TimeOfDay time = decodeTime(stamp.timestamp_time);
+            row.emplace_back(wallClock(decodeDate(stamp.timestamp_date), time.time),
+                             time.tenthsOfMs);
             break;
         }
         case SQL_BOOLEAN:
             row.emplace_back(load<FB_BOOLEAN>(at) != FB_FALSE);
             break;
-        case SQL_BLOB:
-            row.emplace_back(
-                charSet_.decode(readBlob(attachment, transaction, load<ISC_QUAD>(at))));
+        case SQL_BLOB: {
+            QByteArray stored = readBlob(attachment, transaction, load<ISC_QUAD>(at));
+            if (bytes)
+                row.emplace_back(std::move(stored));
+            else
+                row.emplace_back(charSet_.decode(stored));
             break;
+        }
         }
     }
     return row;
 }
 
 void PreparedStatement::describeInput(const std::vector<Value>& values,
-                                      const std::vector<QByteArray>& texts) {
+                                      const std::vector<QByteArray>& varying) {
     std::vector<Slot> wanted;
     wanted.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         const Value& value = values[i];
-        const bool blob = value.text() && parameters_[i].blob;
-        const unsigned textLength =
+        const bool inVarying = value.isNull() || value.text() || value.bytes();
+        const bool blob = (value.text() || value.bytes()) && parameters_[i].blob;
+        const unsigned varyingLength =
             blob ? sizeof(ISC_QUAD)
-                 : std::max({static_cast<unsigned>(texts[i].size()), parameters_[i].length, 1u});
-        wanted.push_back({value.kind(), value.isNull() || value.text() ? textLength : 0u,
+                 : std::max({static_cast<unsigned>(varying[i].size()), parameters_[i].length, 1u});
+        wanted.push_back({value.kind(), inVarying ? varyingLength : 0u,
                           value.numeric() ? value.numeric()->scale : 0, blob});
     }
     if (input_ && wanted == inputSlots_)
@@ -362,7 +400,9 @@ void PreparedStatement::describeInput(const std::vector<Value>& values,
     fb::Status status;
     fb::Ref<IMetadataBuilder> builder(fb::master()->getMetadataBuilder(&status, parameterCount_));
     for (unsigned i = 0; i < parameterCount_; ++i) {
-        if (wanted[i].blob)
+        if (wanted[i].blob && wanted[i].kind == Value::Kind::Bytes)
+            setSlot(builder.get(), status, i, SQL_BLOB, wanted[i].length, 0, 0, isc_blob_untyped);
+        else if (wanted[i].blob)
             setSlot(builder.get(), status, i, SQL_BLOB, wanted[i].length, 0, charSet_.id(),
                     isc_blob_text);
         else
@@ -382,39 +422,50 @@ void PreparedStatement::describeInput(const std::vector<Value>& values,
 
 void PreparedStatement::encodeInput(IAttachment* attachment, ITransaction* transaction,
                                     const std::vector<Value>& values,
-                                    const std::vector<QByteArray>& texts) {
+                                    const std::vector<QByteArray>& varying) {
     for (unsigned i = 0; i < parameterCount_; ++i) {
         std::byte* at = inputBuffer_.data() + inputOffsets_[i];
         store(inputBuffer_.data() + inputNullOffsets_[i],
               static_cast<ISC_SHORT>(values[i].isNull() ? -1 : 0));
         if (inputSlots_[i].blob)
-            store(at, writeBlob(attachment, transaction, texts[i]));
+            store(at, writeBlob(attachment, transaction, varying[i]));
         else
-            encodeValue(at, values[i], texts[i]);
+            encodeValue(at, values[i], varying[i]);
     }
 }
 
-// The bytes of each text value. A text for a VARCHAR parameter travels with
-// a two-byte length, and the server takes at most maxVaryingBytes of it;
-// one for a BLOB parameter has no limit.
-std::vector<QByteArray> PreparedStatement::encodeTexts(const std::vector<Value>& values,
-                                                       const QStringList& names) const {
-    std::vector<QByteArray> texts(values.size());
+// The bytes that each text or bytes value sends. One for a VARCHAR parameter
+// travels with a two-byte length, and the server takes at most
+// maxVaryingBytes of it; one for a BLOB parameter has no limit.
+std::vector<QByteArray> PreparedStatement::encodeVarying(const std::vector<Value>& values,
+                                                         const QStringList& names) const {
+    std::vector<QByteArray> varying(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         const QString* text = values[i].text();
-        if (!text)
+        if (text)
+            varying[i] = charSet_.encode(*text);
+        else if (const QByteArray* bytes = values[i].bytes())
+            varying[i] = *bytes;
+        else
             continue;
-        texts[i] = charSet_.encode(*text);
-        if (!parameters_[i].blob && texts[i].size() > maxVaryingBytes)
+        if (parameters_[i].blob || varying[i].size() <= maxVaryingBytes)
+            continue;
+        if (text)
             throw ArgumentError(QStringLiteral("The text for parameter '%1' is %2 bytes long in "
                                                "the connection's character set %3; a parameter "
                                                "takes at most %4")
                                     .arg(parameterName(names, i))
-                                    .arg(texts[i].size())
+                                    .arg(varying[i].size())
                                     .arg(charSet_.name())
                                     .arg(maxVaryingBytes));
+        throw ArgumentError(
+            QStringLiteral(
+                "The value for parameter '%1' is %2 bytes long; a parameter takes at most %3")
+                .arg(parameterName(names, i))
+                .arg(varying[i].size())
+                .arg(maxVaryingBytes));
     }
-    return texts;
+    return varying;
 }
 
 ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transaction,
@@ -424,12 +475,12 @@ ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transact
         throw UsageError(QStringLiteral("The statement takes %1 parameters, %2 were given")
                              .arg(parameterCount_)
                              .arg(values.size()));
-    const std::vector<QByteArray> texts = encodeTexts(values, names);
+    const std::vector<QByteArray> varying = encodeVarying(values, names);
     return fb::call(charSet_, [&] {
         fb::Status status;
         if (parameterCount_ > 0) {
-            describeInput(values, texts);
-            encodeInput(attachment, transaction, values, texts);
+            describeInput(values, varying);
+            encodeInput(attachment, transaction, values, varying);
         }
         IMessageMetadata* input = parameterCount_ > 0 ? input_.get() : nullptr;
         void* inputData = parameterCount_ > 0 ? inputBuffer_.data() : nullptr;

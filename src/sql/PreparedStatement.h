@@ -34,15 +34,15 @@ public:
     unsigned parameterCount() const { return parameterCount_; }
 
     /// Runs it; the affected rows are asked for when `count` says so. A
-    /// text longer than a VARCHAR parameter takes raises an ArgumentError
-    /// that names the parameter (from `names`, the text's own parameter
-    /// names) before anything is sent.
+    /// text or bytes longer than a VARCHAR parameter takes raise an
+    /// ArgumentError that names the parameter (from `names`, the text's own
+    /// parameter names) before anything is sent.
     ResultSet run(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
                   const std::vector<Value>& values, const QStringList& names, RowCount count);
 
 private:
     // Where a value travels in a message: the slot's type and length; a
-    // text for a BLOB parameter travels as a blob written beforehand.
+    // text or bytes for a BLOB parameter travel as a blob written beforehand.
     struct Slot {
         Value::Kind kind;
         unsigned length;
@@ -62,11 +62,11 @@ private:
     };
 
     void describeOutput();
-    std::vector<QByteArray> encodeTexts(const std::vector<Value>& values,
-                                        const QStringList& names) const;
-    void describeInput(const std::vector<Value>& values, const std::vector<QByteArray>& texts);
+    std::vector<QByteArray> encodeVarying(const std::vector<Value>& values,
+                                          const QStringList& names) const;
+    void describeInput(const std::vector<Value>& values, const std::vector<QByteArray>& varying);
     void encodeInput(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                     const std::vector<Value>& values, const std::vector<QByteArray>& texts);
+                     const std::vector<Value>& values, const std::vector<QByteArray>& varying);
     Row decodeRow(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction);
 
     const CharacterSet& charSet_;
@@ -77,8 +77,8 @@ private:
     std::vector<OutputSlot> outputSlots_;
     std::vector<std::byte> outputBuffer_;
     // The input message of the last run, built again only when the values'
-    // slots change; texts take at least the parameter's own length, so
-    // their slots rarely do.
+    // slots change; texts and bytes take at least the parameter's own
+    // length, so their slots rarely do.
     std::vector<Parameter> parameters_;
     std::vector<Slot> inputSlots_;
     fb::Ref<Firebird::IMessageMetadata> input_;

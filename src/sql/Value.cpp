@@ -25,20 +25,44 @@ QString Value::asText() const {
             [](Numeric number) { return formatNumeric(number); },
             [](bool flag) { return flag ? QStringLiteral("True") : QStringLiteral("False"); },
             [](QDate date) { return date.toString(QStringLiteral("yyyy/MM/dd")); },
-            [](QTime time) { return time.toString(QStringLiteral("HH:mm:ss")); },
-            [](const QDateTime& stamp) {
-                return stamp.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+            [](const Time& time) { return time.time.toString(QStringLiteral("HH:mm:ss")); },
+            [](const Stamp& stamp) {
+                return stamp.stamp.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
             },
+            [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); },
         },
         data_);
 }
 
 double Value::asNumber(double fallback) const {
-    return parseNumber(asText()).value_or(fallback);
+    return bytes() ? fallback : parseNumber(asText()).value_or(fallback);
 }
 
 std::int64_t Value::asWholeNumber(std::int64_t fallback) const {
-    return parseWholeNumber(asText()).value_or(fallback);
+    return bytes() ? fallback : parseWholeNumber(asText()).value_or(fallback);
+}
+
+int Value::checkedTenths(int tenthsOfMs) {
+    Q_ASSERT(tenthsOfMs >= 0 && tenthsOfMs <= 9);
+    return tenthsOfMs;
+}
+
+const QTime* Value::time() const {
+    const Time* time = std::get_if<Time>(&data_);
+    return time ? &time->time : nullptr;
+}
+
+const QDateTime* Value::timestamp() const {
+    const Stamp* stamp = std::get_if<Stamp>(&data_);
+    return stamp ? &stamp->stamp : nullptr;
+}
+
+int Value::tenthsOfMs() const {
+    if (const Time* time = std::get_if<Time>(&data_))
+        return time->tenthsOfMs;
+    if (const Stamp* stamp = std::get_if<Stamp>(&data_))
+        return stamp->tenthsOfMs;
+    return 0;
 }
 
 } // namespace sql

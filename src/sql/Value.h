@@ -2,6 +2,7 @@
 
 #include "sql/NumberText.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -21,9 +22,13 @@ QDateTime wallClock(QDate date, QTime time);
 /// doubles become text in general format with at most 15 significant digits,
 /// and numbers are read back through their text, with the caller's default for
 /// null or unreadable text.
+///
+/// Times of day keep the database's 1/10000 of a second: QTime and QDateTime
+/// hold milliseconds, and the tenth of a millisecond beyond travels beside
+/// them. Bytes that are no text (an OCTETS column, a binary blob) stay bytes.
 class Value {
 public:
-    enum class Kind { Null, Text, Integer, Double, Numeric, Boolean, Date, Time, Timestamp };
+    enum class Kind { Null, Text, Integer, Double, Numeric, Boolean, Date, Time, Timestamp, Bytes };
 
     Value() = default;
     Value(const QString& text)
@@ -45,12 +50,16 @@ public:
     template <class T> Value(T*) = delete;
     Value(QDate date)
         : data_(date) {}
-    Value(QTime time)
-        : data_(time) {}
+    /// A time of day to the millisecond and `tenthsOfMs` (0 to 9) beyond it.
+    Value(QTime time, int tenthsOfMs = 0)
+        : data_(Time{time, checkedTenths(tenthsOfMs)}) {}
     /// Keeps the date and the time of day of `stamp` as a wall-clock value
-    /// with no zone, as the database's TIMESTAMP holds it.
-    Value(const QDateTime& stamp)
-        : data_(wallClock(stamp.date(), stamp.time())) {}
+    /// with no zone, as the database's TIMESTAMP holds it, and `tenthsOfMs`
+    /// (0 to 9) beyond its millisecond.
+    Value(const QDateTime& stamp, int tenthsOfMs = 0)
+        : data_(Stamp{wallClock(stamp.date(), stamp.time()), checkedTenths(tenthsOfMs)}) {}
+    Value(const QByteArray& bytes)
+        : data_(bytes) {}
 
     static Value null() { return {}; }
 
@@ -61,11 +70,14 @@ public:
 
     /// The value as text: empty for null; integers in decimal; doubles in
     /// general format (15 significant digits); dates "YYYY/MM/DD", times
-    /// "hh:nn:ss", time stamps "YYYY/MM/DD hh:nn:ss"; booleans "True"/"False".
+    /// "hh:nn:ss", time stamps "YYYY/MM/DD hh:nn:ss"; booleans "True"/"False";
+    /// bytes as two upper-case hexadecimal digits each.
     QString asText() const;
-    /// The text reading converted to a number; `fallback` when it is none.
+    /// The text reading converted to a number; `fallback` when it is none
+    /// (always for bytes, whose hexadecimal digits are no number).
     double asNumber(double fallback = 0) const;
-    /// The text reading converted to a whole number; `fallback` when it is none.
+    /// The text reading converted to a whole number; `fallback` when it is
+    /// none (always for bytes).
     std::int64_t asWholeNumber(std::int64_t fallback = 0) const;
 
     const QString* text() const { return std::get_if<QString>(&data_); }
@@ -74,24 +86,42 @@ public:
     const Numeric* numeric() const { return std::get_if<Numeric>(&data_); }
     const bool* boolean() const { return std::get_if<bool>(&data_); }
     const QDate* date() const { return std::get_if<QDate>(&data_); }
-    const QTime* time() const { return std::get_if<QTime>(&data_); }
-    const QDateTime* timestamp() const { return std::get_if<QDateTime>(&data_); }
+    /// A time of day to the millisecond; tenthsOfMs() has the rest.
+    const QTime* time() const;
+    /// A time stamp to the millisecond; tenthsOfMs() has the rest.
+    const QDateTime* timestamp() const;
+    /// The tenths of a millisecond of a time or time stamp beyond its
+    /// millisecond (0 to 9); 0 for any other value.
+    int tenthsOfMs() const;
+    const QByteArray* bytes() const { return std::get_if<QByteArray>(&data_); }
 
     bool operator==(const Value&) const = default;
 
 private:
+    struct Time {
+        QTime time;
+        int tenthsOfMs;
+        bool operator==(const Time&) const = default;
+    };
+    struct Stamp {
+        QDateTime stamp;
+        int tenthsOfMs;
+        bool operator==(const Stamp&) const = default;
+    };
+    static int checkedTenths(int tenthsOfMs);
+
     using Data = std::variant<std::monostate, QString, std::int64_t, double, Numeric, bool, QDate,
-                              QTime, QDateTime>;
+                              Time, Stamp, QByteArray>;
 
     template <Kind kind, class T>
     static constexpr bool holds =
         std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), Data>, T>;
-    static_assert(std::variant_size_v<Data> == static_cast<std::size_t>(Kind::Timestamp) + 1 &&
+    static_assert(std::variant_size_v<Data> == static_cast<std::size_t>(Kind::Bytes) + 1 &&
                       holds<Kind::Null, std::monostate> && holds<Kind::Text, QString> &&
                       holds<Kind::Integer, std::int64_t> && holds<Kind::Double, double> &&
                       holds<Kind::Numeric, Numeric> && holds<Kind::Boolean, bool> &&
-                      holds<Kind::Date, QDate> && holds<Kind::Time, QTime> &&
-                      holds<Kind::Timestamp, QDateTime>,
+                      holds<Kind::Date, QDate> && holds<Kind::Time, Time> &&
+                      holds<Kind::Timestamp, Stamp> && holds<Kind::Bytes, QByteArray>,
                   "Kind names the variant's alternatives in their order");
 
     Data data_;

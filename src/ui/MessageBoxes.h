@@ -28,8 +28,10 @@ public:
         information(caption, text);
         return false;
     }
-    /// A warning with an OK button.
-    virtual void warning(const QString& caption, const QString& text) = 0;
+    /// A warning with an OK button; `informative`, when given, shows below
+    /// the text (why it happened).
+    virtual void warning(const QString& caption, const QString& text,
+                         const QString& informative = {}) = 0;
     /// An error with an OK button.
     virtual void error(const QString& caption, const QString& text) = 0;
     /// The name of a file to write, as the clerk picks it in a save dialog

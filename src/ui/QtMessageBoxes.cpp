@@ -30,8 +30,12 @@ bool QtMessageBoxes::summary(const QString& caption, const QString& text,
     return actionButton && box.clickedButton() == actionButton;
 }
 
-void QtMessageBoxes::warning(const QString& caption, const QString& text) {
-    QMessageBox::warning(QApplication::activeWindow(), caption, text);
+void QtMessageBoxes::warning(const QString& caption, const QString& text,
+                             const QString& informative) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(informative);
+    box.exec();
 }
 
 void QtMessageBoxes::error(const QString& caption, const QString& text) {

@@ -13,7 +13,8 @@ public:
     void information(const QString& caption, const QString& text) override;
     bool summary(const QString& caption, const QString& text, const QString& informative,
                  const QString& detailed, const QString& action) override;
-    void warning(const QString& caption, const QString& text) override;
+    void warning(const QString& caption, const QString& text,
+                 const QString& informative = {}) override;
     void error(const QString& caption, const QString& text) override;
     QString saveFileName(const QString& caption, const QString& suggestedName,
                          const QString& filter) override;

@@ -1,10 +1,12 @@
-// The host's address for audit columns, through the real name service and
-// through scripted answers.
+// The host's address for audit columns and the workstation's login name,
+// through the real name service and user database and through scripted
+// answers.
 
 #include "ScriptedMessageBoxes.h"
 #include "datamod/TSimpleDataMod.h"
 
 #include <QHostAddress>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@ public:
     std::optional<QString> name;
     std::optional<QStringList> listed;
     QStringList interfaces;
+    std::optional<QString> account;
 
     mutable int asked = 0;
 
@@ -28,6 +31,33 @@ public:
         return asked == name ? listed : std::nullopt;
     }
     QStringList interfaceAddresses() const override { return interfaces; }
+    std::optional<QString> accountName() const override { return account; }
+};
+
+/// An environment variable set (or, empty, removed) for the length of a
+/// scope, and given back as it was however the scope ends.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value)
+        : name_(name)
+        , previous_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {
+        if (*value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (previous_)
+            qputenv(name_, *previous_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<QByteArray> previous_;
 };
 
 class HostIdentity : public ::testing::Test {
@@ -86,6 +116,42 @@ TEST_F(HostIdentity, ThisMachineHasADottedDecimalAddress) {
     const QHostAddress parsed(address);
     EXPECT_EQ(parsed.protocol(), QAbstractSocket::IPv4Protocol) << address.toStdString();
     EXPECT_FALSE(parsed.isLoopback()) << address.toStdString();
+}
+
+// The login name is the account's, as the user database names it: USER and
+// LOGNAME, which anyone may set, count only for an account it does not know.
+TEST_F(HostIdentity, LoginNameIsTheAccountsThenUserThenLogname) {
+    const struct {
+        const char* account; ///< in the user database; empty for no entry
+        const char* user;    ///< $USER; empty for unset
+        const char* logname; ///< $LOGNAME; empty for unset
+        const char* loginName;
+    } cases[] = {
+        {"ann", "boss", "carl", "ann"},
+        {"", "boss", "carl", "boss"},
+        {"", "", "carl", "carl"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.account) + "/" + c.user + "/" + c.logname);
+        const ScopedVariable user("USER", c.user);
+        const ScopedVariable logname("LOGNAME", c.logname);
+        auto lookup = std::make_unique<ScriptedLookup>();
+        if (*c.account)
+            lookup->account = QString::fromUtf8(c.account);
+        dataModule.setHostLookup(std::move(lookup));
+        EXPECT_EQ(dataModule.loginName(), QString::fromUtf8(c.loginName));
+    }
+}
+
+TEST_F(HostIdentity, ThisMachinesLoginNameIsTheProcesssUserWhateverUserSays) {
+    const ScopedVariable user("USER", "somebody-else");
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    ASSERT_TRUE(id.waitForFinished());
+    const QString account = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+    ASSERT_FALSE(account.isEmpty());
+    EXPECT_EQ(dataModule.loginName(), account);
 }
 
 TEST_F(HostIdentity, WuidIsTheCompanyMailAddress) {

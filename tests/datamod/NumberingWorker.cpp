@@ -18,7 +18,7 @@ class PrintedMessageBoxes final : public ui::MessageBoxes {
 public:
     bool question(const QString&, const QString& text) override { return print(text), false; }
     void information(const QString&, const QString& text) override { print(text); }
-    void warning(const QString&, const QString& text) override { print(text); }
+    void warning(const QString&, const QString& text, const QString&) override { print(text); }
     void error(const QString&, const QString& text) override { print(text); }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
 

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "ScopedTimeZone.h"
 #include "ScriptedMessageBoxes.h"
+#include "StoredValues.h"
 #include "TestDatabase.h"
 #include "ValuePrinter.h"
 #include "datamod/TSimpleDataMod.h"
@@ -18,6 +19,8 @@ using sql::Value;
 using testing_support::ProgramFolder;
 using testing_support::ScopedTimeZone;
 using testing_support::ScriptedMessageBoxes;
+using testing_support::StoredValue;
+using testing_support::storedValues;
 using testing_support::TestDatabase;
 
 namespace {
@@ -267,6 +270,37 @@ TEST_F(QueryServices, CopiesDateTimesAsStoredWhateverTheWorkstationsZone) {
                     << row;
             }
         }
+    }
+}
+
+// A table of GUIDs, photos and times to 1/10000 s is copied whole: each
+// value as isql-fb shows it stored, with no box shown.
+TEST_F(QueryServices, CopiesBytesAndTenThousandthsAsStored) {
+    testing_support::createStoredValuesByLiterals(db);
+    const auto shown = testing_support::shownByIsql(db);
+    fillWithOwnRow(copy);
+    dataModule.CDS_Query(copy, QStringLiteral("SELECT * FROM STORED_VALUES ORDER BY ID"));
+    EXPECT_TRUE(boxes.shown().empty());
+
+    const ClientDataSet& source = dataModule.ClientDataSet1;
+    EXPECT_EQ(fieldNames(copy), QStringList({"ID", "G", "V", "BL", "TM", "TS"}));
+    for (const char* name : {"G", "V", "BL", "TM", "TS"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(copy.field(QLatin1String(name)).kind, source.field(QLatin1String(name)).kind);
+    }
+    EXPECT_EQ(copy.field(QStringLiteral("G")).kind, FieldKind::Bytes);
+    EXPECT_EQ(copy.field(QStringLiteral("G")).width, 16);
+    EXPECT_EQ(copy.field(QStringLiteral("BL")).kind, FieldKind::BinaryBlob);
+    ASSERT_EQ(shown.size(), storedValues().size());
+    ASSERT_EQ(static_cast<std::size_t>(copy.recordCount()), storedValues().size());
+    for (std::size_t i = 0; i < storedValues().size(); ++i) {
+        const StoredValue& c = storedValues()[i];
+        SCOPED_TRACE(c.what);
+        const int row = static_cast<int>(i);
+        const int column = copy.fieldIndex(QLatin1String(c.column));
+        EXPECT_EQ(shown[i], testing_support::isqlText(c.value));
+        EXPECT_EQ(copy.valueAt(row, column), c.value);
+        EXPECT_EQ(source.valueAt(row, column), c.value);
     }
 }
 

@@ -2,11 +2,13 @@
 // list, editing, bookmarks and the XML data packet.
 
 #include "dataset/ClientDataSet.h"
+#include "StoredValues.h"
 #include "TestDatabase.h"
 #include "ValuePrinter.h"
 #include "dataset/DatasetError.h"
 #include "sql/SQLConnection.h"
 
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using dataset::ClientDataSet;
@@ -14,6 +16,8 @@ using dataset::DatasetError;
 using dataset::FieldDef;
 using sql::FieldKind;
 using sql::Value;
+using testing_support::StoredValue;
+using testing_support::storedValues;
 using testing_support::TestDatabase;
 
 namespace {
@@ -171,6 +175,24 @@ TEST(DataSetFields, IntegerFieldsRoundDoublesHalfAwayFromZero) {
     }
 }
 
+// A text has no bytes until a character set is chosen: byte fields take
+// bytes only.
+TEST(DataSetFields, ByteFieldsTakeBytesOnly) {
+    for (const FieldKind kind : {FieldKind::Bytes, FieldKind::BinaryBlob}) {
+        SCOPED_TRACE(sql::fieldKindName(kind).toStdString());
+        ClientDataSet cds;
+        cds.setFieldDefs({{QStringLiteral("B"), kind, 16, QString(), false}});
+        cds.createDataSet();
+        cds.append();
+        const QByteArray bytes = QByteArray::fromHex("00ff0a20c3");
+        cds.setValue(QStringLiteral("B"), bytes);
+        EXPECT_THROW(cds.setValue(QStringLiteral("B"), QStringLiteral("00FF0A20C3")), DatasetError);
+        EXPECT_THROW(cds.setValue(QStringLiteral("B"), 1), DatasetError);
+        cds.post();
+        EXPECT_EQ(cds.value(QStringLiteral("B")), Value(bytes));
+    }
+}
+
 TEST_F(DataSet, BookmarksReturnToTheRememberedRow) {
     cds.setFieldDefs(numberingFields);
     openOn(QStringLiteral("SELECT * FROM CUSTSALE_NUM"));
@@ -236,6 +258,56 @@ TEST_F(DataSet, DataPacketCarriesFieldsAndRowsNullsIncluded) {
         for (int column = 0; column < static_cast<int>(cds.fields().size()); ++column)
             EXPECT_EQ(copy.valueAt(row, column), cds.valueAt(row, column))
                 << row << "/" << column << " " << cds.valueAt(row, column).asText().toStdString();
+    }
+}
+
+// Bytes that are no text and times to 1/10000 s, as isql-fb shows them
+// stored, travel whole in a data packet: read back by the program, and by
+// Qt's own XML reader with the bytes in base64.
+TEST_F(DataSet, DataPacketCarriesBytesAndTenThousandthsAsStored) {
+    testing_support::createStoredValuesByLiterals(db);
+    const auto shown = testing_support::shownByIsql(db);
+    openOn(QStringLiteral("SELECT ID, G, V, BL, TM, TS FROM STORED_VALUES ORDER BY ID"));
+    const QString packet = cds.xmlData();
+    EXPECT_TRUE(packet.contains(
+        QLatin1String("<FIELD attrname=\"G\" fieldtype=\"bin.hex\" WIDTH=\"16\"/>")));
+    EXPECT_TRUE(packet.contains(
+        QLatin1String("<FIELD attrname=\"BL\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/>")));
+
+    ClientDataSet copy;
+    copy.loadXmlData(packet);
+    ASSERT_EQ(copy.fields().size(), cds.fields().size());
+    for (std::size_t i = 0; i < cds.fields().size(); ++i) {
+        EXPECT_EQ(copy.fields()[i].name, cds.fields()[i].name);
+        EXPECT_EQ(copy.fields()[i].kind, cds.fields()[i].kind) << i;
+    }
+    EXPECT_EQ(copy.field(QStringLiteral("G")).width, 16);
+    EXPECT_EQ(copy.field(QStringLiteral("V")).width, 40);
+
+    // Qt's reader sees the packet's ROW elements in their order.
+    std::vector<QXmlStreamAttributes> rows;
+    QXmlStreamReader xml(packet);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"ROW")
+            rows.push_back(xml.attributes());
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+
+    ASSERT_EQ(shown.size(), storedValues().size());
+    ASSERT_EQ(static_cast<std::size_t>(copy.recordCount()), storedValues().size());
+    ASSERT_EQ(rows.size(), storedValues().size());
+    for (std::size_t i = 0; i < storedValues().size(); ++i) {
+        const StoredValue& c = storedValues()[i];
+        SCOPED_TRACE(c.what);
+        const QString column = QLatin1String(c.column);
+        const int row = static_cast<int>(i);
+        EXPECT_EQ(shown[i], testing_support::isqlText(c.value));
+        EXPECT_EQ(cds.valueAt(row, cds.fieldIndex(column)), c.value);
+        EXPECT_EQ(copy.valueAt(row, copy.fieldIndex(column)), c.value);
+        if (const QByteArray* bytes = c.value.bytes()) {
+            ASSERT_TRUE(rows[i].hasAttribute(column));
+            EXPECT_EQ(QByteArray::fromBase64(rows[i].value(column).toLatin1()), *bytes);
+        }
     }
 }
 
@@ -313,6 +385,58 @@ TEST_F(DataSet, CopyIsIndependentOfItsSource) {
     EXPECT_EQ(copy.value(QStringLiteral("CORP_ID")).asText(), QStringLiteral("A"));
 }
 
+// The packet of a dataset without byte fields, pinned whole: what other
+// programs read today stays as it is, character for character.
+TEST(DataPacket, PacketOfEveryOtherKindIsPinned) {
+    ClientDataSet cds;
+    cds.setFieldDefs({
+        {QStringLiteral("T"), FieldKind::Text, 60, QString(), false},
+        {QStringLiteral("I"), FieldKind::Integer, 8, QString(), false},
+        {QStringLiteral("B"), FieldKind::BigInt, 8, QString(), false},
+        {QStringLiteral("D"), FieldKind::Double, 8, QString(), false},
+        {QStringLiteral("N"), FieldKind::Numeric, 8, QString(), false},
+        {QStringLiteral("DT"), FieldKind::Date, 4, QString(), false},
+        {QStringLiteral("TM"), FieldKind::Time, 4, QString(), false},
+        {QStringLiteral("TS"), FieldKind::Timestamp, 8, QString(), false},
+        {QStringLiteral("BO"), FieldKind::Boolean, 1, QString(), false},
+        {QStringLiteral("BL"), FieldKind::Blob, 8, QString(), false},
+        {QStringLiteral("客戶 名"), FieldKind::Text, 12, QString(), false},
+        {QStringLiteral("RECNO"), FieldKind::Integer, 0, QString(), true},
+    });
+    cds.createDataSet();
+    cds.append();
+    cds.setValue(QStringLiteral("T"), QStringLiteral("期初 \"<&>\" 'x'\tend"));
+    cds.setValue(QStringLiteral("I"), -5);
+    cds.setValue(QStringLiteral("B"), std::int64_t{9007199254740993});
+    cds.setValue(QStringLiteral("D"), 0.1);
+    cds.setValue(QStringLiteral("N"), sql::Numeric{-1005, -3});
+    cds.setValue(QStringLiteral("DT"), QDate(2011, 2, 19));
+    cds.setValue(QStringLiteral("TM"), QTime(13, 45, 12, 345));
+    cds.setValue(QStringLiteral("TS"), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 500)));
+    cds.setValue(QStringLiteral("BO"), false);
+    cds.setValue(QStringLiteral("BL"), QStringLiteral("line1\nline2"));
+    cds.setValue(QStringLiteral("客戶 名"), QStringLiteral("大同"));
+    cds.post();
+    cds.append();
+    cds.setValue(QStringLiteral("I"), 0);
+    cds.post();
+    const char* pinned =
+        R"(<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)"
+        R"(<FIELD attrname="T" fieldtype="string" WIDTH="60"/><FIELD attrname="I" fieldtype="i4"/>)"
+        R"(<FIELD attrname="B" fieldtype="i8"/><FIELD attrname="D" fieldtype="r8"/>)"
+        R"(<FIELD attrname="N" fieldtype="fixed" WIDTH="8" DECIMALS="3"/>)"
+        R"(<FIELD attrname="DT" fieldtype="date"/><FIELD attrname="TM" fieldtype="time"/>)"
+        R"(<FIELD attrname="TS" fieldtype="dateTime"/><FIELD attrname="BO" fieldtype="boolean"/>)"
+        R"(<FIELD attrname="BL" fieldtype="bin.hex" SUBTYPE="Text"/>)"
+        R"(<FIELD attrname="客戶 名" rowattr="_11" fieldtype="string" WIDTH="12"/></FIELDS><PARAMS/>)"
+        R"(</METADATA><ROWDATA><ROW T="期初 &quot;&lt;&amp;&gt;&quot; 'x'&#9;end" I="-5" )"
+        R"(B="9007199254740993" D="0.1" N="-1.005" DT="20110219" TM="13:45:12345" )"
+        R"(TS="20240229T23:59:58500" BO="FALSE" BL="line1&#10;line2" _11="大同"/><ROW I="0"/>)"
+        R"(</ROWDATA></DATAPACKET>)"
+        "\n";
+    EXPECT_EQ(cds.xmlData(), QString::fromUtf8(pinned));
+}
+
 TEST(DataPacket, UnreadablePacketsAreRefused) {
     ClientDataSet cds;
     EXPECT_THROW(cds.loadXmlData(QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA>")),
@@ -322,6 +446,24 @@ TEST(DataPacket, UnreadablePacketsAreRefused) {
                      "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"A\" "
                      "fieldtype=\"r8\"/></FIELDS></METADATA><ROWDATA><ROW A=\"x\"/></ROWDATA>"
                      "</DATAPACKET>")),
+                 DatasetError);
+    for (const char* field : {R"(<FIELD attrname="A" fieldtype="bin.hex" WIDTH="2"/>)",
+                              R"(<FIELD attrname="A" fieldtype="bin.hex" SUBTYPE="Binary"/>)"}) {
+        SCOPED_TRACE(field);
+        for (const char* value : {"AP8=x", "AP*=", "ÀP8=", "A", "AP9=", "AP 8="}) {
+            SCOPED_TRACE(value);
+            EXPECT_THROW(
+                cds.loadXmlData(QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA>"
+                                               "<FIELDS>%1</FIELDS></METADATA><ROWDATA>"
+                                               "<ROW A=\"%2\"/></ROWDATA></DATAPACKET>")
+                                    .arg(QString::fromUtf8(field), QString::fromUtf8(value))),
+                DatasetError);
+        }
+    }
+    EXPECT_THROW(cds.loadXmlData(QStringLiteral(
+                     "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"A\" "
+                     "fieldtype=\"bin.hex\" SUBTYPE=\"Graphics\"/></FIELDS></METADATA><ROWDATA>"
+                     "</ROWDATA></DATAPACKET>")),
                  DatasetError);
     EXPECT_FALSE(cds.active());
 }

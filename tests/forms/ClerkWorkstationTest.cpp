@@ -144,9 +144,10 @@ TEST_F(ClerkWorkstation, QtsOwnWordsReadInChineseBesideTheProgramsOwn) {
     EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_MASTER"), (Rows{{QStringLiteral("1")}}));
 }
 
-// A refused bill's box comes up before the progress dialog would (the
-// second customer) and again while the dialog shows (near the end): each is
-// on top, read and answered, and the run goes on to its completion box.
+// A refused bill's box, with the database's reason below its text, comes up
+// before the progress dialog would (the second customer) and again while the
+// dialog shows (near the end): each is on top, read and answered, and the
+// run goes on to its completion box.
 TEST_F(ClerkWorkstation, BoxesDuringARunAreOnTopAndAnsweringThemLetsTheRunGoOn) {
     addCustomers(40, {2, 38});
     ClerkAtTheScreen person;
@@ -158,6 +159,13 @@ TEST_F(ClerkWorkstation, BoxesDuringARunAreOnTopAndAnsweringThemLetsTheRunGoOn) 
                                                            QStringLiteral("warning:") + refused,
                                                            QStringLiteral("information:") + done}));
     ASSERT_EQ(person.read.size(), 3u);
+    // Below the box's text, why: the database's words and what they mean.
+    EXPECT_TRUE(person.read[0].informative.startsWith(
+        QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n")))
+        << person.read[0].informative.toStdString();
+    EXPECT_TRUE(person.read[0].informative.endsWith(
+        QStringLiteral("\n說明：資料太長：欄位最多可存 1 個字，這筆資料有 2 個字。")))
+        << person.read[0].informative.toStdString();
     EXPECT_FALSE(person.read[0].progressBeneath);
     EXPECT_TRUE(person.read[1].progressBeneath);
     EXPECT_EQ(person.read.back().informative,

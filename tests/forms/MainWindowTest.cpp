@@ -6,16 +6,23 @@
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
+#include "forms/CheckReport.h"
 #include "forms/TFormVantrel.h"
 #include "forms/TotalsLine.h"
 #include "ui/DataSetTableModel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateEdit>
+#include <QFile>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -239,7 +246,75 @@ TEST_F(MainWindow, UnreachableDatabaseIsShownAndTheWindowStaysOpen) {
                               QStringLiteral("/dbconfig.txt")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(db.server().password)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n說明：與資料庫伺服器的連線中斷或無法建立")))
+        << text.toStdString();
     EXPECT_TRUE(form.isVisible());
+    // The status strip says what the administrator must write, as the box.
+    const auto* note = form.Panel3->findChild<QLabel*>(QStringLiteral("statusNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_FALSE(form.Panel3->findChild<TotalsLine*>()->isVisible());
+    EXPECT_TRUE(text.endsWith(u'\n' + note->text())) << note->text().toStdString();
+}
+
+// A workstation as the package leaves it: the program folder's dbconfig.txt
+// is a link to a file that the administrator has not written yet. The box of
+// the failed connect names that file, the link's target, and says in one
+// sentence what it must hold and where the manual tells more; the window's
+// status strip shows the same sentence instead of blank totals.
+TEST(FirstStart, NamesTheFileToWriteAndWhatItMustHold) {
+    QTemporaryDir program;
+    QTemporaryDir configuration;
+    const QString target = configuration.filePath(QStringLiteral("dbconfig.txt"));
+    ASSERT_TRUE(QFile::link(target, program.filePath(QStringLiteral("dbconfig.txt"))));
+    ProgramWindow<ScriptedMessageBoxes> start(program.path());
+    // Where the built-in defaults lead, no server answers.
+    start.dataModule.SQLConnection1.params().setValue(QStringLiteral("Database"),
+                                                      QStringLiteral("127.0.0.1/1:/nowhere.fdb"));
+    start.show();
+
+    ASSERT_EQ(start.boxes.shown().size(), 1u);
+    const QStringList box = start.boxes.shown()[0].text.split(u'\n');
+    EXPECT_TRUE(
+        box.contains(QStringLiteral("連線設定檔：找不到 %1，使用內建的預設連線設定").arg(target)))
+        << box.join(u'\n').toStdString();
+    const QString sentence = box.back();
+    for (const QString& part : {target, QStringLiteral("Database="), QStringLiteral("user_name="),
+                                QStringLiteral("password="), QStringLiteral("man opening-balance"),
+                                QStringLiteral("FILES")})
+        EXPECT_TRUE(sentence.contains(part))
+            << part.toStdString() << " in " << sentence.toStdString();
+    EXPECT_FALSE(sentence.contains(program.path())) << sentence.toStdString();
+    const auto* note = start.form.Panel3->findChild<QLabel*>(QStringLiteral("statusNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), sentence);
+    // Whole, on as many lines as it takes.
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    EXPECT_TRUE(start.form.isVisible());
+}
+
+// One typeface for the whole program, the window's Ming: the window, the
+// boxes and the findings' window alike.
+TEST_F(MainWindow, OneTypefaceForTheWindowItsBoxesAndTheFindings) {
+    showWindow();
+    const QFont font = QApplication::font();
+    EXPECT_EQ(font.families().value(0), QStringLiteral("新細明體"));
+    EXPECT_EQ(font.pixelSize(), 15);
+    const QString typeface = QFontInfo(font).family();
+    EXPECT_EQ(QFontInfo(form.font()).family(), typeface);
+    EXPECT_EQ(QFontInfo(form.DBGrid1->horizontalHeader()->font()).family(), typeface);
+
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
+                    QStringLiteral("資料存檔失敗..!"), QMessageBox::Ok, &form);
+    const auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(QFontInfo(text->font()).family(), typeface);
+    EXPECT_EQ(QFontInfo(box.button(QMessageBox::Ok)->font()).family(), typeface);
+
+    const CheckReport findings(CheckFindings(), boxes, &form);
+    EXPECT_EQ(QFontInfo(findings.overview->font()).family(), typeface);
+    EXPECT_EQ(QFontInfo(findings.refusals->font()).family(), typeface);
 }
 
 TEST_F(MainWindow, BillBuffersDeclareTheirFixedFieldLists) {

@@ -14,9 +14,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -100,15 +104,85 @@ TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
     }
     EXPECT_FALSE(refused[0][4].contains(QStringLiteral("中止")));
     EXPECT_TRUE(refused[2][4].contains(QStringLiteral("中止")));
-    // C01's 100 before tax and C04's 420 with tax; C01's advance.
-    EXPECT_EQ(report->overview->text(),
-              QStringLiteral("已檢查 5 / 5 位客戶，3 張單據會被拒絕。\n"
-                             "可開立銷貨單 2 張，含稅合計 525（稅額 25）；預收單 1 張，合計 10。\n"
-                             "資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。"));
+    // C01's 100 before tax and C04's 420 with tax; C01's advance. Who ran
+    // the check, where and when.
+    QStringList overview = report->overview->text().split(u'\n');
+    ASSERT_EQ(overview.size(), 4);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^檢查時間 \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d　"))
+            .match(overview.back())
+            .hasMatch())
+        << overview.back().toStdString();
+    EXPECT_TRUE(overview.back().endsWith(
+        QStringLiteral("　使用者 %1　登入帳號 %2　主機 %3")
+            .arg(testing_support::loginName(), db.server().user, program.dataModule.LocalIP())))
+        << overview.back().toStdString();
+    overview.removeLast();
+    EXPECT_EQ(
+        overview,
+        (QStringList{
+            QStringLiteral("已檢查 5 / 5 位客戶，3 張單據會被拒絕。"),
+            QStringLiteral("可開立銷貨單 2 張，含稅合計 525（稅額 25）；預收單 1 張，合計 10。"),
+            QStringLiteral("資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。")}));
 
     EXPECT_EQ(everythingAPostingTouches(), before);
     EXPECT_TRUE(PostingLock(program.dataModule.SQLConnection1.params()).acquire());
     EXPECT_FALSE(program.dataModule.SQLConnection1.inTransaction());
+}
+
+// The findings open beside the window, never over its buttons, and take the
+// keyboard's focus: Return answers their default button, "關閉". The
+// offscreen screen (800×600) has no room to the right of the window: they
+// open below it, as far up as they must to show whole, under the buttons.
+TEST_F(Check, TheFindingsOpenBesideTheWindowWithTheFocusAndReturnClosesThem) {
+    Program program(folder);
+    QPointer<CheckReport> report = program.check();
+    ASSERT_NE(report, nullptr);
+    QApplication::processEvents();
+    const QRect screen = program.form.screen()->availableGeometry();
+    const QRect window = program.form.frameGeometry();
+    const QRect buttons(program.form.Panel1->mapToGlobal(QPoint(0, 0)),
+                        program.form.Panel1->size());
+    const QRect findings = report->frameGeometry();
+    ASSERT_GT(window.right() + findings.width(), screen.right());
+    EXPECT_TRUE(screen.contains(findings));
+    EXPECT_FALSE(findings.intersects(buttons));
+    EXPECT_EQ(findings.top(), screen.bottom() + 1 - findings.height());
+    EXPECT_EQ(report->size(), QSize(760, 420));
+
+    EXPECT_EQ(QApplication::activeWindow(), report);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(report->isAncestorOf(focus));
+    QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(focus, &returnKey);
+    EXPECT_TRUE(!report || !report->isVisible());
+}
+
+// Where the findings (764×424 with their frame) go beside a window of
+// 594×437 whose buttons end 45 rows below its top, on screens of all sizes.
+TEST(FindingsPlacement, RightWhereTheScreenHasRoomElseBelowNeverOverTheButtons) {
+    const QSize findings(764, 424);
+    const struct {
+        const char* name;
+        QRect screen;
+        QPoint window;
+        QPoint placed;
+    } cases[] = {
+        {"to the right, tops aligned", {0, 0, 1920, 1080}, {100, 321}, {694, 321}},
+        {"to the right, moved up to show whole", {0, 0, 1920, 1080}, {100, 900}, {694, 656}},
+        {"to the right on a second screen", {1920, 0, 1920, 1080}, {1930, 0}, {2524, 0}},
+        {"below, tops apart by the window", {0, 0, 1400, 1050}, {400, 100}, {400, 537}},
+        {"below, moved up to show whole", {0, 0, 1024, 768}, {215, 165}, {215, 344}},
+        {"below, moved left to show whole", {0, 0, 1024, 768}, {400, 40}, {260, 344}},
+        {"below, never above the buttons' last row", {0, 0, 800, 480}, {103, 81}, {36, 126}},
+        {"below, from a window partly off the screen", {0, 0, 1024, 768}, {-50, 20}, {0, 344}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect window(c.window, QSize(594, 437));
+        EXPECT_EQ(CheckReport::besideWindow(window, window.y() + 45, findings, c.screen), c.placed);
+    }
 }
 
 TEST_F(Check, TheListIsCopiedAndSavedAsCsv) {

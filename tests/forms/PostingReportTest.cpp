@@ -297,7 +297,8 @@ TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheD
     unwrapped.remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_TRUE(unwrapped.contains(QStringLiteral("資料庫") + db.connectionString()))
         << db.connectionString().toStdString();
-    expectLines(pdf, {{QStringLiteral("登入帳號"), QStringLiteral("SYSDBA")},
+    expectLines(pdf, {{QStringLiteral("使用者"), testing_support::loginName()},
+                      {QStringLiteral("登入帳號"), QStringLiteral("SYSDBA")},
                       {QStringLiteral("主機"), program.dataModule.LocalIP()},
                       {QStringLiteral("結果"), QStringLiteral("完成：已處理 41 / 41 位客戶")}});
     expectLines(pdf, documents);
@@ -412,6 +413,41 @@ TEST_F(PostingReport, TheBoxComesBackUntilTheReportIsSaved) {
                   QStringLiteral("大同"), "1000", "1000", "50", "1050"},
                  {QStringLiteral("無。")}});
 }
+
+// A CSV file of the report's name is there already: the clerk is asked
+// before it is replaced, as the save dialog asks for the PDF. No keeps both
+// files as they were and brings the box back; Yes saves the report.
+class ExistingCsvBeside : public PostingReport, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExistingCsvBeside, IsReplacedOnlyWhenTheClerkSaysSo) {
+    const bool replace = GetParam();
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', '大同', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 1000, NULL);\n"));
+    const QString pdf = output.filePath(QStringLiteral("kept.pdf"));
+    const QString csv = output.filePath(QStringLiteral("kept.csv"));
+    QFile earlier(csv);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier report\r\n");
+    earlier.close();
+    Program program(folder);
+    program.boxes.pressActionNext(true);
+    program.boxes.pickFileNext(pdf);
+    program.boxes.answerNext(replace);
+    program.post();
+
+    const std::vector<QString> shown = program.shown();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[2], QStringLiteral("question:%1 已經存在。\n要取代它嗎？").arg(csv));
+    EXPECT_EQ(program.boxes.shown()[2].caption, QStringLiteral("儲存報表"));
+    EXPECT_EQ(shown[3], replace ? QStringLiteral("information:報表已儲存：\n%1\n%2").arg(pdf, csv)
+                                : QStringLiteral("information:") + done);
+    EXPECT_EQ(QFileInfo::exists(pdf), replace);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll().startsWith("earlier report"), !replace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExistingCsvBeside, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Yes" : "No"; });
 
 // Qt's own boxes and file dialog, answered as a clerk would: the box's
 // "儲存報表…", the suggested name replaced by the clerk's, then OK.

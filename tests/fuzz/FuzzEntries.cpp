@@ -64,8 +64,9 @@ QString packetHolding(const char* kind, const QString& text) {
 }
 
 bool sameField(const dataset::FieldDef& a, const dataset::FieldDef& b) {
-    const bool widthKept =
-        a.kind == dataset::FieldKind::Text || a.kind == dataset::FieldKind::Numeric;
+    const bool widthKept = a.kind == dataset::FieldKind::Text ||
+                           a.kind == dataset::FieldKind::Numeric ||
+                           a.kind == dataset::FieldKind::Bytes;
     return a.name == b.name && a.kind == b.kind && (!widthKept || a.width == b.width);
 }
 

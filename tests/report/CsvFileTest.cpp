@@ -1,5 +1,6 @@
 // CSV as spreadsheet programs read it back: cells that hold separators stay
-// one cell, texts never turn into formulas, and the file says it is UTF-8.
+// one cell, a cell stays on one line, texts never turn into formulas, and
+// the file says it is UTF-8.
 
 #include "report/CsvFile.h"
 
@@ -17,7 +18,8 @@ TEST(CsvFile, WritesEachCellSoThatASpreadsheetReadsItBackAsWritten) {
         {"大同公司", "大同公司"},
         {"a,b", "\"a,b\""},
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\nlines", "\"two\nlines\""},
+        {"two\nlines", "two lines"},
+        {"one\r\ntwo\rthree, four", "\"one two three, four\""},
         {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
         {"+886", "'+886"},
         {"-5", "'-5"},

@@ -2,7 +2,9 @@
 // result column, the text and number readings, and statement reuse.
 
 #include "ScopedTimeZone.h"
+#include "StoredValues.h"
 #include "TestDatabase.h"
+#include "ValuePrinter.h"
 #include "sql/DatabaseError.h"
 #include "sql/ProgramError.h"
 #include "sql/SQLConnection.h"
@@ -21,6 +23,8 @@ using sql::SQLQuery;
 using sql::UsageError;
 using sql::Value;
 using testing_support::ScopedTimeZone;
+using testing_support::StoredValue;
+using testing_support::storedValues;
 using testing_support::TestDatabase;
 
 namespace {
@@ -120,11 +124,11 @@ TEST_F(Query, EveryColumnKindReadsBack) {
     db.execute(QStringLiteral(
         "CREATE TABLE KINDS (T VARCHAR(20), C CHAR(3), S SMALLINT, I INTEGER, B BIGINT, "
         "F FLOAT, D DOUBLE PRECISION, N NUMERIC(12,2), DT DATE, TM TIME, TS TIMESTAMP, "
-        "BO BOOLEAN, BL BLOB SUB_TYPE TEXT)"));
+        "BO BOOLEAN, BL BLOB SUB_TYPE TEXT, OC CHAR(4) CHARACTER SET OCTETS, BB BLOB SUB_TYPE 0)"));
     db.execute(QStringLiteral(
         "INSERT INTO KINDS VALUES ('期初帳款', 'ab', -7, 2147483647, 9007199254740993, 1.5, "
         "1234.567890123456789, -12.50, '2011-02-19', '13:45:12.345', '2024-02-29 23:59:58', "
-        "TRUE, '長文字 text')"));
+        "TRUE, '長文字 text', x'00FF0A', x'C328')"));
     db.execute(QStringLiteral("INSERT INTO KINDS (T) VALUES (NULL)"));
 
     query.addSql(QStringLiteral("SELECT * FROM KINDS ORDER BY T NULLS LAST"));
@@ -151,6 +155,8 @@ TEST_F(Query, EveryColumnKindReadsBack) {
         {"TS", FieldKind::Timestamp, 8, QStringLiteral("2024/02/29 23:59:58")},
         {"BO", FieldKind::Boolean, 1, QStringLiteral("True")},
         {"BL", FieldKind::Blob, 8, QStringLiteral("長文字 text")},
+        {"OC", FieldKind::Bytes, 4, QStringLiteral("00FF0A00")},
+        {"BB", FieldKind::BinaryBlob, 8, QStringLiteral("C328")},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.column);
@@ -213,6 +219,7 @@ TEST_F(Query, ARepeatedStatementSendsEachRunsValuesWhateverTheirKinds) {
     const QString overLong(201, QChar(u'x')); // one more than it holds
     const std::vector<std::pair<Value, std::optional<QString>>> cases = {
         {QStringLiteral("short"), QStringLiteral("short")},
+        {QByteArray("bytes that are text"), QStringLiteral("bytes that are text")},
         {Value(), std::nullopt},
         {12, QStringLiteral("12")},
         {1.5, QStringLiteral("1.500000000000000")},
@@ -477,6 +484,111 @@ TEST_F(Query, OverLongTextIsRefusedAndStoresNothing) {
         }
     }
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHORT_TEXTS")), QStringLiteral("0"));
+}
+
+// Bytes that are no text and times to 1/10000 s, written by literals, read
+// as the values that isql-fb shows stored.
+TEST_F(Query, BytesAndTenThousandthsReadAsStored) {
+    testing_support::createStoredValuesByLiterals(db);
+    const auto shown = testing_support::shownByIsql(db);
+    query.setSql(QStringLiteral("SELECT * FROM STORED_VALUES ORDER BY ID"));
+    query.open();
+    ASSERT_EQ(static_cast<std::size_t>(query.recordCount()), storedValues().size());
+    ASSERT_EQ(shown.size(), storedValues().size());
+    for (std::size_t i = 0; i < storedValues().size(); ++i) {
+        const StoredValue& c = storedValues()[i];
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shown[i], testing_support::isqlText(c.value));
+        const int column = query.result().columnIndex(QLatin1String(c.column));
+        EXPECT_EQ(query.result().rows[i][static_cast<std::size_t>(column)], c.value);
+    }
+
+    struct Expected {
+        const char* column;
+        FieldKind kind;
+        int length;
+    };
+    for (const Expected& e : std::vector<Expected>{{"G", FieldKind::Bytes, 16},
+                                                   {"V", FieldKind::Bytes, 40},
+                                                   {"BL", FieldKind::BinaryBlob, 8},
+                                                   {"TM", FieldKind::Time, 4},
+                                                   {"TS", FieldKind::Timestamp, 8}}) {
+        SCOPED_TRACE(e.column);
+        const int index = query.result().columnIndex(QLatin1String(e.column));
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(query.columns()[index].kind, e.kind);
+        EXPECT_EQ(query.columns()[index].length, e.length);
+    }
+}
+
+// The same values written through one statement's parameters, whatever the
+// kinds of the run before, are stored as isql-fb shows them.
+TEST_F(Query, BytesAndTenThousandthsAreWrittenAsGiven) {
+    testing_support::createStoredValues(db);
+    query.setSql(QStringLiteral("INSERT INTO STORED_VALUES (ID, G, V, BL, TM, TS) "
+                                "VALUES (:ID, :G, :V, :BL, :TM, :TS)"));
+    int id = 0;
+    for (const StoredValue& c : storedValues()) {
+        SCOPED_TRACE(c.what);
+        query.setParam(QStringLiteral("ID"), ++id);
+        for (const char* column : {"G", "V", "BL", "TM", "TS"})
+            query.setParam(QLatin1String(column),
+                           qstrcmp(column, c.column) == 0 ? c.value : Value());
+        EXPECT_NO_THROW(query.execSql());
+    }
+    const auto shown = testing_support::shownByIsql(db);
+    ASSERT_EQ(shown.size(), storedValues().size());
+    for (std::size_t i = 0; i < storedValues().size(); ++i) {
+        SCOPED_TRACE(storedValues()[i].what);
+        EXPECT_EQ(shown[i], testing_support::isqlText(storedValues()[i].value));
+    }
+}
+
+// A fixed length of OCTETS is filled up with zero bytes, which are part of
+// the value read back, as isql-fb shows them.
+TEST_F(Query, ShortBytesInAFixedLengthAreFilledWithZeroBytes) {
+    testing_support::createStoredValues(db);
+    query.setSql(QStringLiteral("INSERT INTO STORED_VALUES (ID, G) VALUES (1, :G)"));
+    query.setParam(QStringLiteral("G"), QByteArray::fromHex("0102"));
+    query.execSql();
+    const QByteArray filled = QByteArray::fromHex("01020000000000000000000000000000");
+    EXPECT_EQ(
+        db.isql(QStringLiteral("SELECT G FROM STORED_VALUES")),
+        (std::vector<testing_support::TextRow>{{QString::fromLatin1(filled.toHex().toUpper())}}));
+    query.setSql(QStringLiteral("SELECT G FROM STORED_VALUES"));
+    query.open();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("G")), Value(filled));
+}
+
+// Bytes for a VARCHAR parameter take at most 32,765 bytes, and more are
+// refused before anything is sent, naming the parameter; bytes for a BLOB
+// parameter take any length.
+TEST_F(Query, BytesLongerThanAParameterTakesAreRefusedUnlessForABlob) {
+    testing_support::createStoredValues(db);
+    QByteArray bytes(100000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(255 - i % 256);
+    query.setSql(QStringLiteral("INSERT INTO STORED_VALUES (ID, V) VALUES (1, :LONG_BYTES)"));
+    query.setParam(QStringLiteral("LONG_BYTES"), bytes.left(32766));
+    try {
+        query.execSql();
+        ADD_FAILURE() << "no error";
+    } catch (const ArgumentError& error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("LONG_BYTES")))
+            << error.message().toStdString();
+    }
+    query.setSql(QStringLiteral("INSERT INTO STORED_VALUES (ID, BL) VALUES (2, :LONG_BYTES)"));
+    query.setParam(QStringLiteral("LONG_BYTES"), bytes);
+    query.execSql();
+    EXPECT_EQ(
+        db.query(QStringLiteral("SELECT ID, OCTET_LENGTH(BL) FROM STORED_VALUES")),
+        (std::vector<testing_support::TextRow>{{QStringLiteral("2"), QStringLiteral("100000")}}));
+    EXPECT_EQ(db.isql(QStringLiteral("SELECT CAST(SUBSTRING(BL FROM 99999) AS VARCHAR(2) "
+                                     "CHARACTER SET OCTETS) FROM STORED_VALUES")),
+              (std::vector<testing_support::TextRow>{{QStringLiteral("6160")}}));
+    query.setSql(QStringLiteral("SELECT BL FROM STORED_VALUES"));
+    query.open();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("BL")), Value(bytes));
 }
 
 } // namespace

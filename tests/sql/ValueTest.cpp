@@ -56,6 +56,8 @@ TEST(Value, NumbersAreReadThroughTheTextWithTheCallersDefault) {
         {Value(0.001), 0.001, -1},
         {Value(Numeric{-1250, -2}), -12.5, -1},
         {Value(QStringLiteral("99999999999999999999")), 1e20, -1},
+        {Value(QByteArray("12")), -1, -1}, // bytes, whatever they spell, are no number
+        {Value(QByteArray::fromHex("0102")), -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.asText().toStdString());
@@ -70,4 +72,34 @@ TEST(Value, ExactNumericsKeepTheirDigits) {
     EXPECT_EQ(Value(Numeric{1200, -2}).asText(), QStringLiteral("12"));
     EXPECT_EQ(Value(Numeric{std::numeric_limits<std::int64_t>::min(), -4}).asText(),
               QStringLiteral("-922337203685477.5808"));
+}
+
+// Bytes show as hexadecimal digits, times to the second as before; the tenth
+// of a millisecond beyond a time's milliseconds is part of the value.
+TEST(Value, BytesAndTimesAsTextAndAsValues) {
+    struct Case {
+        Value value;
+        const char* text;
+        int tenthsOfMs;
+    };
+    const QDate day(2024, 2, 29);
+    const std::vector<Case> cases = {
+        {Value(QByteArray::fromHex("00ff0a20c328")), "00FF0A20C328", 0},
+        {Value(QByteArray()), "", 0},
+        {Value(QTime(23, 59, 59, 999), 9), "23:59:59", 9},
+        {Value(QTime(0, 0), 1), "00:00:00", 1},
+        {Value(QDateTime(day, QTime(23, 59, 59, 999)), 9), "2024/02/29 23:59:59", 9},
+        {Value(QTime(13, 45, 12, 345)), "13:45:12", 0},
+        {Value(day), "2024/02/29", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.value.asText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(c.value.tenthsOfMs(), c.tenthsOfMs);
+    }
+    EXPECT_NE(Value(QTime(23, 59, 59, 999), 9), Value(QTime(23, 59, 59, 999)));
+    EXPECT_EQ(Value(QTime(23, 59, 59, 999), 0), Value(QTime(23, 59, 59, 999)));
+    EXPECT_NE(Value(QDateTime(day, QTime(0, 0)), 1), Value(QDateTime(day, QTime(0, 0))));
+    EXPECT_NE(Value(QByteArray("text")), Value(QStringLiteral("text")));
+    EXPECT_EQ(*Value(QTime(23, 59, 59, 999), 9).time(), QTime(23, 59, 59, 999));
 }

@@ -45,8 +45,9 @@ public:
             {QStringLiteral("information"), caption, text, informative, detailed, action});
         return !action.isEmpty() && next(actions_, false);
     }
-    void warning(const QString& caption, const QString& text) override {
-        shown_.push_back({QStringLiteral("warning"), caption, text});
+    void warning(const QString& caption, const QString& text,
+                 const QString& informative = {}) override {
+        shown_.push_back({QStringLiteral("warning"), caption, text, informative});
         if (whileAWarningShows)
             whileAWarningShows();
     }

@@ -3,6 +3,7 @@
 #include "sql/FbClient.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QUuid>
 #include <firebird/Interface.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 using namespace Firebird;
 namespace fb = sql::fb;
@@ -238,6 +240,36 @@ std::optional<QString> TestDatabase::scalar(const QString& statement) {
     if (rows.empty() || rows.front().empty())
         return std::nullopt;
     return rows.front().front();
+}
+
+// isql-fb lists each row's columns one a line, name then value, and ends a
+// row with an empty line.
+std::vector<TextRow> TestDatabase::isql(const QString& statement) {
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
+                QStringLiteral("UTF8"), QStringLiteral("-user"), server_.user,
+                QStringLiteral("-password"), server_.password, connectionString()});
+    isql.write("SET LIST ON;\n" + statement.toUtf8() + ";\n");
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(60000) || isql.exitStatus() != QProcess::NormalExit ||
+        isql.exitCode() != 0)
+        throw std::runtime_error("isql-fb failed: " + isql.readAllStandardError().toStdString());
+    std::vector<TextRow> rows;
+    TextRow row;
+    for (const QString& line : QString::fromUtf8(isql.readAllStandardOutput()).split(u'\n')) {
+        if (line.trimmed().isEmpty()) {
+            if (!row.empty())
+                rows.push_back(std::exchange(row, {}));
+            continue;
+        }
+        const qsizetype blank = line.indexOf(u' ');
+        const QString value = blank < 0 ? QString() : line.mid(blank).trimmed();
+        row.push_back(value == QLatin1String("<null>") ? std::nullopt : std::optional(value));
+    }
+    if (!row.empty())
+        rows.push_back(std::move(row));
+    return rows;
 }
 
 std::vector<TextRow> TestDatabase::columns(const QString& table) {

@@ -66,6 +66,10 @@ public:
     std::vector<TextRow> query(const QString& statement);
     /// The first column of the first row, or nothing for no row or NULL.
     std::optional<QString> scalar(const QString& statement);
+    /// Every row of a query as isql-fb shows it, a process of its own with
+    /// its own client code: each column's text trimmed, nothing for <null>.
+    /// Bytes show as upper-case hexadecimal, times with four decimals.
+    std::vector<TextRow> isql(const QString& statement);
     /// A table's columns as the catalogue describes them, in their order:
     /// name, RDB$FIELD_TYPE, and RDB$CHARACTER_LENGTH (nothing but for texts).
     std::vector<TextRow> columns(const QString& table);

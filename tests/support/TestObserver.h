@@ -27,6 +27,7 @@ public:
     std::vector<QString> turnedAwayButtons;
     int rerunQuestions = 0;
     int refusedBills = 0;
+    std::vector<QString> refusalReasons;
     QString walkTitle;
     int walkTotal = -1;
     std::vector<Progress> progressShown;
@@ -43,7 +44,10 @@ public:
         rerunAnswers_.pop_front();
         return yes;
     }
-    void billRefused() override { ++refusedBills; }
+    void billRefused(const QString& reason) override {
+        ++refusedBills;
+        refusalReasons.push_back(reason);
+    }
     void walkStarted(const QString& title, int total) override {
         walkTitle = title;
         walkTotal = total;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "TestDatabase.h"
+#include "sql/Value.h"
+
+#include <optional>
+#include <vector>
+
+namespace testing_support {
+
+/// A value that Firebird keeps exactly and a client easily bends: bytes that
+/// are no text, a time to 1/10000 of a second. Each case has a row of its
+/// own in the table STORED_VALUES, ID 1 for the first case and so on, its
+/// value in the column of its type and NULL in the others:
+///   G  CHAR(16) CHARACTER SET OCTETS      V  VARCHAR(40) CHARACTER SET OCTETS
+///   BL BLOB SUB_TYPE 0                    TM TIME          TS TIMESTAMP
+struct StoredValue {
+    const char* what;   ///< the case, for messages
+    const char* column; ///< its column
+    sql::Value value;   ///< the value as the program holds it
+};
+
+const std::vector<StoredValue>& storedValues();
+
+/// Creates the empty table STORED_VALUES.
+void createStoredValues(TestDatabase& db);
+/// Creates STORED_VALUES with every case written by a literal of its
+/// statement's text, not through the program's parameters.
+void createStoredValuesByLiterals(TestDatabase& db);
+/// What isql-fb shows in each case's column of its row, in the order of the
+/// cases (a binary blob through a cast to OCTETS, which isql-fb shows in
+/// hexadecimal).
+std::vector<std::optional<QString>> shownByIsql(TestDatabase& db);
+/// How isql-fb shows a value of the program: bytes in upper-case
+/// hexadecimal, times with the four decimals that the database keeps;
+/// nothing for NULL (the cases hold no other kinds).
+std::optional<QString> isqlText(const sql::Value& value);
+
+} // namespace testing_support
