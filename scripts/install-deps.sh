@@ -18,6 +18,7 @@ packages=(
     locales                                     # a decimal-comma locale for the number tests
     lintian                                     # Debian's checks of the package
     clang-format-14                             # scripts/check-format.sh
+    clang-tidy-14                               # the checks of .clang-tidy in scripts/test.sh
     "$@"
 )
 

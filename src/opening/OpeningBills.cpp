@@ -25,7 +25,7 @@ OpeningBills::OpeningBills(const PostingContext& context, NumberSource nextNumbe
     , writer_(context.dataModule, context.bill, context.observer) {}
 
 QString OpeningBills::build() {
-    const QString number = openFreshBill();
+    QString number = openFreshBill();
     context_.bill.master.append();
     fillMaster(number);
     context_.bill.lines.append();
@@ -78,7 +78,7 @@ QString OpeningBills::openFreshBill() {
     const QString date = opening::dateText(context_.baseDate);
     std::optional<std::int64_t> inUse;
     for (std::int64_t passedOver = 0;; ++passedOver) {
-        const QString number = nextNumber_();
+        QString number = nextNumber_();
         if (numberIsFree(number)) {
             openEmptyBuffers(number);
             return number;

@@ -89,7 +89,8 @@ PageLayout::Line PageLayout::measured(Look look, const std::vector<qreal>& edges
     Line line{0, metrics.height(), look, edges, texts, {}};
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const QRectF room(0, 0, edges[i + 1] - edges[i] - 2 * padding_, 1e9);
-        const int alignment = (numbers[i] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+        const int alignment =
+            static_cast<int>(numbers[i] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
         int flags = alignment | Qt::TextWordWrap;
         QRectF needed = metrics.boundingRect(room, flags, texts[i]);
         if (needed.width() > room.width()) {

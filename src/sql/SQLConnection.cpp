@@ -82,7 +82,7 @@ public:
             fb::Status status;
             handle_->commit(&status);
         });
-        handle_.release(); // commit() released it
+        fb::givenUp(handle_); // commit() released it
     }
 
     void rollback() {
@@ -93,7 +93,7 @@ public:
             fb::Status status;
             handle->rollback(&status);
         });
-        handle.release(); // rollback() released it
+        fb::givenUp(handle); // rollback() released it
     }
 
 private:
