@@ -316,7 +316,8 @@ TEST_F(Check, CancelledAfterTwoCustomersItSaysHowFarItGot) {
     RunWatcher watcher(program.form, 2, [](QProgressDialog& dialog) { dialog.cancel(); });
     CheckReport* report = program.check();
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->overview->text(),
+    // The lines above the one that says who ran the check.
+    EXPECT_EQ(report->overview->text().section(u'\n', 0, 3),
               QStringLiteral("已檢查 2 / 5 位客戶，1 張單據會被拒絕。\n"
                              "可開立銷貨單 1 張，含稅合計 105（稅額 5）；預收單 1 張，合計 10。\n"
                              "資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。\n"
