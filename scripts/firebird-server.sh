@@ -84,7 +84,10 @@ stop() {
     local dir=$1 guard
     stop_watcher "$dir"
     guard=$(pgrep -f -x "/usr/sbin/fbguard -daemon -forever -pidfile $dir/server.pid" || true)
-    [ -n "$guard" ] && kill -TERM $guard 2>/dev/null || true
+    if [ -n "$guard" ]; then
+        # shellcheck disable=SC2086 # one process id a word
+        kill -TERM $guard 2>/dev/null || true
+    fi
     for _ in $(seq 1 50); do
         [ -z "$(pgrep -f -x "/usr/sbin/fbguard -daemon -forever -pidfile $dir/server.pid" || true)" ] && break
         sleep 0.1

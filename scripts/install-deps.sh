@@ -12,11 +12,13 @@ packages=(
     firebird3.0-server firebird3.0-utils        # server and embedded engine, isql-fb
     googletest libgtest-dev libbenchmark-dev    # tests and benchmarks
     xvfb xdotool imagemagick                    # screenshots and GUI checks
+    shellcheck                                  # the scripts' lint
     poppler-utils                               # the report tests read the PDF as text
     fonts-arphic-uming                          # a Ming typeface for the Chinese texts
     locales                                     # a decimal-comma locale for the number tests
     lintian                                     # Debian's checks of the package
     clang-format-14                             # scripts/check-format.sh
+    clang-tidy-14                               # the checks of .clang-tidy in scripts/test.sh
     "$@"
 )
 

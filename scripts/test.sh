@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks the formatting of the sources, builds the
-# program twice (as shipped, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer; a compiler warning fails either build) and runs
-# every test of both builds against a private Firebird server that lives only
-# as long as the tests; then builds the Debian package and checks it. Exits
-# with the first failure.
+# Installs what is needed, checks the formatting of the sources and the
+# scripts with shellcheck, builds the program twice (as shipped, and with
+# AddressSanitizer and UndefinedBehaviorSanitizer; a compiler warning fails
+# either build), runs the checks of .clang-tidy over src/ and runs every test
+# of both builds against a private Firebird server that lives only as long as
+# the tests; then builds the Debian package and checks it. Exits with the
+# first failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/check-format.sh"
+shellcheck "$root"/scripts/*.sh
 
 # The presets default and sanitize of CMakePresets.json, and their trees.
 build_tree() {
@@ -18,6 +20,10 @@ build_tree() {
     cmake --build "$tree" -j"$(nproc)"
 }
 build_tree default "$root/build"
+# The checks of .clang-tidy over the program's sources, on the default
+# tree's compile commands; a finding fails the run.
+run-clang-tidy-14 -p "$root/build" -quiet -j"$(nproc)" "$root/src/" > "$root/build/clang-tidy.log" 2>&1 ||
+    { cat "$root/build/clang-tidy.log" >&2; exit 1; }
 build_tree sanitize "$root/build-sanitize"
 
 # The test presets run each tree's tests; the sanitize preset adds the

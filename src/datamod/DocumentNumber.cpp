@@ -7,3 +7,7 @@ QString documentNumber(const QString& flag, const QString& dateDigits, std::int6
 QString numberDateDigits(QDate date) {
     return date.toString(QStringLiteral("yyyyMMdd"));
 }
+
+QString numberDateDigits(const QString& date) {
+    return date.mid(0, 4) + date.mid(5, 2) + date.mid(8, 2);
+}

@@ -40,7 +40,7 @@ QString TSimpleDataMod::lookUpLocalIP() const {
     // The last address that the name service lists. Linux hosts commonly
     // list only a loopback address (127.0.1.1) for their own name, which
     // names no workstation: then the first address of a real interface.
-    const QString listed = addresses->last();
+    QString listed = addresses->last();
     if (!std::all_of(addresses->begin(), addresses->end(), isLoopback))
         return listed;
     for (const QString& address : hostLookup_->interfaceAddresses()) {
@@ -59,7 +59,7 @@ QString TSimpleDataMod::loginName() const {
     if (const std::optional<QString> name = hostLookup_->accountName())
         return *name;
     for (const char* variable : {"USER", "LOGNAME"}) {
-        if (const QString name = qEnvironmentVariable(variable); !name.isEmpty())
+        if (QString name = qEnvironmentVariable(variable); !name.isEmpty())
             return name;
     }
     return {};

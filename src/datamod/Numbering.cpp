@@ -9,15 +9,16 @@
 
 namespace {
 
-// The eight digits YYYYMMDD of a "YYYY/MM/DD" date text.
-QString dateDigits(const QString& date) {
-    return date.mid(0, 4) + date.mid(5, 2) + date.mid(8, 2);
-}
-
 void openRow(sql::SQLQuery& query, const QString& table, const QString& date) {
     query.setSql(QStringLiteral("SELECT LAST_ID FROM %1 WHERE BILL_DATE = :BILL_DATE").arg(table));
     query.setParam(QStringLiteral("BILL_DATE"), date);
     query.open();
+}
+
+// The counter of the row that openRow() opened: the number its next draw
+// takes. A date without a row starts at 1, as its created row does.
+std::int64_t counterOf(const sql::SQLQuery& query) {
+    return query.isEmpty() ? 1 : query.fieldByName(QStringLiteral("LAST_ID")).asWholeNumber(1);
 }
 
 void createRow(sql::SQLQuery& query, const QString& table, const QString& date) {
@@ -122,7 +123,7 @@ std::int64_t createRowAndAdvance(sql::SQLConnection& connection, sql::SQLQuery& 
         createRow(query, table, date);
         openRow(query, table, date);
     }
-    const std::int64_t counter = query.fieldByName(QStringLiteral("LAST_ID")).asWholeNumber(1);
+    const std::int64_t counter = counterOf(query);
     storeCounter(update, table, date, counter + 1);
     transaction.commit();
     return counter;
@@ -137,6 +138,11 @@ std::int64_t drawCounter(sql::SQLConnection& connection, sql::SQLQuery& query,
 
 } // namespace
 
+std::int64_t nextCounter(sql::SQLQuery& query, const QString& table, const QString& date) {
+    openRow(query, table, date);
+    return counterOf(query);
+}
+
 QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate,
                                      const QString& sFlag) {
     if (!isPlainIdentifier(sTable))
@@ -147,7 +153,7 @@ QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate
     // draw then runs on a connection of its own, in the same reserving
     // transaction.
     const std::int64_t counter = drawWaitingBounded(sTable, sDate);
-    return documentNumber(sFlag, dateDigits(sDate), counter);
+    return documentNumber(sFlag, numberDateDigits(sDate), counter);
 }
 
 // Each try waits a second at most for others' locks; between tries the lock

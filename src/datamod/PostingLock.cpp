@@ -1,5 +1,7 @@
 #include "datamod/PostingLock.h"
 
+#include "datamod/Catalogue.h"
+
 namespace {
 
 // The table that earlier versions of the program reserved instead. While a
@@ -21,9 +23,5 @@ bool PostingLock::acquire() {
 }
 
 bool PostingLock::earlierLockTableExists() {
-    catalogue_.setSql(QStringLiteral(
-        "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :RELATION_NAME"));
-    catalogue_.setParam(QStringLiteral("RELATION_NAME"), earlierLockTable);
-    catalogue_.open();
-    return !catalogue_.isEmpty();
+    return tableExists(catalogue_, QLatin1String(earlierLockTable));
 }

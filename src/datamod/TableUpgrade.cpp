@@ -1,6 +1,7 @@
 // Table upgrade at every connect: tables and columns that the suite gained
 // after older databases were made.
 
+#include "datamod/Catalogue.h"
 #include "datamod/Identifiers.h"
 #include "datamod/TSimpleDataMod.h"
 #include "sql/DatabaseError.h"
@@ -52,11 +53,7 @@ bool isPositiveWholeNumber(const QString& text) {
 } // namespace
 
 bool TSimpleDataMod::Search_Table(const QString& sTable) {
-    SQLQuery1.setSql(QStringLiteral(
-        "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :RELATION_NAME"));
-    SQLQuery1.setParam(QStringLiteral("RELATION_NAME"), asciiUpper(sTable));
-    SQLQuery1.open();
-    return !SQLQuery1.isEmpty();
+    return tableExists(SQLQuery1, asciiUpper(sTable));
 }
 
 bool TSimpleDataMod::Check_Field(const QString& sTable, const QString& sField,

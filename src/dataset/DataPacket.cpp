@@ -63,7 +63,7 @@ FieldKind kindOf(const QString& name, const QString& subtype) {
             .arg(subtype.isEmpty() ? name : name + QStringLiteral(" (") + subtype + u')'));
 }
 
-QString withTenths(QString text, int tenthsOfMs) {
+QString withTenths(const QString& text, int tenthsOfMs) {
     return tenthsOfMs == 0 ? text : text + QString::number(tenthsOfMs);
 }
 

@@ -1,5 +1,6 @@
 #include "forms/CheckReport.h"
 
+#include "report/FindingsCsv.h"
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -111,7 +112,7 @@ void CheckReport::saveList() {
     if (fileName.isEmpty())
         return;
     QString error;
-    if (!findings_.csv().save(fileName, error))
+    if (!findingsCsv(findings_).save(fileName, error))
         messageBoxes_.warning(QStringLiteral("Warning"),
                               QStringLiteral("無法儲存 %1：%2").arg(fileName, error));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/CheckFindings.h"
+#include "opening/CheckFindings.h"
 
 #include <QDialog>
 

@@ -1,14 +1,18 @@
 #include "forms/TFormVantrel.h"
 
 #include "datamod/TSimpleDataMod.h"
-#include "forms/BillTotals.h"
-#include "forms/BillWriter.h"
 #include "forms/CheckReport.h"
-#include "forms/OpeningCheck.h"
-#include "forms/OpeningPosting.h"
-#include "forms/OpeningTotals.h"
-#include "forms/PlaceholderProduct.h"
+#include "forms/PostingReport.h"
 #include "forms/TotalsLine.h"
+#include "opening/BillTotals.h"
+#include "opening/BillWriter.h"
+#include "opening/CustomerList.h"
+#include "opening/OpeningCheck.h"
+#include "opening/OpeningDocuments.h"
+#include "opening/OpeningPosting.h"
+#include "opening/OpeningTotals.h"
+#include "opening/PlaceholderProduct.h"
+#include "opening/RunReport.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/ProgramLanguage.h"
@@ -16,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScopeGuard>
@@ -29,11 +34,6 @@
 #include <algorithm>
 
 namespace {
-
-const char* const customerListSql =
-    "SELECT a.CORP_ID,a.CORP_NAME,  (SELECT BEFORE_NOTPAY FROM CUSTOMER_ACCOUNTS where CORP_ID "
-    "=a.CORP_ID) AS BEFORE_NOTPAY,  (SELECT BEFORE_ADVPAY FROM CUSTOMER_ACCOUNTS where CORP_ID "
-    "=a.CORP_ID) AS BEFORE_ADVPAY,a.PARANT_CORP,a.TAX_FLAG   FROM CUSTOMER a  ORDER BY a.CORP_ID ";
 
 constexpr int statusStripHeight = 33;
 
@@ -92,7 +92,7 @@ void TFormVantrel::createTopPanelControls() {
 
     DateTimePicker1 = new QDateEdit(Panel1);
     DateTimePicker1->setGeometry(115, 9, 186, 23);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    DateTimePicker1->setDisplayFormat(opening::dateFormat());
     DateTimePicker1->setCalendarPopup(true);
 
     SpeedButton1 = speedButton(Panel1, QStringLiteral("確定開帳"), QStyle::SP_DialogApplyButton,
@@ -169,7 +169,7 @@ void TFormVantrel::FormShow() {
     DateTimePicker1->setDateTime(QDateTime::currentDateTime());
     ClientDataSet1.close();
     totalsLine_->clear();
-    ClientDataSet1.setCommandText(QLatin1String(customerListSql));
+    ClientDataSet1.setCommandText(customerListQuery());
     try {
         ClientDataSet1.open();
     } catch (const std::exception&) {
@@ -181,14 +181,14 @@ void TFormVantrel::FormShow() {
     totalsLine_->setTotals(openingTotals(ClientDataSet1));
 
     const QStringList titles = {QStringLiteral("客戶代號"), QStringLiteral("客戶名稱"),
-                                QStringLiteral("期初未收"), QStringLiteral("期初預收")};
+                                opening::receivableCaption(), opening::advanceCaption()};
     for (int column = 0; column < titles.size(); ++column)
         DataSource1->setColumnTitle(column, titles[column]);
     const int widths[] = {100, 200, 100, 100};
     for (int column = 0; column < 4; ++column)
         DBGrid1->setColumnWidth(column, widths[column]);
-    DBGrid1->setColumnHidden(4, true);
-    DBGrid1->setColumnHidden(5, true);
+    for (const QString& field : {QStringLiteral("PARANT_CORP"), QStringLiteral("TAX_FLAG")})
+        DBGrid1->setColumnHidden(ClientDataSet1.fieldIndex(field), true);
 }
 
 // A note takes the strip's place of the totals, on as many lines as it needs.
@@ -207,9 +207,7 @@ void TFormVantrel::SpeedButton2Click() {
 }
 
 template <class Run> auto TFormVantrel::runClosable(Run& run) {
-    stopRunForClose_ = [&run] { return run.stopForClose(); };
     const auto afterRun = qScopeGuard([this] {
-        stopRunForClose_ = nullptr;
         if (closeRequested_)
             close();
     });
@@ -219,16 +217,32 @@ template <class Run> auto TFormVantrel::runClosable(Run& run) {
 void TFormVantrel::SpeedButton1Click() {
     SpeedButton1->setEnabled(false);
     const PostingContext context = postingContext();
-    OpeningPosting posting(context, this);
+    OpeningPosting posting(context);
+    const PostingRun outcome = runClosable(posting);
     // Only another workstation's posting leaves the button to be pressed
     // again; every other end of a run disables it for good.
-    if (runClosable(posting) == OpeningPosting::Outcome::TurnedAway)
+    if (outcome.end == PostingRun::End::TurnedAway)
         SpeedButton1->setEnabled(true);
+    showPostingEnd(context, outcome);
+}
+
+// A logout or terminate signal is not held up by a box.
+void TFormVantrel::showPostingEnd(const PostingContext& context, const PostingRun& outcome) {
+    if (!outcome.posted() || closeRequested_)
+        return;
+    const PostingReport report(
+        postingReport(context, outcome.summary, outcome.started, outcome.done));
+    const QString caption = QGuiApplication::applicationDisplayName();
+    if (outcome.end == PostingRun::End::Completed)
+        report.offer(messageBoxes_, caption, QStringLiteral("期初帳款開立完成..!"),
+                     outcome.summary.counts(), outcome.summary.refusals());
+    else
+        report.offer(messageBoxes_, caption, outcome.cancelledText(), {}, {});
 }
 
 void TFormVantrel::SpeedButton3Click() {
     const PostingContext context = postingContext();
-    OpeningCheck check(context, this);
+    OpeningCheck check(context);
     const std::optional<CheckFindings> findings = runClosable(check);
     if (!findings || closeRequested_)
         return;
@@ -242,7 +256,7 @@ void TFormVantrel::SpeedButton3Click() {
 // customers stops it after the customer at hand; the window closes once the
 // run has ended.
 void TFormVantrel::closeEvent(QCloseEvent* event) {
-    if (!stopRunForClose_ || !stopRunForClose_()) {
+    if (!observer_.stopWalk()) {
         QWidget::closeEvent(event);
         return;
     }
@@ -255,8 +269,8 @@ BillBuffers TFormVantrel::billBuffers() {
 }
 
 PostingContext TFormVantrel::postingContext() {
-    return {*dataModule_,  messageBoxes_, ClientDataSet1,
-            billBuffers(), SQLQuery1,     DateTimePicker1->date()};
+    return {*dataModule_,  observer_, ClientDataSet1,
+            billBuffers(), SQLQuery1, DateTimePicker1->date()};
 }
 
 void TFormVantrel::CalcBillTotals() {
@@ -268,5 +282,5 @@ void TFormVantrel::EnsureOpeningProduct() {
 }
 
 bool TFormVantrel::SaveBill() {
-    return BillWriter(*dataModule_, billBuffers(), messageBoxes_).save();
+    return BillWriter(*dataModule_, billBuffers(), observer_).save();
 }

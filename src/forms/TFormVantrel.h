@@ -1,13 +1,13 @@
 #pragma once
 
 #include "dataset/ClientDataSet.h"
-#include "forms/BillBuffers.h"
-#include "forms/PostingContext.h"
+#include "forms/ClerkObserver.h"
+#include "opening/BillBuffers.h"
+#include "opening/PostingContext.h"
 #include "sql/SQLQuery.h"
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class QDateEdit;
 class QFrame;
@@ -16,6 +16,7 @@ class QTableView;
 class QToolButton;
 class CheckReport;
 class TotalsLine;
+struct PostingRun;
 class TSimpleDataMod;
 
 namespace ui {
@@ -89,6 +90,9 @@ private:
     /// Runs a posting or a check so that closing the window stops it after
     /// the customer at hand; the window closes once the run has ended.
     template <class Run> auto runClosable(Run& run);
+    /// The box that reports the end of a posting that went through
+    /// customers, with its report; none for a closing window.
+    void showPostingEnd(const PostingContext& context, const PostingRun& outcome);
 
     void createPanels();
     void createTopPanelControls();
@@ -100,12 +104,10 @@ private:
     void showStatusNote(const QString& note);
 
     ui::MessageBoxes& messageBoxes_;
+    ClerkObserver observer_{messageBoxes_, this};
     TSimpleDataMod* dataModule_ = nullptr;
     TotalsLine* totalsLine_ = nullptr;
     QLabel* statusNote_ = nullptr;
-    /// Stops the run at hand (a posting or a check) for a closing window;
-    /// empty, or false from it, when none is walking the customers.
-    std::function<bool()> stopRunForClose_;
     bool closeRequested_ = false;
     QPointer<CheckReport> checkReport_;
 };

@@ -1,6 +1,7 @@
 #include "forms/TotalsLine.h"
 
-#include "forms/OpeningTotals.h"
+#include "opening/OpeningDocuments.h"
+#include "opening/OpeningTotals.h"
 #include "sql/NumberText.h"
 
 #include <QHBoxLayout>
@@ -13,8 +14,10 @@ TotalsLine::TotalsLine(QWidget* parent)
     layout->setSpacing(4);
     // The line keeps to the right, under the grid's amount columns.
     layout->addStretch(1);
-    for (const char* caption : {"客戶", "期初未收", "期初預收", "銷貨單", "預收單"})
-        addField(QString::fromUtf8(caption));
+    for (const QString& caption :
+         {QStringLiteral("客戶"), opening::receivableCaption(), opening::advanceCaption(),
+          opening::billKind(), opening::receiptKind()})
+        addField(caption);
 }
 
 // A figure takes the width its text needs while the line has room; a line

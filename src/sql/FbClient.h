@@ -21,7 +21,7 @@ template <class Wrapper> class OwnedStatus : public Wrapper {
 public:
     OwnedStatus()
         : Wrapper(master()->getStatus()) {}
-    ~OwnedStatus() { this->status->dispose(); }
+    ~OwnedStatus() override { this->status->dispose(); }
     OwnedStatus(const OwnedStatus&) = delete;
     OwnedStatus& operator=(const OwnedStatus&) = delete;
 };

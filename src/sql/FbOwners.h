@@ -38,9 +38,15 @@ struct Free {
 /// An attachment, detached when its owner goes.
 using Attachment = std::unique_ptr<Firebird::IAttachment, Detach>;
 /// A transaction, rolled back when its owner goes. A commit() that succeeds
-/// has released the interface: give it up then with release().
+/// has released the interface: give it up then with givenUp().
 using Transaction = std::unique_ptr<Firebird::ITransaction, RollBack>;
 /// A prepared statement, freed when its owner goes.
 using Statement = std::unique_ptr<Firebird::IStatement, Free>;
+
+/// Gives up an interface that a call of its own (commit, close) has
+/// released: its owner must not release it again.
+template <class T, class Deleter> void givenUp(std::unique_ptr<T, Deleter>& owner) {
+    static_cast<void>(owner.release());
+}
 
 } // namespace sql::fb

@@ -113,7 +113,8 @@ QString formatFixed(double number, int decimals) {
         digits.insert(0, static_cast<std::size_t>(1 - value.integerDigits), '0');
         value.integerDigits = 1;
     }
-    const auto kept = static_cast<std::size_t>(value.integerDigits + decimals);
+    const auto kept =
+        static_cast<std::size_t>(value.integerDigits) + static_cast<std::size_t>(decimals);
     if (digits.size() < kept)
         digits.append(kept - digits.size(), '0');
     const bool roundUp = digits.size() > kept && digits[kept] >= '5';

@@ -168,7 +168,7 @@ ISC_QUAD writeBlob(IAttachment* attachment, ITransaction* transaction, const QBy
         blob->putSegment(&status, length, bytes.constData() + written);
     }
     blob->close(&status);
-    blob.release(); // close() released it
+    fb::givenUp(blob); // close() released it
     return id;
 }
 
@@ -185,7 +185,7 @@ QByteArray readBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD
         bytes.append(segment, length);
     }
     blob->close(&status);
-    blob.release(); // close() released it
+    fb::givenUp(blob); // close() released it
     return bytes;
 }
 
@@ -472,9 +472,9 @@ ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transact
                                  const std::vector<Value>& values, const QStringList& names,
                                  RowCount count) {
     if (values.size() != parameterCount_)
-        throw DatabaseError(QStringLiteral("The statement takes %1 parameters, %2 were given")
-                                .arg(parameterCount_)
-                                .arg(values.size()));
+        throw UsageError(QStringLiteral("The statement takes %1 parameters, %2 were given")
+                             .arg(parameterCount_)
+                             .arg(values.size()));
     const std::vector<QByteArray> varying = encodeVarying(values, names);
     return fb::call(charSet_, [&] {
         fb::Status status;
@@ -493,7 +493,7 @@ ResultSet PreparedStatement::run(IAttachment* attachment, ITransaction* transact
             while (cursor->fetchNext(&status, outputBuffer_.data()) == IStatus::RESULT_OK)
                 result.rows.push_back(decodeRow(attachment, transaction));
             cursor->close(&status);
-            cursor.release(); // close() released it
+            fb::givenUp(cursor); // close() released it
         } else {
             statement_->execute(&status, transaction, input, inputData, output_.get(),
                                 outputBuffer_.data());

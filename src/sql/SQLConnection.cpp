@@ -2,6 +2,7 @@
 
 #include "sql/FbClient.h"
 #include "sql/PreparedStatement.h"
+#include "sql/ProgramError.h"
 
 #include <algorithm>
 #include <limits>
@@ -81,7 +82,7 @@ public:
             fb::Status status;
             handle_->commit(&status);
         });
-        handle_.release(); // commit() released it
+        fb::givenUp(handle_); // commit() released it
     }
 
     void rollback() {
@@ -92,7 +93,7 @@ public:
             fb::Status status;
             handle->rollback(&status);
         });
-        handle.release(); // rollback() released it
+        fb::givenUp(handle); // rollback() released it
     }
 
 private:
@@ -198,14 +199,14 @@ bool SQLConnection::tryStartTransaction(const QStringList& protectedTables) {
 void SQLConnection::startExplicit(int lockTimeout, const QStringList& protectedTables) {
     open();
     if (explicit_)
-        throw DatabaseError(QStringLiteral("A transaction is already active"));
+        throw UsageError(QStringLiteral("A transaction is already active"));
     explicit_ = std::make_unique<Transaction>(attachment_.get(), *charSet_, false, readCommitted_,
                                               lockTimeout, protectedTables);
 }
 
 void SQLConnection::commit() {
     if (!explicit_)
-        throw DatabaseError(QStringLiteral("No transaction is active"));
+        throw UsageError(QStringLiteral("No transaction is active"));
     // A failed commit leaves the transaction active for the caller to roll back.
     explicit_->commit();
     explicit_.reset();
@@ -213,7 +214,7 @@ void SQLConnection::commit() {
 
 void SQLConnection::rollback() {
     if (!explicit_)
-        throw DatabaseError(QStringLiteral("No transaction is active"));
+        throw UsageError(QStringLiteral("No transaction is active"));
     std::unique_ptr<Transaction> transaction = std::move(explicit_);
     transaction->rollback();
 }

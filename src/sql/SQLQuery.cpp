@@ -80,7 +80,7 @@ std::vector<Value> SQLQuery::boundValues() const {
     for (const QString& name : parsed().parameterNames) {
         const auto found = values_.find(name);
         if (found == values_.end())
-            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
+            throw UsageError(QStringLiteral("No value for parameter '%1'").arg(name));
         values.push_back(found->second);
     }
     return values;
@@ -88,7 +88,7 @@ std::vector<Value> SQLQuery::boundValues() const {
 
 SQLConnection& SQLQuery::requireConnection() const {
     if (!connection_)
-        throw DatabaseError(QStringLiteral("The query object has no connection"));
+        throw UsageError(QStringLiteral("The query object has no connection"));
     return *connection_;
 }
 

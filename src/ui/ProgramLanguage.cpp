@@ -7,10 +7,6 @@
 
 namespace ui {
 
-QString programName() {
-    return QStringLiteral("客戶期初帳款開帳作業");
-}
-
 void setUpApplication(QApplication& application) {
     QGuiApplication::setApplicationDisplayName(programName());
     // The suite's Ming typeface first, then Ming typefaces of this system.

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QString>
+#include "ui/ProgramName.h"
 
 class QApplication;
 
 namespace ui {
-
-/// The program's name as its desktop entry and its window show it.
-QString programName();
 
 /// Names the application after the program, so that boxes without a title
 /// of their own carry that name, gives the whole program one typeface, the

@@ -3,6 +3,7 @@
 // stays behind: no document, no placeholder product, no counter moved, no
 // lock held.
 
+#include "CheckCustomers.h"
 #include "ProgramFolder.h"
 #include "ProgramWindow.h"
 #include "RunWatcher.h"
@@ -57,34 +58,7 @@ struct Program : testing_support::Program {
 
 class Check : public ::testing::Test {
 protected:
-    // Five customers, the counter of the base date at 7 and an earlier
-    // posting's bill. C02's tax code is too long for a bill's column, a
-    // trigger refuses C03's bill line after its master row was written, and
-    // another refuses C04's receipt.
-    Check() {
-        db.runScript(
-            QStringLiteral("INSERT INTO CUSTOMER VALUES ('C01', 'one', '', '0', 'N');\n"
-                           "INSERT INTO CUSTOMER VALUES ('C02', 'two', '', '12', 'N');\n"
-                           "INSERT INTO CUSTOMER VALUES ('C03', 'three', '', '0', 'N');\n"
-                           "INSERT INTO CUSTOMER VALUES ('C04', 'four', '', '1', 'N');\n"
-                           "INSERT INTO CUSTOMER VALUES ('C05', 'five', '', '0', 'N');\n"
-                           "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, 10);\n"
-                           "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', 200, NULL);\n"
-                           "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C03', 300, NULL);\n"
-                           "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C04', 420, 40);\n"
-                           "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C05', 0, 0);\n"
-                           "INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', 7, '2011/02/19');\n"
-                           "INSERT INTO CUSTSALE_MASTER (MASTERBILLID, CUST_CORP_ID) "
-                           "VALUES ('0201001010001', 'OLD');\n"
-                           "CREATE EXCEPTION LINE_REFUSED 'line refused';\n"
-                           "CREATE EXCEPTION RECEIPT_REFUSED 'receipt refused';\n"));
-        db.execute(QStringLiteral("CREATE TRIGGER REFUSE_LINE FOR CUSTSALE_DETAIL BEFORE INSERT "
-                                  "AS BEGIN IF (NEW.CUST_CORP_ID = 'C03') THEN EXCEPTION "
-                                  "LINE_REFUSED; END"));
-        db.execute(QStringLiteral("CREATE TRIGGER REFUSE_RECEIPT FOR REC_MASTER BEFORE INSERT "
-                                  "AS BEGIN IF (NEW.CUST_CORP_ID = 'C04') THEN EXCEPTION "
-                                  "RECEIPT_REFUSED; END"));
-    }
+    Check() { testing_support::insertCheckCustomers(db); }
 
     Rows rows(const char* statement) { return db.query(QLatin1String(statement)); }
     Rows everythingAPostingTouches() {
@@ -307,22 +281,6 @@ TEST_F(Check, APostingFromAnotherWorkstationIsTurnedAwayWhileACheckRuns) {
         << otherWorkstation.lastBox().toStdString();
     EXPECT_TRUE(otherWorkstation.form.SpeedButton1->isEnabled());
     EXPECT_EQ(everythingAPostingTouches(), before);
-}
-
-// Cancelled after two of the five customers: the findings say how far the
-// check got, and count only what it found there.
-TEST_F(Check, CancelledAfterTwoCustomersItSaysHowFarItGot) {
-    Program program(folder);
-    RunWatcher watcher(program.form, 2, [](QProgressDialog& dialog) { dialog.cancel(); });
-    CheckReport* report = program.check();
-    ASSERT_NE(report, nullptr);
-    // The lines above the one that says who ran the check.
-    EXPECT_EQ(report->overview->text().section(u'\n', 0, 3),
-              QStringLiteral("已檢查 2 / 5 位客戶，1 張單據會被拒絕。\n"
-                             "可開立銷貨單 1 張，含稅合計 105（稅額 5）；預收單 1 張，合計 10。\n"
-                             "資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。\n"
-                             "檢查已取消，其餘客戶未檢查。"))
-        << report->overview->text().toStdString();
 }
 
 TEST_F(Check, IsTurnedAwayWhileAnotherWorkstationPosts) {

@@ -3,6 +3,7 @@
 
 #include "TestDatabase.h"
 #include "sql/DatabaseError.h"
+#include "sql/ProgramError.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
 #include "sql/StatementText.h"
@@ -20,6 +21,7 @@
 using sql::DatabaseError;
 using sql::SQLConnection;
 using sql::SQLQuery;
+using sql::UsageError;
 using testing_support::TestDatabase;
 
 namespace {
@@ -289,7 +291,7 @@ TEST_F(Connection, ExplicitTransactionCommitsOrRollsBackAllItsStatements) {
 
 TEST_F(Connection, SecondTransactionIsRefusedWhileOneIsOpen) {
     connection.startTransaction();
-    EXPECT_THROW(connection.startTransaction(), DatabaseError);
+    EXPECT_THROW(connection.startTransaction(), UsageError);
     EXPECT_TRUE(connection.inTransaction());
     connection.rollback();
     EXPECT_NO_THROW(connection.startTransaction());

@@ -68,7 +68,7 @@ TEST_F(Query, ColonsInsideLiteralsAndCommentsAreNoParameters) {
 TEST_F(Query, UnknownOrUnboundParametersAreRefused) {
     query.addSql(QStringLiteral("SELECT * FROM CUSTOMER WHERE CORP_ID = :ID"));
     EXPECT_THROW(query.setParam(QStringLiteral("OTHER"), 1), UsageError);
-    EXPECT_THROW(query.open(), DatabaseError);
+    EXPECT_THROW(query.open(), UsageError);
 }
 
 // A parameter or field name that the statement does not have is the calling
@@ -325,7 +325,7 @@ TEST_F(Query, ChangingTheTextForgetsTheResultAndTheValues) {
     query.clearSql();
     EXPECT_FALSE(query.active());
     query.addSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE 1 = :X"));
-    EXPECT_THROW(query.open(), DatabaseError);
+    EXPECT_THROW(query.open(), UsageError);
 }
 
 // The database's date-times have no zone: each is read, written back and

@@ -1,0 +1,62 @@
+# require_no_link(TARGET FORBIDDEN): fails the configure step when TARGET
+# links FORBIDDEN, directly or through any library it links. The check runs
+# once the whole tree is configured, so every target it meets is known.
+
+# The targets that TARGET links, however deep, in LINK_LIBRARIES and
+# INTERFACE_LINK_LIBRARIES; $<LINK_ONLY:...> counts, other generator
+# expressions are left out.
+function(link_closure target out)
+    set(seen)
+    set(pending ${target})
+    while(pending)
+        list(POP_FRONT pending current)
+        if(NOT TARGET ${current})
+            continue()
+        endif()
+        get_target_property(aliased ${current} ALIASED_TARGET)
+        if(aliased)
+            set(current ${aliased})
+        endif()
+        if(current IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        set(links)
+        get_target_property(imported ${current} IMPORTED)
+        if(NOT imported)
+            get_target_property(direct ${current} LINK_LIBRARIES)
+            if(direct)
+                list(APPEND links ${direct})
+            endif()
+        endif()
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        if(interface)
+            list(APPEND links ${interface})
+        endif()
+        foreach(link IN LISTS links)
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+            if(NOT link MATCHES "\\$<")
+                list(APPEND pending ${link})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(check_no_link target forbidden)
+    link_closure(${target} closure)
+    get_target_property(resolved ${forbidden} ALIASED_TARGET)
+    if(NOT resolved)
+        set(resolved ${forbidden})
+    endif()
+    if(resolved IN_LIST closure)
+        message(FATAL_ERROR "${target} must not link ${forbidden}; it links: ${closure}")
+    endif()
+    message(STATUS "${target} links no ${forbidden}")
+endfunction()
+
+# A deferred call reads its arguments when it runs: they are written in now.
+function(require_no_link target forbidden)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] \
+        CALL check_no_link [[${target}]] [[${forbidden}]])")
+endfunction()

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "opening/OpeningObserver.h"
+
+#include <memory>
+
+class PostingProgress;
+class QWidget;
+
+namespace ui {
+class MessageBoxes;
+} // namespace ui
+
+/// The window's side of a run: boxes for its questions and refusals, and
+/// the progress dialog with Cancel over the window while it walks the
+/// customers.
+class ClerkObserver final : public OpeningObserver {
+public:
+    /// `window` is the progress dialog's parent.
+    ClerkObserver(ui::MessageBoxes& messageBoxes, QWidget* window);
+    ~ClerkObserver() override;
+    ClerkObserver(const ClerkObserver&) = delete;
+    ClerkObserver& operator=(const ClerkObserver&) = delete;
+
+    void turnedAway(const QString& button) override;
+    bool confirmRerun() override;
+    void billRefused(const QString& reason) override;
+    void walkStarted(const QString& title, int total) override;
+    void progress(int done, const QString& customer) override;
+    void walkFinished() override;
+    void walkEnded() override;
+    void waiting() override;
+    bool cancelled() override;
+
+    /// Stops a walk after the customer at hand, as the dialog's Cancel does
+    /// (the window is closing). False when no walk is under way.
+    bool stopWalk();
+
+private:
+    ui::MessageBoxes& messageBoxes_;
+    QWidget* window_;
+    std::unique_ptr<PostingProgress> progress_;
+};

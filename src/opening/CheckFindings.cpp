@@ -1,0 +1,49 @@
+#include "opening/CheckFindings.h"
+
+#include "opening/OpeningDocuments.h"
+#include "sql/NumberText.h"
+
+QStringList CheckFindings::columnTitles() {
+    const opening::Headings& headings = opening::headings();
+    return {headings.customer, headings.name, headings.kind, headings.number, headings.reason};
+}
+
+QStringList CheckFindings::cells(const Refusal& refusal) {
+    const QString reason = refusal.endsRun
+                               ? refusal.reason + QStringLiteral("（開帳會在此客戶中止）")
+                               : refusal.reason;
+    return {refusal.customer, refusal.name, refusal.document, refusal.number, reason};
+}
+
+QString CheckFindings::overview() const {
+    QString text = QStringLiteral("已檢查 %1 / %2 位客戶，%3 張單據會被拒絕。\n")
+                       .arg(checked)
+                       .arg(customers)
+                       .arg(refusals.size());
+    text += QStringLiteral("可開立銷貨單 %1 張，含稅合計 %2（稅額 %3）；預收單 %4 張，合計 %5。")
+                .arg(bills)
+                .arg(sql::formatGeneral(billTotal), sql::formatGeneral(billTax))
+                .arg(receipts)
+                .arg(sql::formatGeneral(receiptTotal));
+    if (replacesEarlier)
+        text += QStringLiteral("\n資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。");
+    if (cancelled)
+        text += QStringLiteral("\n檢查已取消，其餘客戶未檢查。");
+    QStringList ran;
+    for (const auto& [caption, value] : run)
+        ran.append(caption + u' ' + value);
+    if (!ran.isEmpty())
+        text += u'\n' + ran.join(QStringLiteral("　"));
+    return text;
+}
+
+QString CheckFindings::tabText() const {
+    QString text = columnTitles().join(u'\t') + u'\n';
+    for (const Refusal& refusal : refusals) {
+        QStringList row = cells(refusal);
+        for (QString& cell : row)
+            cell.replace(u'\t', u' ').replace(u'\n', u' ');
+        text += row.join(u'\t') + u'\n';
+    }
+    return text;
+}

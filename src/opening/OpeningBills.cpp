@@ -1,0 +1,202 @@
+#include "opening/OpeningBills.h"
+
+#include "datamod/DocumentNumber.h"
+#include "datamod/TSimpleDataMod.h"
+#include "opening/BillTotals.h"
+#include "opening/OpeningDocuments.h"
+#include "opening/OpeningTotals.h"
+#include "opening/PlaceholderProduct.h"
+#include "opening/PostingRefused.h"
+
+#include <optional>
+
+using sql::Value;
+
+OpeningBills::NumberSource OpeningBills::drawnNumbers(const PostingContext& context) {
+    return [&context] {
+        return context.dataModule.GetMaxBillID(
+            QStringLiteral("CUSTSALE_NUM"), opening::dateText(context.baseDate), opening::flag());
+    };
+}
+
+OpeningBills::OpeningBills(const PostingContext& context, NumberSource nextNumber)
+    : context_(context)
+    , nextNumber_(std::move(nextNumber))
+    , writer_(context.dataModule, context.bill, context.observer) {}
+
+QString OpeningBills::build() {
+    QString number = openFreshBill();
+    context_.bill.master.append();
+    fillMaster(number);
+    context_.bill.lines.append();
+    fillLine();
+    context_.bill.lines.post();
+    calcBillTotals(context_.bill, context_.customer("TAX_FLAG"), context_.dataModule);
+    context_.bill.master.post();
+    return number;
+}
+
+PostingSummary::BillOutcome OpeningBills::post() {
+    const QString number = build();
+    const auto customer = [this](const char* field) { return context_.customer(field).asText(); };
+    const double receivable = openingAmount(context_.customer("BEFORE_NOTPAY"));
+    if (!writer_.save(storedUnder()))
+        return PostingSummary::RefusedBill{.customer = customer("CORP_ID"),
+                                           .number = number,
+                                           .name = customer("CORP_NAME"),
+                                           .receivable = receivable,
+                                           .reason = writer_.refusal()};
+    // The totals as the master row's columns received them.
+    const auto total = [this](const char* field) {
+        return context_.bill.master.value(QLatin1String(field)).asNumber(0);
+    };
+    return PostingSummary::Document{.kind = PostingSummary::Document::Kind::Bill,
+                                    .number = number,
+                                    .customer = customer("CORP_ID"),
+                                    .name = customer("CORP_NAME"),
+                                    .opening = receivable,
+                                    .net = total("TOTAL_NETAMT"),
+                                    .tax = total("TOTAL_TAXAMT"),
+                                    .total = total("TOTAL_TOTAMT")};
+}
+
+void OpeningBills::write() {
+    writer_.write(storedUnder());
+}
+
+// A free number holds no bill and no line; stock changes under it are
+// stale rows that storing the bill deletes.
+BillWriter::Stored OpeningBills::storedUnder() const {
+    return stockChangesUnderNumber_ ? BillWriter::Stored::Unknown : BillWriter::Stored::Nothing;
+}
+
+// A counter that lags behind the bills of its date would hand out a number
+// that is in use; the posting never overwrites a bill it did not write, so it
+// draws on until a number is free. It cannot pass over more numbers
+// than the date has in use: more means a counter that does not advance.
+QString OpeningBills::openFreshBill() {
+    const QString date = opening::dateText(context_.baseDate);
+    std::optional<std::int64_t> inUse;
+    for (std::int64_t passedOver = 0;; ++passedOver) {
+        QString number = nextNumber_();
+        if (numberIsFree(number)) {
+            openEmptyBuffers(number);
+            return number;
+        }
+        if (!inUse)
+            inUse = openingNumbersInUse();
+        if (passedOver >= *inUse)
+            throw PostingRefused(
+                QStringLiteral("CUSTSALE_NUM 的 %1 計數器給出的單號都已使用（已略過 %2 個），"
+                               "計數器沒有前進，請檢查 CUSTSALE_NUM。")
+                    .arg(date)
+                    .arg(passedOver + 1));
+    }
+}
+
+// The bill numbers of the base date with the opening flag that sales bills
+// or their lines hold.
+std::int64_t OpeningBills::openingNumbersInUse() {
+    sql::SQLQuery& query = context_.query;
+    query.setSql(
+        QStringLiteral("SELECT COUNT(*) AS IN_USE FROM (SELECT MASTERBILLID FROM CUSTSALE_MASTER "
+                       "WHERE MASTERBILLID STARTING WITH :MASTER_PREFIX UNION SELECT MASTERBILLID "
+                       "FROM CUSTSALE_DETAIL WHERE MASTERBILLID STARTING WITH :LINE_PREFIX)"));
+    const QString prefix = opening::flag() + numberDateDigits(context_.baseDate);
+    query.setParam(QStringLiteral("MASTER_PREFIX"), prefix);
+    query.setParam(QStringLiteral("LINE_PREFIX"), prefix);
+    query.open();
+    return query.fieldByName(QStringLiteral("IN_USE")).asWholeNumber(0);
+}
+
+// Whether no sales bill and no line holds the number, asked together with the
+// read of the placeholder product that the line will copy from the query;
+// notes whether stale stock changes lie under it.
+bool OpeningBills::numberIsFree(const QString& number) {
+    sql::SQLQuery& query = context_.query;
+    readPlaceholderProductBeside(query, number);
+    stockChangesUnderNumber_ =
+        query.fieldByName(QStringLiteral("CHANGE_ROWS")).asWholeNumber(0) > 0;
+    return query.fieldByName(QStringLiteral("BILL_ROWS")).asWholeNumber(0) == 0 &&
+           query.fieldByName(QStringLiteral("LINE_ROWS")).asWholeNumber(0) == 0;
+}
+
+// The buffers as their SELECTs of a free number would open them: empty, on
+// their fields.
+void OpeningBills::openEmptyBuffers(const QString& number) {
+    const auto openEmpty = [&number](dataset::ClientDataSet& buffer, const char* table) {
+        buffer.close();
+        buffer.setCommandText(QStringLiteral("SELECT * FROM %1 WHERE MASTERBILLID = :MASTERBILLID")
+                                  .arg(QLatin1String(table)));
+        buffer.setParam(QStringLiteral("MASTERBILLID"), number);
+        buffer.createDataSet();
+    };
+    openEmpty(context_.bill.master, "CUSTSALE_MASTER");
+    openEmpty(context_.bill.lines, "CUSTSALE_DETAIL");
+}
+
+void OpeningBills::fillMaster(const QString& number) {
+    const auto customer = [this](const char* field) { return context_.customer(field).asText(); };
+    const auto set = [this](const char* field, const Value& value) {
+        context_.bill.master.setValue(QLatin1String(field), value);
+    };
+    const TSimpleDataMod& dataModule = context_.dataModule;
+    const TSysParams& params = dataModule.SysParams;
+    const QString date = opening::dateText(context_.baseDate);
+    set("BILL_DATE", date);
+    set("ACC_DATE", date);
+    set("MASTERBILLID", number);
+    set("CUST_CORP_ID", customer("CORP_ID"));
+    set("CUST_CORP_NAME", customer("CORP_NAME"));
+    set("MONEY_ID", params.in_money_id);
+    set("AGREE_YN", "Y");
+    set("FLAG", opening::billKind());
+    set("FLAG_ID", opening::flag());
+    set("STOCK_ID", params.main_stockid);
+    set("CUST_CORP_IDAC", customer("PARANT_CORP"));
+    set("TAX_FLAG", QString::number(context_.customer("TAX_FLAG").asWholeNumber(0)));
+    set("PRICE_NO", 1);
+    set("EMPLOYEE_ID", dataModule.current_user_id);
+}
+
+void OpeningBills::fillLine() {
+    const auto master = [this](const char* field) {
+        return context_.bill.master.value(QLatin1String(field)).asText();
+    };
+    // The product's row, read beside the number's check (numberIsFree).
+    const auto product = [this](const char* field) {
+        return context_.query.fieldByName(QLatin1String(field)).asText();
+    };
+    const auto set = [this](const char* field, const Value& value) {
+        context_.bill.lines.setValue(QLatin1String(field), value);
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    const Value amount = openingAmount(context_.customer("BEFORE_NOTPAY"));
+    set("MASTERBILLID", master("MASTERBILLID"));
+    set("KEYINTIME", opening::lineKeyText(now));
+    for (const char* field : {"TAX_FLAG", "BILL_DATE", "ACC_DATE", "STOCK_ID", "FLAG"})
+        set(field, master(field));
+    set("FLAG_ID", opening::flag());
+    for (const char* field :
+         {"CUST_CORP_ID", "CUST_CORP_IDAC", "EMPLOYEE_ID", "SOURCE_TYPE", "SOURCE_ID", "MONEY_ID"})
+        set(field, master(field));
+    set("MONEY_RATE", sql::parseNumber(master("MONEY_RATE")).value_or(1.0));
+    set("PROD_ID", product("PROD_ID"));
+    set("TEMPPRODID", product("PROD_ID"));
+    set("PROD_NAME", product("PROD_NAME"));
+    set("V_NAME", product("PROD_NAME"));
+    set("UNIT_ID", product("UNIT_ID"));
+    set("V_UNIT", product("UNIT_ID"));
+    for (const char* field : {"TAX_KIND", "PROD_BARCODE", "PROD_SCALE", "STK_QTY_YN", "PD_ITEMID"})
+        set(field, product(field));
+    set("SALE_PRICE", sql::parseNumber(product("SALE_PRICE")).value_or(0.0));
+    set("PUT_ID", "");
+    set("U_DIS", 100);
+    set("PACK_QTY", 1);
+    set("V_QTY", 1);
+    set("V_PRICE", amount);
+    set("AMT", amount);
+    set("CHG_USER", context_.dataModule.current_user_id);
+    set("CHG_HOST", context_.dataModule.LocalIP());
+    set("CHG_DATETIME", opening::stampText(now));
+}

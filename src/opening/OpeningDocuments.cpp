@@ -1,0 +1,94 @@
+#include "opening/OpeningDocuments.h"
+
+#include "datamod/TSimpleDataMod.h"
+#include "sql/SQLQuery.h"
+
+namespace opening {
+
+QString flag() {
+    return QStringLiteral("0");
+}
+
+QString numberCondition() {
+    return QStringLiteral("MASTERBILLID LIKE '%1%'").arg(flag());
+}
+
+QString placeholderProductId() {
+    return QStringLiteral("X99X");
+}
+
+// Opening receipts count as much as opening bills: a run that wrote only
+// receipts (advances only, or cancelled before its first bill) must be asked
+// about too, or its receipts would stand in the way of the next run's.
+bool documentsExist(sql::SQLQuery& query) {
+    for (const char* table : {"CUSTSALE_MASTER", "REC_MASTER"}) {
+        query.setSql(QStringLiteral("SELECT MASTERBILLID FROM %1 WHERE %2 ")
+                         .arg(QLatin1String(table), numberCondition()));
+        query.open();
+        if (!query.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// All three or none: lines left without their master would hide from the
+// next run's test for an earlier posting and stay for good.
+void deleteDocuments(sql::SQLQuery& query) {
+    for (const char* table : {"CUSTSALE_MASTER", "CUSTSALE_DETAIL", "REC_MASTER"}) {
+        query.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 ")
+                         .arg(QLatin1String(table), numberCondition()));
+        query.execSql();
+    }
+}
+
+QString dateFormat() {
+    return QStringLiteral("yyyy/MM/dd");
+}
+
+QString dateText(QDate date) {
+    return date.toString(dateFormat());
+}
+
+QString stampText(const QDateTime& stamp) {
+    return stamp.toString(dateFormat() + QStringLiteral(" HH:mm:ss"));
+}
+
+QString lineKeyText(const QDateTime& stamp) {
+    return stamp.toString(QStringLiteral("yyMMdd-HHmmss zzz"));
+}
+
+const Headings& headings() {
+    static const Headings texts{.kind = QStringLiteral("類別"),
+                                .number = QStringLiteral("單據編號"),
+                                .customer = QStringLiteral("客戶代號"),
+                                .name = QStringLiteral("客戶名稱"),
+                                .opening = QStringLiteral("期初金額"),
+                                .reason = QStringLiteral("原因")};
+    return texts;
+}
+
+QString billKind() {
+    return QStringLiteral("銷貨單");
+}
+
+QString receiptKind() {
+    return QStringLiteral("預收單");
+}
+
+QString receivableCaption() {
+    return QStringLiteral("期初未收");
+}
+
+QString advanceCaption() {
+    return QStringLiteral("期初預收");
+}
+
+std::vector<std::pair<QString, QString>> runBy(const TSimpleDataMod& dataModule) {
+    return {
+        {QStringLiteral("使用者"), dataModule.loginName()},
+        {QStringLiteral("登入帳號"),
+         dataModule.SQLConnection1.params().value(QStringLiteral("user_name")).value_or(QString())},
+        {QStringLiteral("主機"), dataModule.LocalIP()}};
+}
+
+} // namespace opening

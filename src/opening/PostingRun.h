@@ -1,0 +1,29 @@
+#pragma once
+
+#include "opening/PostingSummary.h"
+
+#include <QDateTime>
+
+/// How a press of "確定開帳" ended, and what the run wrote.
+struct PostingRun {
+    enum class End {
+        TurnedAway, ///< another workstation holds the lock: nothing written
+        Declined,   ///< the person kept an earlier posting: nothing written
+        Completed,  ///< every customer posted
+        Cancelled,  ///< cancelled after `done` customers
+    };
+
+    End end = End::TurnedAway;
+    PostingSummary summary;
+    QDateTime started;
+    int done = 0;      ///< customers posted
+    int customers = 0; ///< customers in the list
+
+    /// Whether the run went through customers, completed or cancelled.
+    bool posted() const { return end == End::Completed || end == End::Cancelled; }
+    /// The text of the box that reports a cancelled run.
+    QString cancelledText() const;
+};
+
+/// What a new run does about the documents of a run that ended early.
+QString afterEarlyEnd(const PostingSummary& summary);

@@ -1,0 +1,17 @@
+#include "report/FindingsCsv.h"
+
+CsvFile findingsCsv(const CheckFindings& findings) {
+    CsvFile file;
+    file.row();
+    for (const QString& title : CheckFindings::columnTitles())
+        file.text(title);
+    for (const CheckFindings::Refusal& refusal : findings.refusals) {
+        file.row();
+        for (const QString& cell : CheckFindings::cells(refusal))
+            file.text(cell);
+    }
+    file.row();
+    for (const QString& line : findings.overview().split(u'\n'))
+        file.row().text(line);
+    return file;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "opening/CheckFindings.h"
+#include "report/CsvFile.h"
+
+/// The findings of a check as CSV: the refusals with a header row, then the
+/// overview, a line a row.
+CsvFile findingsCsv(const CheckFindings& findings);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Customers.h"
+#include "TestDatabase.h"
+
+namespace testing_support {
+
+/// What the tests of "檢查" check: five customers, the counter of the base
+/// date at 7 and an earlier posting's bill. C02's tax code is too long for a
+/// bill's column, a trigger refuses C03's bill line after its master row was
+/// written, and another refuses C04's receipt.
+inline void insertCheckCustomers(TestDatabase& db) {
+    insertCustomers(
+        db, {{.id = "C01", .name = "one", .receivable = 100, .advance = 10},
+             {.id = "C02", .name = "two", .receivable = 200, .taxFlag = "12"},
+             {.id = "C03", .name = "three", .receivable = 300},
+             {.id = "C04", .name = "four", .receivable = 420, .advance = 40, .taxFlag = "1"},
+             {.id = "C05", .name = "five", .receivable = 0, .advance = 0}});
+    db.runScript(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', 7, '2011/02/19');\n"
+                                "INSERT INTO CUSTSALE_MASTER (MASTERBILLID, CUST_CORP_ID) "
+                                "VALUES ('0201001010001', 'OLD');\n"
+                                "CREATE EXCEPTION LINE_REFUSED 'line refused';\n"
+                                "CREATE EXCEPTION RECEIPT_REFUSED 'receipt refused';\n"));
+    db.execute(QStringLiteral("CREATE TRIGGER REFUSE_LINE FOR CUSTSALE_DETAIL BEFORE INSERT "
+                              "AS BEGIN IF (NEW.CUST_CORP_ID = 'C03') THEN EXCEPTION "
+                              "LINE_REFUSED; END"));
+    db.execute(QStringLiteral("CREATE TRIGGER REFUSE_RECEIPT FOR REC_MASTER BEFORE INSERT "
+                              "AS BEGIN IF (NEW.CUST_CORP_ID = 'C04') THEN EXCEPTION "
+                              "RECEIPT_REFUSED; END"));
+}
+
+} // namespace testing_support

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "opening/OpeningObserver.h"
+
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace testing_support {
+
+/// The person at a run, for tests that drive the opening balances without a
+/// window: records what the run told and asked, answers the re-run question
+/// from a script (No when it runs out), and cancels once a given number of
+/// customers is done.
+class TestObserver final : public OpeningObserver {
+public:
+    struct Progress {
+        int done;
+        QString customer;
+    };
+
+    void answerRerunNext(bool yes) { rerunAnswers_.push_back(yes); }
+    /// Cancels the walk once `customers` customers are done.
+    void cancelAfter(int customers) { cancelAfter_ = customers; }
+
+    std::vector<QString> turnedAwayButtons;
+    int rerunQuestions = 0;
+    int refusedBills = 0;
+    std::vector<QString> refusalReasons;
+    QString walkTitle;
+    int walkTotal = -1;
+    std::vector<Progress> progressShown;
+    bool finished = false;
+    int walksEnded = 0;
+    int waits = 0;
+
+    void turnedAway(const QString& button) override { turnedAwayButtons.push_back(button); }
+    bool confirmRerun() override {
+        ++rerunQuestions;
+        if (rerunAnswers_.empty())
+            return false;
+        const bool yes = rerunAnswers_.front();
+        rerunAnswers_.pop_front();
+        return yes;
+    }
+    void billRefused(const QString& reason) override {
+        ++refusedBills;
+        refusalReasons.push_back(reason);
+    }
+    void walkStarted(const QString& title, int total) override {
+        walkTitle = title;
+        walkTotal = total;
+    }
+    void progress(int done, const QString& customer) override {
+        progressShown.push_back({done, customer});
+    }
+    void walkFinished() override { finished = true; }
+    void walkEnded() override { ++walksEnded; }
+    void waiting() override { ++waits; }
+    bool cancelled() override {
+        return cancelAfter_ && !progressShown.empty() && progressShown.back().done >= *cancelAfter_;
+    }
+
+private:
+    std::deque<bool> rerunAnswers_;
+    std::optional<int> cancelAfter_;
+};
+
+} // namespace testing_support
