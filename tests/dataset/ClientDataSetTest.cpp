@@ -9,6 +9,7 @@
 #include "sql/SQLConnection.h"
 
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using dataset::ClientDataSet;
@@ -34,6 +35,16 @@ protected:
         cds.close();
         cds.setCommandText(text);
         cds.open();
+    }
+
+    // Loads `packet` into `copy`, expecting the fields of cds by name and kind.
+    void loadWithTheSameFields(ClientDataSet& copy, const QString& packet) {
+        copy.loadXmlData(packet);
+        EXPECT_EQ(copy.fields().size(), cds.fields().size());
+        for (std::size_t i = 0; i < std::min(copy.fields().size(), cds.fields().size()); ++i) {
+            EXPECT_EQ(copy.fields()[i].name, cds.fields()[i].name);
+            EXPECT_EQ(copy.fields()[i].kind, cds.fields()[i].kind) << i;
+        }
     }
 
     TestDatabase db;
@@ -247,12 +258,8 @@ TEST_F(DataSet, DataPacketCarriesFieldsAndRowsNullsIncluded) {
     EXPECT_TRUE(packet.contains(QLatin1String("fieldtype=\"r8\"")));
 
     ClientDataSet copy;
-    copy.loadXmlData(packet);
+    loadWithTheSameFields(copy, packet);
     ASSERT_EQ(copy.fields().size(), cds.fields().size());
-    for (std::size_t i = 0; i < cds.fields().size(); ++i) {
-        EXPECT_EQ(copy.fields()[i].name, cds.fields()[i].name);
-        EXPECT_EQ(copy.fields()[i].kind, cds.fields()[i].kind) << i;
-    }
     ASSERT_EQ(copy.recordCount(), 2);
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < static_cast<int>(cds.fields().size()); ++column)
@@ -275,12 +282,8 @@ TEST_F(DataSet, DataPacketCarriesBytesAndTenThousandthsAsStored) {
         QLatin1String("<FIELD attrname=\"BL\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/>")));
 
     ClientDataSet copy;
-    copy.loadXmlData(packet);
+    loadWithTheSameFields(copy, packet);
     ASSERT_EQ(copy.fields().size(), cds.fields().size());
-    for (std::size_t i = 0; i < cds.fields().size(); ++i) {
-        EXPECT_EQ(copy.fields()[i].name, cds.fields()[i].name);
-        EXPECT_EQ(copy.fields()[i].kind, cds.fields()[i].kind) << i;
-    }
     EXPECT_EQ(copy.field(QStringLiteral("G")).width, 16);
     EXPECT_EQ(copy.field(QStringLiteral("V")).width, 40);
 
