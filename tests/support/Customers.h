@@ -42,4 +42,25 @@ inline void insertCustomers(TestDatabase& db, const std::vector<Customer>& custo
     db.runScript(script);
 }
 
+/// Fourteen customers with every kind of amount and tax code: a parent
+/// company, codes 0 to 3, "02", none and text, no accounts row, zeros,
+/// negatives, a tenth of a cent, both amounts, an advance only, and a name
+/// with quotes and a semicolon.
+inline std::vector<Customer> everyKindOfAmount() {
+    return {{.id = "C01", .name = "code 0", .receivable = 1000, .parent = "P1"},
+            {.id = "C02", .name = "code 1", .receivable = 1000, .advance = 0, .taxFlag = "1"},
+            {.id = "C03", .name = "code 2", .receivable = 1000, .advance = -1, .taxFlag = "2"},
+            {.id = "C04", .name = "code 3", .receivable = 1000, .taxFlag = "3"},
+            {.id = "C05", .name = "code 02", .receivable = 1000, .taxFlag = "02"},
+            {.id = "C06", .name = "no code", .receivable = 1000, .taxFlag = ""},
+            {.id = "C07", .name = "text code", .receivable = 1000, .taxFlag = "x"},
+            {.id = "C08", .name = "no accounts", .accounts = false},
+            {.id = "C09", .name = "zeros", .receivable = 0, .advance = 0},
+            {.id = "C10", .name = "negatives", .receivable = -5, .advance = -5},
+            {.id = "C11", .name = "a tenth of a cent", .receivable = 0.001},
+            {.id = "C12", .name = "both", .receivable = 1234.5, .advance = 300.25},
+            {.id = "C13", .name = "advance only", .advance = 500, .taxFlag = "1"},
+            {.id = "C14", .name = "O'Brien; --x \"q\" 大同", .receivable = 10, .advance = 20}};
+}
+
 } // namespace testing_support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Customers.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
@@ -36,13 +37,15 @@ inline QString loginName() {
 /// Five customers C01 to C05 with both opening amounts (100 and 10), C02's
 /// tax code too long for a bill, and C06 with neither.
 inline void insertFiveCustomersOneRefused(TestDatabase& db) {
+    std::vector<Customer> customers;
     for (int i = 1; i <= 5; ++i)
-        db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C0%1', '客戶%1', '', '%2', "
-                                    "'N');\n"
-                                    "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C0%1', 100, 10);\n")
-                         .arg(i)
-                         .arg(i == 2 ? QStringLiteral("12") : QStringLiteral("0")));
-    db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C06', 'nothing', '', '0', 'N');\n"));
+        customers.push_back({.id = QStringLiteral("C0%1").arg(i),
+                             .name = QStringLiteral("客戶%1").arg(i),
+                             .receivable = 100,
+                             .advance = 10,
+                             .taxFlag = i == 2 ? QStringLiteral("12") : QStringLiteral("0")});
+    customers.push_back({.id = "C06", .name = "nothing", .accounts = false});
+    insertCustomers(db, customers);
 }
 
 /// One start of the program on a program folder: the window and the data
