@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Customers.h"
+#include "LoginName.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
@@ -9,7 +10,6 @@
 
 #include <QDate>
 #include <QDateEdit>
-#include <QProcess>
 #include <QString>
 #include <QToolButton>
 #include <initializer_list>
@@ -25,14 +25,6 @@ inline const QDate testBaseDate(2011, 2, 19);
 /// database refuses brings.
 inline const QString postingDoneText = QStringLiteral("期初帳款開立完成..!");
 inline const QString billRefusedText = QStringLiteral("資料存檔失敗..!");
-
-/// The login name of the account that runs the tests, as `id -un` says it.
-inline QString loginName() {
-    QProcess id;
-    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
-    id.waitForFinished();
-    return QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
-}
 
 /// Five customers C01 to C05 with both opening amounts (100 and 10), C02's
 /// tax code too long for a bill, and C06 with neither.
