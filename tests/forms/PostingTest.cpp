@@ -3,6 +3,7 @@
 // at once. What a posting writes is tested without a window in
 // tests/opening/PostingTest.cpp.
 
+#include "Customers.h"
 #include "ProgramFolder.h"
 #include "ProgramWindow.h"
 #include "RunWatcher.h"

@@ -63,4 +63,40 @@ inline std::vector<Customer> everyKindOfAmount() {
             {.id = "C14", .name = "O'Brien; --x \"q\" 大同", .receivable = 10, .advance = 20}};
 }
 
+/// Five customers C01 to C05 with both opening amounts (100 and 10), C02's
+/// tax code too long for a bill, and C06 with neither.
+inline void insertFiveCustomersOneRefused(TestDatabase& db) {
+    std::vector<Customer> customers;
+    for (int i = 1; i <= 5; ++i)
+        customers.push_back({.id = QStringLiteral("C0%1").arg(i),
+                             .name = QStringLiteral("客戶%1").arg(i),
+                             .receivable = 100,
+                             .advance = 10,
+                             .taxFlag = i == 2 ? QStringLiteral("12") : QStringLiteral("0")});
+    customers.push_back({.id = "C06", .name = "nothing", .accounts = false});
+    insertCustomers(db, customers);
+}
+
+/// Forty customers C01 to C40 with 100 + i receivable, every third with an
+/// advance of 10 × i, and a second list row of C21 (CUSTOMER has no key)
+/// without amounts of its own: C02's name has a quote, a comma and double
+/// quotes, C07's tax code is too long for a bill and the database refuses
+/// C13's bill line.
+inline void insertFortyCustomersTwoRefused(TestDatabase& db) {
+    std::vector<Customer> customers;
+    for (int i = 1; i <= 40; ++i)
+        customers.push_back(
+            {.id = QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')),
+             .name = i == 2 ? QStringLiteral("O'Brien, \"大同\"") : QStringLiteral("客戶%1").arg(i),
+             .receivable = 100 + i,
+             .advance = i % 3 == 0 ? std::optional<double>(10 * i) : std::nullopt,
+             .taxFlag = i == 7 ? QStringLiteral("12") : QStringLiteral("0")});
+    customers.push_back({.id = "C21", .name = "客戶21", .accounts = false});
+    insertCustomers(db, customers);
+    db.runScript(QStringLiteral("CREATE EXCEPTION LINE_REFUSED 'C13 line refused';\n"));
+    db.execute(QStringLiteral("CREATE TRIGGER REFUSE_C13 FOR CUSTSALE_DETAIL BEFORE INSERT AS "
+                              "BEGIN IF (NEW.CUST_CORP_ID = 'C13') THEN EXCEPTION "
+                              "LINE_REFUSED; END"));
+}
+
 } // namespace testing_support

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Customers.h"
 #include "LoginName.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
@@ -25,20 +24,6 @@ inline const QDate testBaseDate(2011, 2, 19);
 /// database refuses brings.
 inline const QString postingDoneText = QStringLiteral("期初帳款開立完成..!");
 inline const QString billRefusedText = QStringLiteral("資料存檔失敗..!");
-
-/// Five customers C01 to C05 with both opening amounts (100 and 10), C02's
-/// tax code too long for a bill, and C06 with neither.
-inline void insertFiveCustomersOneRefused(TestDatabase& db) {
-    std::vector<Customer> customers;
-    for (int i = 1; i <= 5; ++i)
-        customers.push_back({.id = QStringLiteral("C0%1").arg(i),
-                             .name = QStringLiteral("客戶%1").arg(i),
-                             .receivable = 100,
-                             .advance = 10,
-                             .taxFlag = i == 2 ? QStringLiteral("12") : QStringLiteral("0")});
-    customers.push_back({.id = "C06", .name = "nothing", .accounts = false});
-    insertCustomers(db, customers);
-}
 
 /// One start of the program on a program folder: the window and the data
 /// module, bound as the program binds them. `Boxes` is the message-box seam:
