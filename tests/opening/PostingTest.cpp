@@ -589,12 +589,14 @@ TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
 TEST_F(Posting, BillsTheDatabaseRefusesAmongManyAreAbsentEachWithItsWarning) {
     const std::set<int> tooLong = {4, 17};
     const std::set<int> triggered = {9, 23, 30};
-    db.execute(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 30) DO BEGIN "
-        "INSERT INTO CUSTOMER VALUES ('C' || LPAD(:I, 2, '0'), 'c', '', "
-        "IIF(:I IN (4, 17), '12', '2'), 'N'); "
-        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C' || LPAD(:I, 2, '0'), 100 + :I, 5); "
-        "I = I + 1; END END"));
+    std::vector<Customer> customers;
+    for (int i = 1; i <= 30; ++i)
+        customers.push_back({.id = QStringLiteral("C%1").arg(i, 2, 10, QChar(u'0')),
+                             .name = "c",
+                             .receivable = 100 + i,
+                             .advance = 5,
+                             .taxFlag = tooLong.contains(i) ? "12" : "2"});
+    insertCustomers(db, customers);
     db.execute(QStringLiteral("CREATE EXCEPTION LINE_REFUSED 'line refused'"));
     db.execute(QStringLiteral("CREATE TRIGGER REFUSE_LINES FOR CUSTSALE_DETAIL BEFORE INSERT AS "
                               "BEGIN IF (NEW.CUST_CORP_ID IN ('C09', 'C23', 'C30')) THEN "
