@@ -111,14 +111,13 @@ TEST_F(LongerRun, ShowsProgressToTheTotalKeepsTheWindowPaintedAndSumsUp) {
     EXPECT_EQ(program.form.findChild<QProgressDialog*>(), nullptr);
 }
 
-TEST_F(LongerRun, CancelledAfterTwoCustomersItKeepsExactlyTheirDocuments) {
+// What a cancelled run keeps is tested without a window in
+// tests/opening/PostingTest.cpp.
+TEST_F(LongerRun, CancelledAfterTwoCustomersItSaysHowFarItGot) {
     Program program(folder);
     RunWatcher watcher(program.form, 2, [](QProgressDialog& dialog) { dialog.cancel(); });
     program.post();
 
-    EXPECT_EQ(writtenFor(), (Rows{{QStringLiteral("M"), QStringLiteral("C01")},
-                                  {QStringLiteral("R"), QStringLiteral("C01")},
-                                  {QStringLiteral("R"), QStringLiteral("C02")}}));
     ASSERT_EQ(program.boxes.shown().size(), 2u); // C02's refused bill, then the cancel
     EXPECT_EQ(program.boxes.shown()[1].kind, QStringLiteral("information"));
     EXPECT_TRUE(program.boxes.shown()[1].text.contains(QLatin1String("2 / 6")))

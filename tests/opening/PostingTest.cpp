@@ -624,4 +624,21 @@ TEST_F(Posting, BillsTheDatabaseRefusesAmongManyAreAbsentEachWithItsWarning) {
               (Rows{{QStringLiteral("30")}}));
 }
 
+TEST_F(Posting, CancelledAfterTwoCustomersItKeepsExactlyTheirDocuments) {
+    testing_support::insertFiveCustomersOneRefused(db);
+    OpeningRun run(folder);
+    run.observer.cancelAfter(2);
+    const PostingRun outcome = run.post();
+
+    EXPECT_EQ(rows("SELECT 'M', CUST_CORP_ID FROM CUSTSALE_MASTER UNION ALL "
+                   "SELECT 'R', CUST_CORP_ID FROM REC_MASTER ORDER BY 1, 2"),
+              (Rows{{QStringLiteral("M"), QStringLiteral("C01")},
+                    {QStringLiteral("R"), QStringLiteral("C01")},
+                    {QStringLiteral("R"), QStringLiteral("C02")}}));
+    ASSERT_EQ(outcome.end, End::Cancelled);
+    EXPECT_EQ(run.observer.refusedBills, 1);
+    EXPECT_TRUE(outcome.cancelledText().contains(QLatin1String("2 / 6")))
+        << outcome.cancelledText().toStdString();
+}
+
 } // namespace
