@@ -5,6 +5,7 @@
 
 #include "ClerkAccount.h"
 #include "ClerkAtTheScreen.h"
+#include "Customers.h"
 #include "ProgramFolder.h"
 #include "ProgramWindow.h"
 #include "TestDatabase.h"
@@ -47,16 +48,15 @@ protected:
     // `count` customers with an opening receivable each; those in `refusedAt`
     // (positions from 1) have a tax code too long for a bill.
     void addCustomers(int count, std::initializer_list<int> refusedAt = {}) {
-        QString script;
+        std::vector<testing_support::Customer> customers;
         for (int i = 1; i <= count; ++i) {
             const bool refuse = std::find(refusedAt.begin(), refusedAt.end(), i) != refusedAt.end();
-            script +=
-                QStringLiteral("INSERT INTO CUSTOMER VALUES ('C%1', '客戶%1', '', '%2', 'N');\n"
-                               "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C%1', 100, NULL);\n")
-                    .arg(i, 3, 10, QLatin1Char('0'))
-                    .arg(refuse ? QStringLiteral("12") : QStringLiteral("0"));
+            customers.push_back({.id = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')),
+                                 .name = QStringLiteral("客戶%1").arg(i, 3, 10, QLatin1Char('0')),
+                                 .receivable = 100,
+                                 .taxFlag = refuse ? QStringLiteral("12") : QStringLiteral("0")});
         }
-        db.runScript(script);
+        testing_support::insertCustomers(db, customers);
     }
 
     Rows rows(const char* statement) { return db.query(QLatin1String(statement)); }
@@ -78,9 +78,9 @@ protected:
 // no box, and the clerk posts. While another workstation (as a clerk too)
 // holds the lock, the press is turned away and writes nothing.
 TEST_F(ClerkWorkstation, StartsWithoutABoxIsTurnedAwayWhileAnotherPostsAndThenPosts) {
-    db.runScript(QStringLiteral("INSERT INTO PARAM_DEFINE VALUES ('in_money_id', 'NTD');\n"
-                                "INSERT INTO CUSTOMER VALUES ('C01', '大同', '', '0', 'N');\n"
-                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 1000, 250);\n"));
+    db.execute(QStringLiteral("INSERT INTO PARAM_DEFINE VALUES ('in_money_id', 'NTD')"));
+    testing_support::insertCustomers(
+        db, {{.id = "C01", .name = "大同", .receivable = 1000, .advance = 250}});
     ClerkAtTheScreen person;
     ClerkProgram program(folder);
     EXPECT_TRUE(person.read.empty());

@@ -1,7 +1,5 @@
-// "檢查" on the real window: every document a posting would write is judged
-// by the database, what it refuses is listed with its reason, and nothing
-// stays behind: no document, no placeholder product, no counter moved, no
-// lock held.
+// "檢查" on the real window: the findings' window, where it opens, its copy
+// and save, the button, and a check beside another workstation's posting.
 
 #include "CheckCustomers.h"
 #include "ProgramFolder.h"
@@ -19,7 +17,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -73,61 +70,21 @@ protected:
     ProgramFolder folder{db};
 };
 
-TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
-    const Rows before = everythingAPostingTouches();
+// The findings show in a window of their own, with no box: each refusal a
+// row, the overview above them. What they say is tested without a window in
+// tests/opening/OpeningCheckTest.cpp.
+TEST_F(Check, ShowsTheFindingsInAWindowOfTheirOwn) {
     Program program(folder);
     CheckReport* report = program.check();
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisible());
     EXPECT_TRUE(program.boxes.shown().empty());
-
     const std::vector<QStringList> refused = program.refusals(report);
     ASSERT_EQ(refused.size(), 3u);
-    // The numbers a posting would draw: 7 for C01, 8 refused, 9 refused, 10.
-    const struct {
-        const char* customer;
-        const char* document;
-        const char* number;
-        const char* reason;
-    } expected[] = {
-        {"C02", "銷貨單", "0201102190008", "string right truncation"},
-        {"C03", "銷貨單", "0201102190009", "line refused"},
-        {"C04", "預收單", "0201102190004", "receipt refused"},
-    };
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(expected[i].customer);
-        EXPECT_EQ(refused[i][0], QLatin1String(expected[i].customer));
-        EXPECT_EQ(refused[i][2], QString::fromUtf8(expected[i].document));
-        EXPECT_EQ(refused[i][3], QLatin1String(expected[i].number));
-        EXPECT_TRUE(refused[i][4].contains(QLatin1String(expected[i].reason)))
-            << refused[i][4].toStdString();
-    }
-    EXPECT_FALSE(refused[0][4].contains(QStringLiteral("中止")));
-    EXPECT_TRUE(refused[2][4].contains(QStringLiteral("中止")));
-    // C01's 100 before tax and C04's 420 with tax; C01's advance. Who ran
-    // the check, where and when.
-    QStringList overview = report->overview->text().split(u'\n');
-    ASSERT_EQ(overview.size(), 4);
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral("^檢查時間 \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d　"))
-            .match(overview.back())
-            .hasMatch())
-        << overview.back().toStdString();
-    EXPECT_TRUE(overview.back().endsWith(
-        QStringLiteral("　使用者 %1　登入帳號 %2　主機 %3")
-            .arg(testing_support::loginName(), db.server().user, program.dataModule.LocalIP())))
-        << overview.back().toStdString();
-    overview.removeLast();
-    EXPECT_EQ(
-        overview,
-        (QStringList{
-            QStringLiteral("已檢查 5 / 5 位客戶，3 張單據會被拒絕。"),
-            QStringLiteral("可開立銷貨單 2 張，含稅合計 525（稅額 25）；預收單 1 張，合計 10。"),
-            QStringLiteral("資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。")}));
-
-    EXPECT_EQ(everythingAPostingTouches(), before);
-    EXPECT_TRUE(PostingLock(program.dataModule.SQLConnection1.params()).acquire());
-    EXPECT_FALSE(program.dataModule.SQLConnection1.inTransaction());
+    EXPECT_EQ(refused[0].mid(0, 4),
+              (QStringList{QStringLiteral("C02"), QStringLiteral("two"), QStringLiteral("銷貨單"),
+                           QStringLiteral("0201102190008")}));
+    EXPECT_EQ(report->overview->text().split(u'\n').size(), 4);
 }
 
 // The findings open beside the window, never over its buttons, and take the
@@ -215,55 +172,6 @@ TEST_F(Check, TheListIsCopiedAndSavedAsCsv) {
     EXPECT_EQ(shown[0].kind, QStringLiteral("save"));
     EXPECT_EQ(shown[2].kind, QStringLiteral("warning"));
     EXPECT_TRUE(shown[2].text.contains(QStringLiteral("missing/check.csv")));
-}
-
-TEST_F(Check, APostingAfterACleanCheckRefusesNothingAndWritesWhatTheCheckCounted) {
-    db.runScript(QStringLiteral("DROP TRIGGER REFUSE_LINE;\n"
-                                "DROP TRIGGER REFUSE_RECEIPT;\n"
-                                "UPDATE CUSTOMER SET TAX_FLAG = '2' WHERE CORP_ID = 'C02';\n"));
-    Program program(folder);
-    CheckReport* report = program.check();
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->refusals->rowCount(), 0);
-    EXPECT_TRUE(report->overview->text().contains(
-        QStringLiteral("可開立銷貨單 4 張，含稅合計 1040（稅額 40）；預收單 2 張，合計 50。")))
-        << report->overview->text().toStdString();
-
-    program.post({true}); // replace the earlier posting
-    const auto& shown = program.boxes.shown();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].kind, QStringLiteral("question"));
-    EXPECT_EQ(shown[1].text, QStringLiteral("期初帳款開立完成..!"));
-    EXPECT_TRUE(shown[1].detailed.isEmpty()) << shown[1].detailed.toStdString();
-    EXPECT_EQ(rows("SELECT COUNT(*), SUM(TOTAL_TOTAMT), SUM(TOTAL_TAXAMT) FROM CUSTSALE_MASTER"),
-              (Rows{{QStringLiteral("4"), QStringLiteral("1040"), QStringLiteral("40")}}));
-    EXPECT_EQ(rows("SELECT COUNT(*), SUM(CASH_AMT) FROM REC_MASTER"),
-              (Rows{{QStringLiteral("2"), QStringLiteral("50")}}));
-}
-
-// An earlier run left bills and receipts that a posting deletes before it
-// posts anew: the check rehearses that deletion, so the receipts it counts
-// are those the confirmed posting writes, not the ones it replaces.
-TEST_F(Check, AfterAnEarlierRunItCountsWhatTheConfirmedPostingThenWrites) {
-    db.runScript(QStringLiteral("DROP TRIGGER REFUSE_LINE;\n"
-                                "DROP TRIGGER REFUSE_RECEIPT;\n"));
-    Program(folder).post({true});
-    ASSERT_EQ(rows("SELECT COUNT(*) FROM REC_MASTER"), (Rows{{QStringLiteral("2")}}));
-    Program program(folder);
-    CheckReport* report = program.check();
-    ASSERT_NE(report, nullptr);
-    const QStringList overview = report->overview->text().split(u'\n');
-    ASSERT_GE(overview.size(), 2);
-
-    program.post({true});
-    const Rows bills =
-        rows("SELECT COUNT(*), SUM(TOTAL_TOTAMT), SUM(TOTAL_TAXAMT) FROM CUSTSALE_MASTER");
-    const Rows receipts = rows("SELECT COUNT(*), SUM(CASH_AMT) FROM REC_MASTER");
-    const QString written =
-        QStringLiteral("可開立銷貨單 %1 張，含稅合計 %2（稅額 %3）；預收單 %4 張，合計 %5。")
-            .arg(*bills[0][0], *bills[0][1], *bills[0][2], *receipts[0][0], *receipts[0][1]);
-    EXPECT_EQ(overview[1], written) << overview[1].toStdString() << " / " << written.toStdString();
-    EXPECT_EQ(receipts, (Rows{{QStringLiteral("2"), QStringLiteral("50")}}));
 }
 
 // While a check walks the customers it holds the posting's lock: another

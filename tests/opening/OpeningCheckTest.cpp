@@ -1,21 +1,40 @@
-// The check without a window, driven through a test observer.
+// The check without a window, driven through a test observer: every
+// document a posting would write is judged by the database, what it refuses
+// is listed with its reason, and nothing stays behind: no document, no
+// placeholder product, no counter moved, no lock held.
 
 #include "CheckCustomers.h"
+#include "LoginName.h"
 #include "OpeningRun.h"
 #include "ProgramFolder.h"
 #include "TestDatabase.h"
+#include "datamod/PostingLock.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 using testing_support::OpeningRun;
 using testing_support::ProgramFolder;
 using testing_support::TestDatabase;
+using testing_support::TextRow;
 
 namespace {
+
+using Rows = std::vector<TextRow>;
 
 class Check : public ::testing::Test {
 protected:
     Check() { testing_support::insertCheckCustomers(db); }
+
+    Rows rows(const char* statement) { return db.query(QLatin1String(statement)); }
+    Rows everythingAPostingTouches() {
+        return rows("SELECT 'bill', MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER UNION ALL "
+                    "SELECT 'line', MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_DETAIL UNION ALL "
+                    "SELECT 'receipt', MASTERBILLID, CUST_CORP_ID FROM REC_MASTER UNION ALL "
+                    "SELECT 'product', PROD_ID, PROD_NAME FROM PRODUCT UNION ALL "
+                    "SELECT 'counter', BILL_DATE, LAST_ID FROM CUSTSALE_NUM ORDER BY 1, 2");
+    }
 
     TestDatabase db;
     ProgramFolder folder{db};
@@ -38,6 +57,115 @@ TEST_F(Check, CancelledAfterTwoCustomersItSaysHowFarItGot) {
     EXPECT_EQ(run.observer.walkTitle, QStringLiteral("檢查"));
     EXPECT_EQ(run.observer.walkTotal, 5);
     EXPECT_EQ(run.observer.walksEnded, 1);
+}
+
+TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
+    const Rows before = everythingAPostingTouches();
+    OpeningRun run(folder);
+    const std::optional<CheckFindings> findings = run.check();
+    ASSERT_TRUE(findings.has_value());
+
+    std::vector<QStringList> refused;
+    for (const CheckFindings::Refusal& refusal : findings->refusals)
+        refused.push_back(CheckFindings::cells(refusal));
+    ASSERT_EQ(refused.size(), 3u);
+    // The numbers a posting would draw: 7 for C01, 8 refused, 9 refused, 10.
+    const struct {
+        const char* customer;
+        const char* document;
+        const char* number;
+        const char* reason;
+    } expected[] = {
+        {"C02", "銷貨單", "0201102190008", "string right truncation"},
+        {"C03", "銷貨單", "0201102190009", "line refused"},
+        {"C04", "預收單", "0201102190004", "receipt refused"},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].customer);
+        EXPECT_EQ(refused[i][0], QLatin1String(expected[i].customer));
+        EXPECT_EQ(refused[i][2], QString::fromUtf8(expected[i].document));
+        EXPECT_EQ(refused[i][3], QLatin1String(expected[i].number));
+        EXPECT_TRUE(refused[i][4].contains(QLatin1String(expected[i].reason)))
+            << refused[i][4].toStdString();
+    }
+    EXPECT_FALSE(refused[0][4].contains(QStringLiteral("中止")));
+    EXPECT_TRUE(refused[2][4].contains(QStringLiteral("中止")));
+    // C01's 100 before tax and C04's 420 with tax; C01's advance. Who ran
+    // the check, where and when.
+    QStringList overview = findings->overview().split(u'\n');
+    ASSERT_EQ(overview.size(), 4);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^檢查時間 \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d　"))
+            .match(overview.back())
+            .hasMatch())
+        << overview.back().toStdString();
+    EXPECT_TRUE(overview.back().endsWith(
+        QStringLiteral("　使用者 %1　登入帳號 %2　主機 %3")
+            .arg(testing_support::loginName(), db.server().user, run.dataModule.LocalIP())))
+        << overview.back().toStdString();
+    overview.removeLast();
+    EXPECT_EQ(
+        overview,
+        (QStringList{
+            QStringLiteral("已檢查 5 / 5 位客戶，3 張單據會被拒絕。"),
+            QStringLiteral("可開立銷貨單 2 張，含稅合計 525（稅額 25）；預收單 1 張，合計 10。"),
+            QStringLiteral("資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。")}));
+
+    EXPECT_EQ(everythingAPostingTouches(), before);
+    EXPECT_TRUE(PostingLock(run.dataModule.SQLConnection1.params()).acquire());
+    EXPECT_FALSE(run.dataModule.SQLConnection1.inTransaction());
+}
+
+TEST_F(Check, APostingAfterACleanCheckRefusesNothingAndWritesWhatTheCheckCounted) {
+    db.runScript(QStringLiteral("DROP TRIGGER REFUSE_LINE;\n"
+                                "DROP TRIGGER REFUSE_RECEIPT;\n"
+                                "UPDATE CUSTOMER SET TAX_FLAG = '2' WHERE CORP_ID = 'C02';\n"));
+    OpeningRun run(folder);
+    const std::optional<CheckFindings> findings = run.check();
+    ASSERT_TRUE(findings.has_value());
+    EXPECT_TRUE(findings->refusals.empty());
+    EXPECT_TRUE(findings->overview().contains(
+        QStringLiteral("可開立銷貨單 4 張，含稅合計 1040（稅額 40）；預收單 2 張，合計 50。")))
+        << findings->overview().toStdString();
+
+    run.observer.answerRerunNext(true); // replace the earlier posting
+    const PostingRun outcome = run.post();
+    ASSERT_EQ(run.observer.refusedBills, 0);
+    EXPECT_EQ(run.observer.rerunQuestions, 1);
+    EXPECT_EQ(outcome.end, PostingRun::End::Completed);
+    EXPECT_TRUE(outcome.summary.refusals().isEmpty()) << outcome.summary.refusals().toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*), SUM(TOTAL_TOTAMT), SUM(TOTAL_TAXAMT) FROM CUSTSALE_MASTER"),
+              (Rows{{QStringLiteral("4"), QStringLiteral("1040"), QStringLiteral("40")}}));
+    EXPECT_EQ(rows("SELECT COUNT(*), SUM(CASH_AMT) FROM REC_MASTER"),
+              (Rows{{QStringLiteral("2"), QStringLiteral("50")}}));
+}
+
+// An earlier run left bills and receipts that a posting deletes before it
+// posts anew: the check rehearses that deletion, so the receipts it counts
+// are those the confirmed posting writes, not the ones it replaces.
+TEST_F(Check, AfterAnEarlierRunItCountsWhatTheConfirmedPostingThenWrites) {
+    db.runScript(QStringLiteral("DROP TRIGGER REFUSE_LINE;\n"
+                                "DROP TRIGGER REFUSE_RECEIPT;\n"));
+    OpeningRun first(folder);
+    first.observer.answerRerunNext(true);
+    first.post();
+    ASSERT_EQ(rows("SELECT COUNT(*) FROM REC_MASTER"), (Rows{{QStringLiteral("2")}}));
+    OpeningRun run(folder);
+    const std::optional<CheckFindings> findings = run.check();
+    ASSERT_TRUE(findings.has_value());
+    const QStringList overview = findings->overview().split(u'\n');
+    ASSERT_GE(overview.size(), 2);
+
+    run.observer.answerRerunNext(true);
+    run.post();
+    const Rows bills =
+        rows("SELECT COUNT(*), SUM(TOTAL_TOTAMT), SUM(TOTAL_TAXAMT) FROM CUSTSALE_MASTER");
+    const Rows receipts = rows("SELECT COUNT(*), SUM(CASH_AMT) FROM REC_MASTER");
+    const QString written =
+        QStringLiteral("可開立銷貨單 %1 張，含稅合計 %2（稅額 %3）；預收單 %4 張，合計 %5。")
+            .arg(*bills[0][0], *bills[0][1], *bills[0][2], *receipts[0][0], *receipts[0][1]);
+    EXPECT_EQ(overview[1], written) << overview[1].toStdString() << " / " << written.toStdString();
+    EXPECT_EQ(receipts, (Rows{{QStringLiteral("2"), QStringLiteral("50")}}));
 }
 
 } // namespace

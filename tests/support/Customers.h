@@ -42,4 +42,61 @@ inline void insertCustomers(TestDatabase& db, const std::vector<Customer>& custo
     db.runScript(script);
 }
 
+/// Fourteen customers with every kind of amount and tax code: a parent
+/// company, codes 0 to 3, "02", none and text, no accounts row, zeros,
+/// negatives, a tenth of a cent, both amounts, an advance only, and a name
+/// with quotes and a semicolon.
+inline std::vector<Customer> everyKindOfAmount() {
+    return {{.id = "C01", .name = "code 0", .receivable = 1000, .parent = "P1"},
+            {.id = "C02", .name = "code 1", .receivable = 1000, .advance = 0, .taxFlag = "1"},
+            {.id = "C03", .name = "code 2", .receivable = 1000, .advance = -1, .taxFlag = "2"},
+            {.id = "C04", .name = "code 3", .receivable = 1000, .taxFlag = "3"},
+            {.id = "C05", .name = "code 02", .receivable = 1000, .taxFlag = "02"},
+            {.id = "C06", .name = "no code", .receivable = 1000, .taxFlag = ""},
+            {.id = "C07", .name = "text code", .receivable = 1000, .taxFlag = "x"},
+            {.id = "C08", .name = "no accounts", .accounts = false},
+            {.id = "C09", .name = "zeros", .receivable = 0, .advance = 0},
+            {.id = "C10", .name = "negatives", .receivable = -5, .advance = -5},
+            {.id = "C11", .name = "a tenth of a cent", .receivable = 0.001},
+            {.id = "C12", .name = "both", .receivable = 1234.5, .advance = 300.25},
+            {.id = "C13", .name = "advance only", .advance = 500, .taxFlag = "1"},
+            {.id = "C14", .name = "O'Brien; --x \"q\" 大同", .receivable = 10, .advance = 20}};
+}
+
+/// Five customers C01 to C05 with both opening amounts (100 and 10), C02's
+/// tax code too long for a bill, and C06 with neither.
+inline void insertFiveCustomersOneRefused(TestDatabase& db) {
+    std::vector<Customer> customers;
+    for (int i = 1; i <= 5; ++i)
+        customers.push_back({.id = QStringLiteral("C0%1").arg(i),
+                             .name = QStringLiteral("客戶%1").arg(i),
+                             .receivable = 100,
+                             .advance = 10,
+                             .taxFlag = i == 2 ? QStringLiteral("12") : QStringLiteral("0")});
+    customers.push_back({.id = "C06", .name = "nothing", .accounts = false});
+    insertCustomers(db, customers);
+}
+
+/// Forty customers C01 to C40 with 100 + i receivable, every third with an
+/// advance of 10 × i, and a second list row of C21 (CUSTOMER has no key)
+/// without amounts of its own: C02's name has a quote, a comma and double
+/// quotes, C07's tax code is too long for a bill and the database refuses
+/// C13's bill line.
+inline void insertFortyCustomersTwoRefused(TestDatabase& db) {
+    std::vector<Customer> customers;
+    for (int i = 1; i <= 40; ++i)
+        customers.push_back(
+            {.id = QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')),
+             .name = i == 2 ? QStringLiteral("O'Brien, \"大同\"") : QStringLiteral("客戶%1").arg(i),
+             .receivable = 100 + i,
+             .advance = i % 3 == 0 ? std::optional<double>(10 * i) : std::nullopt,
+             .taxFlag = i == 7 ? QStringLiteral("12") : QStringLiteral("0")});
+    customers.push_back({.id = "C21", .name = "客戶21", .accounts = false});
+    insertCustomers(db, customers);
+    db.runScript(QStringLiteral("CREATE EXCEPTION LINE_REFUSED 'C13 line refused';\n"));
+    db.execute(QStringLiteral("CREATE TRIGGER REFUSE_C13 FOR CUSTSALE_DETAIL BEFORE INSERT AS "
+                              "BEGIN IF (NEW.CUST_CORP_ID = 'C13') THEN EXCEPTION "
+                              "LINE_REFUSED; END"));
+}
+
 } // namespace testing_support

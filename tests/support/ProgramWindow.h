@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginName.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
@@ -8,7 +9,6 @@
 
 #include <QDate>
 #include <QDateEdit>
-#include <QProcess>
 #include <QString>
 #include <QToolButton>
 #include <initializer_list>
@@ -24,26 +24,6 @@ inline const QDate testBaseDate(2011, 2, 19);
 /// database refuses brings.
 inline const QString postingDoneText = QStringLiteral("期初帳款開立完成..!");
 inline const QString billRefusedText = QStringLiteral("資料存檔失敗..!");
-
-/// The login name of the account that runs the tests, as `id -un` says it.
-inline QString loginName() {
-    QProcess id;
-    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
-    id.waitForFinished();
-    return QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
-}
-
-/// Five customers C01 to C05 with both opening amounts (100 and 10), C02's
-/// tax code too long for a bill, and C06 with neither.
-inline void insertFiveCustomersOneRefused(TestDatabase& db) {
-    for (int i = 1; i <= 5; ++i)
-        db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C0%1', '客戶%1', '', '%2', "
-                                    "'N');\n"
-                                    "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C0%1', 100, 10);\n")
-                         .arg(i)
-                         .arg(i == 2 ? QStringLiteral("12") : QStringLiteral("0")));
-    db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C06', 'nothing', '', '0', 'N');\n"));
-}
 
 /// One start of the program on a program folder: the window and the data
 /// module, bound as the program binds them. `Boxes` is the message-box seam:

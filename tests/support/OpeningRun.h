@@ -10,6 +10,7 @@
 #include "opening/OpeningCheck.h"
 #include "opening/OpeningPosting.h"
 #include "opening/PostingContext.h"
+#include "opening/RunReport.h"
 
 #include <QDate>
 #include <optional>
@@ -38,6 +39,10 @@ public:
     PostingRun post() { return OpeningPosting(context()).run(); }
     /// A check ("檢查").
     std::optional<CheckFindings> check() { return OpeningCheck(context()).run(); }
+    /// The report of a posting that ended, as the window offers to save it.
+    RunReport report(const PostingRun& run) {
+        return postingReport(context(), run.summary, run.started, run.done);
+    }
 
     ScriptedMessageBoxes boxes; ///< the data module's; a run shows none
     TestObserver observer;
