@@ -58,13 +58,7 @@ protected:
     Check() { testing_support::insertCheckCustomers(db); }
 
     Rows rows(const char* statement) { return db.query(QLatin1String(statement)); }
-    Rows everythingAPostingTouches() {
-        return rows("SELECT 'bill', MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER UNION ALL "
-                    "SELECT 'line', MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_DETAIL UNION ALL "
-                    "SELECT 'receipt', MASTERBILLID, CUST_CORP_ID FROM REC_MASTER UNION ALL "
-                    "SELECT 'product', PROD_ID, PROD_NAME FROM PRODUCT UNION ALL "
-                    "SELECT 'counter', BILL_DATE, LAST_ID FROM CUSTSALE_NUM ORDER BY 1, 2");
-    }
+    Rows everythingAPostingTouches() { return testing_support::everythingAPostingTouches(db); }
 
     TestDatabase db;
     ProgramFolder folder{db};

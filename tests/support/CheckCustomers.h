@@ -29,4 +29,15 @@ inline void insertCheckCustomers(TestDatabase& db) {
                               "RECEIPT_REFUSED; END"));
 }
 
+/// Every row that a posting writes or moves: bills, their lines, receipts,
+/// products and the date's counters, to show that a run left them as they were.
+inline std::vector<TextRow> everythingAPostingTouches(TestDatabase& db) {
+    return db.query(
+        QStringLiteral("SELECT 'bill', MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER UNION ALL "
+                       "SELECT 'line', MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_DETAIL UNION ALL "
+                       "SELECT 'receipt', MASTERBILLID, CUST_CORP_ID FROM REC_MASTER UNION ALL "
+                       "SELECT 'product', PROD_ID, PROD_NAME FROM PRODUCT UNION ALL "
+                       "SELECT 'counter', BILL_DATE, LAST_ID FROM CUSTSALE_NUM ORDER BY 1, 2"));
+}
+
 } // namespace testing_support
