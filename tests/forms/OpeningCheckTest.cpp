@@ -53,16 +53,7 @@ struct Program : testing_support::Program {
     }
 };
 
-class Check : public ::testing::Test {
-protected:
-    Check() { testing_support::insertCheckCustomers(db); }
-
-    Rows rows(const char* statement) { return db.query(QLatin1String(statement)); }
-    Rows everythingAPostingTouches() { return testing_support::everythingAPostingTouches(db); }
-
-    TestDatabase db;
-    ProgramFolder folder{db};
-};
+using Check = testing_support::CheckFixture;
 
 // The findings show in a window of their own, with no box: each refusal a
 // row, the overview above them. What they say is tested without a window in

@@ -23,16 +23,7 @@ namespace {
 
 using Rows = std::vector<TextRow>;
 
-class Check : public ::testing::Test {
-protected:
-    Check() { testing_support::insertCheckCustomers(db); }
-
-    Rows rows(const char* statement) { return db.query(QLatin1String(statement)); }
-    Rows everythingAPostingTouches() { return testing_support::everythingAPostingTouches(db); }
-
-    TestDatabase db;
-    ProgramFolder folder{db};
-};
+using Check = testing_support::CheckFixture;
 
 // Cancelled after two of the five customers: the findings say how far the
 // check got, and count only what it found there.

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "Customers.h"
+#include "ProgramFolder.h"
 #include "TestDatabase.h"
+
+#include <QLatin1String>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -39,5 +43,20 @@ inline std::vector<TextRow> everythingAPostingTouches(TestDatabase& db) {
                        "SELECT 'product', PROD_ID, PROD_NAME FROM PRODUCT UNION ALL "
                        "SELECT 'counter', BILL_DATE, LAST_ID FROM CUSTSALE_NUM ORDER BY 1, 2"));
 }
+
+/// The tests of "檢查", with or without the window: the customers above on a
+/// fresh database and a program folder that points at it.
+class CheckFixture : public ::testing::Test {
+protected:
+    CheckFixture() { insertCheckCustomers(db); }
+
+    std::vector<TextRow> rows(const char* statement) { return db.query(QLatin1String(statement)); }
+    std::vector<TextRow> everythingAPostingTouches() {
+        return testing_support::everythingAPostingTouches(db);
+    }
+
+    TestDatabase db;
+    ProgramFolder folder{db};
+};
 
 } // namespace testing_support
