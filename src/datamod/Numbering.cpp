@@ -46,44 +46,53 @@ constexpr int tryWaitSeconds = 1;
 // A draw that has waited this long for others' locks gives up.
 constexpr qint64 giveUpSeconds = 30;
 
-// One statement advances the date's counter and returns it as it was: the
-// number. The update locks the date's row (only a transaction that holds the
-// same date's row makes the draw wait) and leaves one record version per
-// draw: while a posting's long transaction holds back garbage collection,
-// every version of the row slows each later draw, and a SELECT … WITH LOCK
-// before the update would leave a second. Where an older suite left several
-// rows for a date, the first row's counter is the number and every row of
-// the date is locked with the select and moves past it. FOUND is 0 when the
-// date has no row yet.
+// One statement advances the date's counter by the count drawn and returns
+// it as it was: the first number. The update locks the date's row (only a
+// transaction that holds the same date's row makes the draw wait) and leaves
+// one record version per draw: while a long read-write transaction holds
+// back garbage collection, every version of the row slows each later draw,
+// and a SELECT … WITH LOCK before the update would leave a second. Where an
+// older suite left several rows for a date, the first row's counter is the
+// number and every row of the date is locked with the select and moves past
+// the drawn numbers. FOUND is 0 when the date has no row yet.
 QString advanceStatement(const QString& table) {
     return QStringLiteral(
-               "EXECUTE BLOCK (BILL_DATE VARCHAR(10) = :BILL_DATE) "
+               "EXECUTE BLOCK (BILL_DATE VARCHAR(10) = :BILL_DATE, DRAWN INTEGER = :DRAWN) "
                "RETURNS (FOUND SMALLINT, LAST_ID BIGINT) AS "
                "DECLARE DATE_ROWS INTEGER; "
                "BEGIN "
                "FOUND = 0; "
                "SELECT COUNT(*) FROM %1 WHERE BILL_DATE = :BILL_DATE INTO :DATE_ROWS; "
                "IF (DATE_ROWS = 1) THEN BEGIN "
-               "UPDATE %1 SET LAST_ID = COALESCE(LAST_ID, 1) + 1 WHERE BILL_DATE = :BILL_DATE "
+               "UPDATE %1 SET LAST_ID = COALESCE(LAST_ID, 1) + :DRAWN WHERE BILL_DATE = :BILL_DATE "
                "RETURNING OLD.LAST_ID INTO :LAST_ID; "
                "FOUND = ROW_COUNT; "
                "END ELSE IF (DATE_ROWS > 1) THEN BEGIN "
                "FOR SELECT LAST_ID FROM %1 WHERE BILL_DATE = :BILL_DATE WITH LOCK "
                "INTO :LAST_ID DO BEGIN FOUND = 1; LEAVE; END "
-               "UPDATE %1 SET LAST_ID = COALESCE(:LAST_ID, 1) + 1 WHERE BILL_DATE = :BILL_DATE; "
+               "UPDATE %1 SET LAST_ID = COALESCE(:LAST_ID, 1) + :DRAWN WHERE BILL_DATE = "
+               ":BILL_DATE; "
                "END "
                "SUSPEND; "
                "END")
         .arg(table);
 }
 
+// A draw of `count` consecutive numbers of a date.
+struct Draw {
+    const QString& table;
+    const QString& date;
+    int count;
+};
+
 // The date's counter, advanced in a transaction of its own; no row yet:
 // nothing.
 std::optional<std::int64_t> advanceRow(sql::SQLConnection& connection, sql::SQLQuery& query,
-                                       const QString& table, const QString& date) {
+                                       const Draw& draw) {
     sql::TransactionScope transaction(connection, sql::WaitAtMost{tryWaitSeconds});
-    query.setSql(advanceStatement(table));
-    query.setParam(QStringLiteral("BILL_DATE"), date);
+    query.setSql(advanceStatement(draw.table));
+    query.setParam(QStringLiteral("BILL_DATE"), draw.date);
+    query.setParam(QStringLiteral("DRAWN"), draw.count);
     query.open();
     const bool found = query.fieldByName(QStringLiteral("FOUND")).asWholeNumber(0) == 1;
     const std::int64_t counter = query.fieldByName(QStringLiteral("LAST_ID")).asWholeNumber(1);
@@ -116,24 +125,29 @@ sql::TransactionScope reserveTable(sql::SQLConnection& connection, sql::SQLQuery
 // transaction that reserves the whole table, and no two workstations create
 // it or hand out its first number twice.
 std::int64_t createRowAndAdvance(sql::SQLConnection& connection, sql::SQLQuery& query,
-                                 sql::SQLQuery& update, const QString& table, const QString& date) {
-    sql::TransactionScope transaction = reserveTable(connection, query, table, date);
-    openRow(query, table, date);
+                                 sql::SQLQuery& update, const Draw& draw) {
+    sql::TransactionScope transaction = reserveTable(connection, query, draw.table, draw.date);
+    openRow(query, draw.table, draw.date);
     if (query.isEmpty()) {
-        createRow(query, table, date);
-        openRow(query, table, date);
+        createRow(query, draw.table, draw.date);
+        openRow(query, draw.table, draw.date);
     }
     const std::int64_t counter = counterOf(query);
-    storeCounter(update, table, date, counter + 1);
+    storeCounter(update, draw.table, draw.date, counter + draw.count);
     transaction.commit();
     return counter;
 }
 
 std::int64_t drawCounter(sql::SQLConnection& connection, sql::SQLQuery& query,
-                         sql::SQLQuery& update, const QString& table, const QString& date) {
-    if (const std::optional<std::int64_t> counter = advanceRow(connection, query, table, date))
+                         sql::SQLQuery& update, const Draw& draw) {
+    if (const std::optional<std::int64_t> counter = advanceRow(connection, query, draw))
         return *counter;
-    return createRowAndAdvance(connection, query, update, table, date);
+    return createRowAndAdvance(connection, query, update, draw);
+}
+
+void requireTableName(const QString& table) {
+    if (!isPlainIdentifier(table))
+        throw sql::ArgumentError(QStringLiteral("'%1' is no numbering table name").arg(table));
 }
 
 } // namespace
@@ -145,29 +159,60 @@ std::int64_t nextCounter(sql::SQLQuery& query, const QString& table, const QStri
 
 QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate,
                                      const QString& sFlag) {
-    if (!isPlainIdentifier(sTable))
-        throw sql::ArgumentError(QStringLiteral("'%1' is no numbering table name").arg(sTable));
-
-    // A caller's open transaction cannot reserve the table any more, and row
-    // locks cannot guard the first row of a date (BILL_DATE has no key): the
-    // draw then runs on a connection of its own, in the same reserving
-    // transaction.
-    const std::int64_t counter = drawWaitingBounded(sTable, sDate);
+    requireTableName(sTable);
+    const std::int64_t counter = drawWaitingBounded(sTable, sDate, 1);
     return documentNumber(sFlag, numberDateDigits(sDate), counter);
+}
+
+std::int64_t TSimpleDataMod::drawCounters(const QString& table, const QString& date, int count) {
+    requireTableName(table);
+    if (count < 1)
+        throw sql::ArgumentError(QStringLiteral("A draw takes at least one number"));
+    return drawWaitingBounded(table, date, count);
+}
+
+bool TSimpleDataMod::giveBackCounters(const QString& table, const QString& date, std::int64_t first,
+                                      std::int64_t end) {
+    requireTableName(table);
+    sql::SQLConnection& connection =
+        SQLConnection1.inTransaction() ? numberingConnection() : SQLConnection1;
+    sql::SQLQuery& query = SQLConnection1.inTransaction() ? numberingUpdate_ : SQL_ID;
+    try {
+        sql::TransactionScope transaction(connection, sql::WaitAtMost{tryWaitSeconds});
+        query.setSql(QStringLiteral("UPDATE %1 SET LAST_ID = :FIRST WHERE BILL_DATE = :BILL_DATE "
+                                    "AND LAST_ID = :DRAWN_END")
+                         .arg(table));
+        query.setParam(QStringLiteral("FIRST"), first);
+        query.setParam(QStringLiteral("BILL_DATE"), date);
+        query.setParam(QStringLiteral("DRAWN_END"), end);
+        const bool givenBack = query.execSqlCountingRows() > 0;
+        transaction.commit();
+        return givenBack;
+    } catch (const sql::DatabaseError& error) {
+        // Another draw holds the row: it moves the counter past the end.
+        if (error.isLockWait())
+            return false;
+        throw;
+    }
 }
 
 // Each try waits a second at most for others' locks; between tries the lock
 // wait handler runs (and may end the draw by throwing), until the draw has
 // waited long enough to give up with a message that says what it waited for.
-std::int64_t TSimpleDataMod::drawWaitingBounded(const QString& sTable, const QString& sDate) {
+std::int64_t TSimpleDataMod::drawWaitingBounded(const QString& sTable, const QString& sDate,
+                                                int count) {
+    // A caller's open transaction cannot reserve the table any more, and row
+    // locks cannot guard the first row of a date (BILL_DATE has no key): the
+    // draw then runs on a connection of its own, in the same reserving
+    // transaction.
+    const Draw draw{sTable, sDate, count};
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
             return SQLConnection1.inTransaction()
-                       ? drawCounter(numberingConnection(), numberingQuery_, numberingUpdate_,
-                                     sTable, sDate)
-                       : drawCounter(SQLConnection1, SQLQuery1, SQL_ID, sTable, sDate);
+                       ? drawCounter(numberingConnection(), numberingQuery_, numberingUpdate_, draw)
+                       : drawCounter(SQLConnection1, SQLQuery1, SQL_ID, draw);
         } catch (const sql::DatabaseError& error) {
             // Without waiting on locks (waitonlocks False), a held counter is
             // the caller's error at once.

@@ -66,6 +66,17 @@ public:
     /// while it waits, the lock wait handler runs about once a second, and
     /// after 30 seconds the draw gives up with an error that says so.
     QString GetMaxBillID(const QString& sTable, const QString& sDate, const QString& sFlag);
+    /// Draws `count` consecutive numbers of a date at once, as GetMaxBillID
+    /// draws one (same waits, same connection rules), and returns the first
+    /// counter: the counter row moves once for the lot.
+    std::int64_t drawCounters(const QString& table, const QString& date, int count);
+    /// Gives the counters from `first` up to `end` (exclusive), drawn and
+    /// never used, back to the date: only while nobody has drawn after them
+    /// (the counter still stands at `end`), so none is ever handed out
+    /// twice. False when the counter has moved on or another draw holds it:
+    /// the counters then stay unused.
+    bool giveBackCounters(const QString& table, const QString& date, std::int64_t first,
+                          std::int64_t end);
     /// Runs while a draw waits for another transaction's lock: a window
     /// paints and lets its clerk cancel (by throwing). None by default.
     void setLockWaitHandler(std::function<void()> handler) {
@@ -177,7 +188,7 @@ private:
     void setDefaultParams();
     QString defaultPassword() const;
     sql::SQLConnection& numberingConnection();
-    std::int64_t drawWaitingBounded(const QString& sTable, const QString& sDate);
+    std::int64_t drawWaitingBounded(const QString& sTable, const QString& sDate, int count);
     QString lookUpLocalIP() const;
 
     QString programFolder_;

@@ -20,16 +20,62 @@ QString comparable(const Value& value) {
     return text;
 }
 
-struct ReceiptColumn {
-    const char* name;
-    Value value;
+// What a receipt's row is made of.
+struct ReceiptValues {
+    QString number;
+    QString date;
+    Value customer;
+    Value name;
+    Value advance;
+    QString user;
+    QString host;
+    QString now;
 };
 
-QString insertOf(const std::vector<ReceiptColumn>& row) {
+ReceiptRow receiptRow(const ReceiptValues& values) {
+    const QString& date = values.date;
+    const Value zero(0.0);
+    return {
+        {"MASTERBILLID", values.number},
+        {"BILL_DATE", date},
+        {"PAY_DATE", date},
+        {"EMPLOYEE_ID", "SYSDBA"},
+        {"EMPLOYEE_NAME", "SYSDBA"},
+        {"DEPART_ID", ""},
+        {"CUST_CORP_ID", values.customer},
+        {"CUST_CORP_NAME", values.name},
+        {"MONTHCASH_DIS", zero},
+        {"PRE_PAY", zero},
+        {"INI_DATE", date},
+        {"END_DATE", date},
+        {"TOT_NPAY", zero},
+        {"TOTAL_PLUS", zero},
+        {"CASH_AMT", values.advance},
+        {"BANK_IO", zero},
+        {"PAGE_AMT", zero},
+        {"TAKE_PRE", zero},
+        {"TOT_DISCOUNT", zero},
+        {"TOT_PATCH", zero},
+        {"OVER_PAY", values.advance},
+        {"REMARK", "期初預收"},
+        {"TOT_PATCHEDAMT", zero},
+        {"PROJ_ID", ""},
+        {"AGREE_YN", "Y"},
+        {"CHG_DATETIME", values.now},
+        {"CHG_USER", values.user},
+        {"CHG_HOST", values.host},
+        {"CR_DATETIME", values.now},
+        {"CR_USER", values.user},
+        {"CR_HOST", values.host},
+        {"WUID", ""},
+    };
+}
+
+QStringList namesOf(const ReceiptRow& row) {
     QStringList columns;
     for (const ReceiptColumn& column : row)
         columns.append(QLatin1String(column.name));
-    return sql::insertStatement(QStringLiteral("REC_MASTER"), columns);
+    return columns;
 }
 
 } // namespace
@@ -75,48 +121,56 @@ void AdvanceReceipts::refuseTakenNumber(const QString& number, const QString& cu
                              .arg(number, held->second, customer));
 }
 
+// An advance above zero of a customer without a dated opening receipt.
+bool AdvanceReceipts::owed() {
+    return qualifies(context_.customer("BEFORE_ADVPAY")) &&
+           !openingReceipts().customers.contains(comparable(context_.customer("CORP_ID")));
+}
+
 bool AdvanceReceipts::write(int position) {
-    const Value advance = context_.customer("BEFORE_ADVPAY");
-    if (!qualifies(advance))
-        return false;
-    const Value customer = context_.customer("CORP_ID");
-    const QString key = comparable(customer);
-    if (openingReceipts().customers.contains(key))
+    if (!owed())
         return false;
     const QString number = numberAt(position);
-    refuseTakenNumber(number, customer.asText());
-    insert(number, customer, advance);
-    known_->customers.insert(key);
-    known_->holder.emplace(number, key);
+    refuseTakenNumber(number, context_.customer("CORP_ID").asText());
+    insert(row(number));
+    written(position);
     return true;
 }
 
-void AdvanceReceipts::insert(const QString& number, const Value& customer, const Value& advance) {
-    const QString date = opening::dateText(context_.baseDate);
-    const QString host = context_.dataModule.LocalIP();
-    const QString user = context_.dataModule.current_user_id;
-    const QString now = opening::stampText(QDateTime::currentDateTime());
-    const Value zero(0.0);
-    const std::vector<ReceiptColumn> row = {
-        {"MASTERBILLID", number},    {"BILL_DATE", date},
-        {"PAY_DATE", date},          {"EMPLOYEE_ID", "SYSDBA"},
-        {"EMPLOYEE_NAME", "SYSDBA"}, {"DEPART_ID", ""},
-        {"CUST_CORP_ID", customer},  {"CUST_CORP_NAME", context_.customer("CORP_NAME")},
-        {"MONTHCASH_DIS", zero},     {"PRE_PAY", zero},
-        {"INI_DATE", date},          {"END_DATE", date},
-        {"TOT_NPAY", zero},          {"TOTAL_PLUS", zero},
-        {"CASH_AMT", advance},       {"BANK_IO", zero},
-        {"PAGE_AMT", zero},          {"TAKE_PRE", zero},
-        {"TOT_DISCOUNT", zero},      {"TOT_PATCH", zero},
-        {"OVER_PAY", advance},       {"REMARK", "期初預收"},
-        {"TOT_PATCHEDAMT", zero},    {"PROJ_ID", ""},
-        {"AGREE_YN", "Y"},           {"CHG_DATETIME", now},
-        {"CHG_USER", user},          {"CHG_HOST", host},
-        {"CR_DATETIME", now},        {"CR_USER", user},
-        {"CR_HOST", host},           {"WUID", ""},
-    };
+std::optional<ReceiptRow> AdvanceReceipts::due(int position) {
+    if (!owed())
+        return std::nullopt;
+    const QString number = numberAt(position);
+    if (openingReceipts().holder.contains(number))
+        return std::nullopt;
+    return row(number);
+}
+
+void AdvanceReceipts::written(int position) {
+    const QString key = comparable(context_.customer("CORP_ID"));
+    known_->customers.insert(key);
+    known_->holder.emplace(numberAt(position), key);
+}
+
+QStringList AdvanceReceipts::columns() {
+    static const QStringList names = namesOf(receiptRow({}));
+    return names;
+}
+
+ReceiptRow AdvanceReceipts::row(const QString& number) const {
+    return receiptRow({.number = number,
+                       .date = opening::dateText(context_.baseDate),
+                       .customer = context_.customer("CORP_ID"),
+                       .name = context_.customer("CORP_NAME"),
+                       .advance = context_.customer("BEFORE_ADVPAY"),
+                       .user = context_.dataModule.current_user_id,
+                       .host = context_.dataModule.LocalIP(),
+                       .now = opening::stampText(QDateTime::currentDateTime())});
+}
+
+void AdvanceReceipts::insert(const ReceiptRow& row) {
     sql::SQLQuery& query = context_.query;
-    query.setSql(insertOf(row));
+    query.setSql(sql::insertStatement(QStringLiteral("REC_MASTER"), namesOf(row)));
     for (const ReceiptColumn& column : row)
         query.setParam(QLatin1String(column.name), column.value);
     query.execSql();

@@ -5,6 +5,15 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
+
+/// A column of a receipt's row and the value it receives.
+struct ReceiptColumn {
+    const char* name;
+    sql::Value value;
+};
+/// A receipt's row as REC_MASTER receives it, in its columns' order.
+using ReceiptRow = std::vector<ReceiptColumn>;
 
 /// The advance receipts of a posting: a customer's opening advance as one
 /// receipt in REC_MASTER, numbered with the flag, the base date and the
@@ -18,6 +27,14 @@ public:
     /// an opening receipt of the customer's already. A number that another
     /// customer's receipt holds is refused (PostingRefused).
     bool write(int position);
+    /// The row of the receipt that write(position) would write now, when it
+    /// would write one without refusing it; for a caller that writes it
+    /// itself and then tells written().
+    std::optional<ReceiptRow> due(int position);
+    /// Notes the receipt of due(position) as written.
+    void written(int position);
+    /// REC_MASTER's columns that a receipt's row fills, in its order.
+    static QStringList columns();
     /// The number of the receipt of the customer at `position`.
     QString numberAt(int position) const;
 
@@ -30,8 +47,10 @@ private:
     };
 
     const OpeningReceipts& openingReceipts();
+    bool owed();
     void refuseTakenNumber(const QString& number, const QString& customer);
-    void insert(const QString& number, const sql::Value& customer, const sql::Value& advance);
+    ReceiptRow row(const QString& number) const;
+    void insert(const ReceiptRow& row);
 
     const PostingContext& context_;
     std::optional<OpeningReceipts> known_;

@@ -43,14 +43,113 @@ Value bound(const FieldDef& field, const Value& value, TextRule rule) {
     }
 }
 
-// The insert of a buffer's row: its stored fields, in their order.
-QString insertText(const QString& table, const std::vector<FieldDef>& fields) {
+QStringList storedColumns(const std::vector<FieldDef>& fields) {
     QStringList columns;
     for (const FieldDef& field : fields) {
         if (field.stored)
             columns.append(field.name);
     }
-    return sql::insertStatement(table, columns);
+    return columns;
+}
+
+// The insert of a buffer's row: its stored fields, in their order.
+QString insertText(const QString& table, const std::vector<FieldDef>& fields) {
+    return sql::insertStatement(table, storedColumns(fields));
+}
+
+// The parameters of the deletes of whatever is stored under a bill's number:
+// each delete compares the number as its own table's column holds it.
+const char* const storedUnderNumber =
+    "MASTER_ID TYPE OF COLUMN CUSTSALE_MASTER.MASTERBILLID = :MASTERBILLID, "
+    "LINE_ID TYPE OF COLUMN CUSTSALE_DETAIL.MASTERBILLID = :MASTERBILLID, "
+    "CHANGE_ID TYPE OF COLUMN PROD_CHGDATA.MASTERBILLID = :MASTERBILLID, "
+    "CHANGE_FLAG TYPE OF COLUMN PROD_CHGDATA.FLAG_ID = :FLAG_ID";
+const char* const deleteStoredUnderNumber =
+    "DELETE FROM CUSTSALE_MASTER WHERE MASTERBILLID = :MASTER_ID; "
+    "DELETE FROM CUSTSALE_DETAIL WHERE MASTERBILLID = :LINE_ID; "
+    "DELETE FROM PROD_CHGDATA WHERE MASTERBILLID = :CHANGE_ID AND FLAG_ID = :CHANGE_FLAG; ";
+
+void bindNumber(sql::SQLQuery& query, const ClientDataSet& master) {
+    query.setParam(QStringLiteral("MASTERBILLID"),
+                   master.value(QStringLiteral("MASTERBILLID")).asText());
+    query.setParam(QStringLiteral("FLAG_ID"), master.value(QStringLiteral("FLAG_ID")).asText());
+}
+
+// The rows of a customer's documents, each with its table, its columns and
+// the prefix of its parameters in the one statement that writes them.
+struct OneTripRow {
+    QString table;
+    QString prefix;
+    QStringList columns;
+};
+
+const OneTripRow& masterRow() {
+    static const OneTripRow row{QStringLiteral("CUSTSALE_MASTER"), QStringLiteral("M_"),
+                                storedColumns(masterBufferFields())};
+    return row;
+}
+
+const OneTripRow& lineRow() {
+    static const OneTripRow row{QStringLiteral("CUSTSALE_DETAIL"), QStringLiteral("L_"),
+                                storedColumns(lineBufferFields())};
+    return row;
+}
+
+const OneTripRow& receiptRow() {
+    static const OneTripRow row{QStringLiteral("REC_MASTER"), QStringLiteral("R_"),
+                                AdvanceReceipts::columns()};
+    return row;
+}
+
+// Declares a row's parameters, each of its column's type, and returns its
+// insert.
+QString oneTripInsert(const OneTripRow& row, QStringList& parameters) {
+    QStringList values;
+    for (const QString& column : row.columns) {
+        const QString parameter = row.prefix + column;
+        parameters.append(
+            QStringLiteral("%1 TYPE OF COLUMN %2.%3 = :%1").arg(parameter, row.table, column));
+        values.append(u':' + parameter);
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3); ")
+        .arg(row.table, row.columns.join(u','), values.join(u','));
+}
+
+// A customer's documents as one statement: whatever is stored under the
+// bill's number goes when it may hold anything, then the master row, its
+// line, and the receipt when one comes along. The server runs it whole or
+// undoes all of it.
+QString oneTripStatement() {
+    QStringList parameters{QLatin1String(storedUnderNumber),
+                           QStringLiteral("REPLACE_STORED SMALLINT = :REPLACE_STORED"),
+                           QStringLiteral("WITH_RECEIPT SMALLINT = :WITH_RECEIPT")};
+    const QString master = oneTripInsert(masterRow(), parameters);
+    const QString line = oneTripInsert(lineRow(), parameters);
+    const QString receipt = oneTripInsert(receiptRow(), parameters);
+    return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN "
+                          "IF (REPLACE_STORED = 1) THEN BEGIN %2END "
+                          "%3%4IF (WITH_RECEIPT = 1) THEN %5END")
+        .arg(parameters.join(QStringLiteral(", ")), QLatin1String(deleteStoredUnderNumber), master,
+             line, receipt);
+}
+
+void bindBuffer(sql::SQLQuery& query, const OneTripRow& row, const ClientDataSet& buffer,
+                TextRule rule) {
+    for (const QString& column : row.columns)
+        query.setParam(row.prefix + column,
+                       bound(buffer.field(column), buffer.value(column), rule));
+}
+
+void bindReceipt(sql::SQLQuery& query, const std::optional<ReceiptRow>& receipt) {
+    query.setParam(QStringLiteral("WITH_RECEIPT"), receipt ? 1 : 0);
+    const QString& prefix = receiptRow().prefix;
+    if (receipt) {
+        for (const ReceiptColumn& column : *receipt)
+            query.setParam(prefix + QLatin1String(column.name), column.value);
+        return;
+    }
+    for (const QString& column : receiptRow().columns)
+        query.setParam(prefix + column, Value());
 }
 
 // Writes the current row of a buffer: each parameter takes the field of its
@@ -68,7 +167,8 @@ void insertRow(sql::SQLQuery& query, const QString& text, const ClientDataSet& b
 BillWriter::BillWriter(TSimpleDataMod& dataModule, BillBuffers bill, OpeningObserver& observer)
     : dataModule_(dataModule)
     , bill_(bill)
-    , observer_(observer) {}
+    , observer_(observer)
+    , oneTrip_(&dataModule.SQLConnection1) {}
 
 bool BillWriter::save(Stored stored) {
     refusal_.clear();
@@ -86,6 +186,35 @@ bool BillWriter::save(Stored stored) {
         observer_.billRefused(refusal_);
         return false;
     }
+}
+
+bool BillWriter::saveWith(Stored stored, const std::optional<ReceiptRow>& receipt) {
+    receiptWritten_ = false;
+    if (bill_.lines.recordCount() != 1 || dataModule_.SQLConnection1.inTransaction())
+        return save(stored);
+    try {
+        storeInOneTrip(stored, receipt);
+    } catch (const std::exception&) {
+        // Nothing of the statement holds. Its error names the statement's
+        // place in the block rather than the row's; stored apart, the bill
+        // meets the refusal again in the database's own words.
+        return save(stored);
+    }
+    refusal_.clear();
+    receiptWritten_ = receipt.has_value();
+    return true;
+}
+
+void BillWriter::storeInOneTrip(Stored stored, const std::optional<ReceiptRow>& receipt) {
+    static const QString statement = oneTripStatement();
+    oneTrip_.setSql(statement);
+    oneTrip_.setParam(QStringLiteral("REPLACE_STORED"), stored == Stored::Unknown ? 1 : 0);
+    bindNumber(oneTrip_, bill_.master);
+    bill_.lines.first();
+    bindBuffer(oneTrip_, masterRow(), bill_.master, TextRule::Unchanged);
+    bindBuffer(oneTrip_, lineRow(), bill_.lines, TextRule::Trimmed);
+    bindReceipt(oneTrip_, receipt);
+    oneTrip_.execSql();
 }
 
 void BillWriter::store(Stored stored) {
@@ -108,24 +237,12 @@ void BillWriter::write(Stored stored) {
 }
 
 // The three deletes of whatever is stored under the number, as one statement:
-// one round trip where three would wait each for its answer. Each delete
-// compares the number as its own table's column holds it.
+// one round trip where three would wait each for its answer.
 void BillWriter::deleteStored() {
     sql::SQLQuery& query = dataModule_.SQLQueryD;
-    query.setSql(QStringLiteral(
-        "EXECUTE BLOCK ("
-        "MASTER_ID TYPE OF COLUMN CUSTSALE_MASTER.MASTERBILLID = :MASTERBILLID, "
-        "LINE_ID TYPE OF COLUMN CUSTSALE_DETAIL.MASTERBILLID = :MASTERBILLID, "
-        "CHANGE_ID TYPE OF COLUMN PROD_CHGDATA.MASTERBILLID = :MASTERBILLID, "
-        "CHANGE_FLAG TYPE OF COLUMN PROD_CHGDATA.FLAG_ID = :FLAG_ID) AS "
-        "BEGIN "
-        "DELETE FROM CUSTSALE_MASTER WHERE MASTERBILLID = :MASTER_ID; "
-        "DELETE FROM CUSTSALE_DETAIL WHERE MASTERBILLID = :LINE_ID; "
-        "DELETE FROM PROD_CHGDATA WHERE MASTERBILLID = :CHANGE_ID AND FLAG_ID = :CHANGE_FLAG; "
-        "END"));
-    query.setParam(QStringLiteral("MASTERBILLID"),
-                   bill_.master.value(QStringLiteral("MASTERBILLID")).asText());
-    query.setParam(QStringLiteral("FLAG_ID"),
-                   bill_.master.value(QStringLiteral("FLAG_ID")).asText());
+    query.setSql(
+        QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2END")
+            .arg(QLatin1String(storedUnderNumber), QLatin1String(deleteStoredUnderNumber)));
+    bindNumber(query, bill_.master);
     query.execSql();
 }

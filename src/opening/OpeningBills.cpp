@@ -12,13 +12,6 @@
 
 using sql::Value;
 
-OpeningBills::NumberSource OpeningBills::drawnNumbers(const PostingContext& context) {
-    return [&context] {
-        return context.dataModule.GetMaxBillID(
-            QStringLiteral("CUSTSALE_NUM"), opening::dateText(context.baseDate), opening::flag());
-    };
-}
-
 OpeningBills::OpeningBills(const PostingContext& context, NumberSource nextNumber)
     : context_(context)
     , nextNumber_(std::move(nextNumber))
@@ -36,11 +29,11 @@ QString OpeningBills::build() {
     return number;
 }
 
-PostingSummary::BillOutcome OpeningBills::post() {
+PostingSummary::BillOutcome OpeningBills::post(const std::optional<ReceiptRow>& receipt) {
     const QString number = build();
     const auto customer = [this](const char* field) { return context_.customer(field).asText(); };
     const double receivable = openingAmount(context_.customer("BEFORE_NOTPAY"));
-    if (!writer_.save(storedUnder()))
+    if (!writer_.saveWith(storedUnder(), receipt))
         return PostingSummary::RefusedBill{.customer = customer("CORP_ID"),
                                            .number = number,
                                            .name = customer("CORP_NAME"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "opening/AdvanceReceipts.h"
 #include "opening/BillWriter.h"
 #include "opening/PostingContext.h"
 #include "opening/PostingSummary.h"
@@ -16,18 +17,18 @@ public:
     /// Hands out the next bill number of the base date.
     using NumberSource = std::function<QString()>;
 
-    /// Numbers drawn from the date's counter, as a posting takes them.
-    static NumberSource drawnNumbers(const PostingContext& context);
-
     OpeningBills(const PostingContext& context, NumberSource nextNumber);
 
     /// Builds the bill of the customer at hand in the buffers under a fresh
     /// number, one that no stored bill or line holds; returns the number.
     QString build();
-    /// Builds and stores the bill of the customer at hand: a document
-    /// written with its totals when stored, a refused bill with the
-    /// database's reason when not.
-    PostingSummary::BillOutcome post();
+    /// Builds and stores the bill of the customer at hand, and the
+    /// customer's receipt with it when one is given (BillWriter::saveWith):
+    /// a document written with its totals when stored, a refused bill with
+    /// the database's reason when not.
+    PostingSummary::BillOutcome post(const std::optional<ReceiptRow>& receipt);
+    /// Whether the last post() wrote the receipt given to it.
+    bool receiptWentAlong() const { return writer_.receiptWritten(); }
     /// Writes the bill that build() left in the buffers in the connection's
     /// open transaction (BillWriter::write).
     void write();

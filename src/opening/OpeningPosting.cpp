@@ -14,7 +14,8 @@
 
 OpeningPosting::OpeningPosting(const PostingContext& context)
     : context_(context)
-    , bills_(context_, OpeningBills::drawnNumbers(context_))
+    , numbers_(context_)
+    , bills_(context_, [this] { return numbers_.next(); })
     , receipts_(context_) {}
 
 PostingRun OpeningPosting::run() {
@@ -55,7 +56,9 @@ void OpeningPosting::postEveryCustomer(PostingRun& outcome) {
             throw CancelledWhileWaiting();
     });
     const auto noWaitHandler = qScopeGuard([this] { context_.dataModule.setLockWaitHandler({}); });
-    // The receipts are single writes, each committed as it is written.
+    const auto unusedNumbers = qScopeGuard([this] { numbers_.giveBackUnused(); });
+    // A customer's documents go as one statement, a lone receipt as one
+    // write: each is committed as it returns.
     const sql::AutocommitScope receiptWrites(context_.dataModule.SQLConnection1);
     try {
         const bool completed =
@@ -70,9 +73,14 @@ void OpeningPosting::postEveryCustomer(PostingRun& outcome) {
 // The one place where a customer's documents join the run's outcome.
 void OpeningPosting::postCustomer(int position, PostingSummary& summary) {
     const bool owesBill = qualifies(context_.customer("BEFORE_NOTPAY"));
-    if (owesBill)
-        summary.add(bills_.post());
-    const bool receipt = receipts_.write(position);
+    bool receipt = false;
+    if (owesBill) {
+        summary.add(bills_.post(receipts_.due(position)));
+        receipt = bills_.receiptWentAlong();
+        if (receipt)
+            receipts_.written(position);
+    }
+    receipt = receipt || receipts_.write(position);
     const double advance = openingAmount(context_.customer("BEFORE_ADVPAY"));
     const QString customer = context_.customer("CORP_ID").asText();
     const QString name = context_.customer("CORP_NAME").asText();

@@ -4,6 +4,7 @@
 #include "opening/OpeningBills.h"
 #include "opening/PostingContext.h"
 #include "opening/PostingRun.h"
+#include "opening/RunNumbers.h"
 
 /// The posting behind "確定開帳": under a lock that keeps other postings
 /// and changes of opening balances away, removes an earlier posting's
@@ -25,6 +26,7 @@ private:
     QString stoppedRunNote(int done, const PostingSummary& summary) const;
 
     PostingContext context_;
+    RunNumbers numbers_;
     OpeningBills bills_;
     AdvanceReceipts receipts_;
 };

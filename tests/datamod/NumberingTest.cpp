@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
+#include "datamod/DocumentNumber.h"
 #include "datamod/TSimpleDataMod.h"
 #include "sql/DatabaseError.h"
 #include "sql/SQLConnection.h"
@@ -28,7 +29,8 @@ protected:
         return dataModule.GetMaxBillID(QStringLiteral("CUSTSALE_NUM"), date, flag);
     }
 
-    void expectWorkstationsNeverShareANumber(const QStringList& mode);
+    std::set<QString> drawAtOnce(const std::vector<QStringList>& modes);
+    void expectUnbrokenRun(const std::set<QString>& numbers);
 
     std::vector<testing_support::TextRow> rows() {
         return db.query(QStringLiteral(
@@ -64,6 +66,46 @@ TEST_F(Numbering, CounterRowBeforeAndAfter) {
         ASSERT_EQ(after.size(), 1u);
         EXPECT_EQ(after[0][1], QLatin1String(c.after));
         EXPECT_EQ(after[0][2], c.before ? QStringLiteral("x") : QStringLiteral("2011/02/19"));
+    }
+    EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
+}
+
+// A block of numbers moves the counter once; the numbers of it that were not
+// used go back only while the counter still stands at the block's end.
+TEST_F(Numbering, ABlockMovesTheCounterOnceAndItsUnusedNumbersGoBackWhileNobodyDrewAfter) {
+    const QString date = QStringLiteral("2011/02/19");
+    const QString table = QStringLiteral("CUSTSALE_NUM");
+    struct Case {
+        const char* name;
+        const char* before; // LAST_ID before the draw; nullptr for no row
+        bool anotherDrawsAfter;
+        const char* counterAfter;
+    };
+    const std::vector<Case> cases = {
+        {"no row yet", nullptr, false, "3"},
+        {"nobody drew after", "7", false, "9"},
+        {"another drew after", "7", true, "13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute(QStringLiteral("DELETE FROM CUSTSALE_NUM"));
+        if (c.before)
+            db.execute(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', %1, 'x')")
+                           .arg(QLatin1String(c.before)));
+        const std::int64_t first = dataModule.drawCounters(table, date, 5);
+        EXPECT_EQ(first, c.before ? 7 : 1);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM")),
+                  QString::number(first + 5));
+        if (c.anotherDrawsAfter) {
+            EXPECT_EQ(next(date),
+                      documentNumber(QStringLiteral("0"), numberDateDigits(date), first + 5));
+        }
+        EXPECT_EQ(dataModule.giveBackCounters(table, date, first + 2, first + 5),
+                  !c.anotherDrawsAfter);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM")),
+                  QLatin1String(c.counterAfter));
+        EXPECT_EQ(next(date),
+                  QStringLiteral("020110219%1").arg(QLatin1String(c.counterAfter), 4, u'0'));
     }
     EXPECT_FALSE(dataModule.SQLConnection1.inTransaction());
 }
@@ -192,6 +234,18 @@ TEST_F(HeldCounter, WhileTheSameDatesCounterIsHeldTheWaitHandlerRunsAndMayEndThe
     EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190007"));
 }
 
+TEST_F(HeldCounter, AGiveBackWhileAnotherDrawHoldsTheCounterLeavesTheNumbersUnused) {
+    const QString date = QStringLiteral("2011/02/19");
+    const QString table = QStringLiteral("CUSTSALE_NUM");
+    ASSERT_EQ(dataModule.drawCounters(table, date, 5), 7);
+    hold("2011/02/19");
+    EXPECT_FALSE(dataModule.giveBackCounters(table, date, 9, 12));
+    otherWindow.commit();
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                  "SELECT LAST_ID FROM CUSTSALE_NUM WHERE BILL_DATE = '2011/02/19'")),
+              QStringLiteral("13"));
+}
+
 TEST_F(HeldCounter, WithoutWaitingOnLocksTheSameDatesHeldCounterIsAnErrorAtOnce) {
     hold("2011/02/19");
     dataModule.SQLConnection1.params().setValue(QStringLiteral("waitonlocks"),
@@ -222,13 +276,11 @@ TEST_F(HeldCounter, AWaitThatOutlastsItsBoundGivesUpSayingWhatItWaitedFor) {
 }
 
 // Four workstations draw 25 numbers each of one new date at the same moment,
-// with `mode` passed to each worker; every number goes out once, in one
-// unbroken run from 0001.
-void Numbering::expectWorkstationsNeverShareANumber(const QStringList& mode) {
-    constexpr int workers = 4;
+// each worker with its mode; no number goes out twice. Returns them all.
+std::set<QString> Numbering::drawAtOnce(const std::vector<QStringList>& modes) {
     constexpr int each = 25;
     std::vector<std::unique_ptr<QProcess>> processes;
-    for (int i = 0; i < workers; ++i) {
+    for (const QStringList& mode : modes) {
         auto process = std::make_unique<QProcess>();
         process->start(
             QStringLiteral(NUMBERING_WORKER),
@@ -236,9 +288,9 @@ void Numbering::expectWorkstationsNeverShareANumber(const QStringList& mode) {
         processes.push_back(std::move(process));
     }
     std::set<QString> numbers;
-    int drawn = 0;
+    std::size_t drawn = 0;
     for (auto& process : processes) {
-        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_TRUE(process->waitForFinished(60000));
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
         for (const QByteArray& line : process->readAllStandardOutput().split('\n')) {
             if (line.isEmpty())
@@ -247,23 +299,42 @@ void Numbering::expectWorkstationsNeverShareANumber(const QStringList& mode) {
             ++drawn;
         }
     }
-    EXPECT_EQ(drawn, workers * each);
-    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(workers * each))
-        << "a number went out twice";
+    EXPECT_EQ(drawn, modes.size() * each);
+    EXPECT_EQ(numbers.size(), drawn) << "a number went out twice";
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_NUM")), QStringLiteral("1"));
+    return numbers;
+}
+
+// Drawn one at a time, the numbers form one unbroken run from 0001 and the
+// counter stands just past it.
+void Numbering::expectUnbrokenRun(const std::set<QString>& numbers) {
     int expected = 1;
     for (const QString& number : numbers)
         EXPECT_EQ(number, QStringLiteral("020261215") + QString::asprintf("%.4d", expected++));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM")),
-              QString::number(workers * each + 1));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_NUM")), QStringLiteral("1"));
+              QString::number(numbers.size() + 1));
 }
 
 TEST_F(Numbering, WorkstationsDrawingAtOnceNeverShareANumber) {
-    expectWorkstationsNeverShareANumber({});
+    expectUnbrokenRun(drawAtOnce({{}, {}, {}, {}}));
 }
 
 TEST_F(Numbering, WorkstationsDrawingInsideTheirOwnTransactionsNeverShareANumber) {
-    expectWorkstationsNeverShareANumber({QStringLiteral("caller")});
+    const QStringList caller{QStringLiteral("caller")};
+    expectUnbrokenRun(drawAtOnce({caller, caller, caller, caller}));
+}
+
+// Postings draw blocks and give back what they leave; beside windows that
+// draw one number at a time, a number given back goes out at most once, and
+// none lies beyond the counter.
+TEST_F(Numbering, WorkstationsDrawingBlocksAndGivingBackBesideSingleDrawsNeverShareANumber) {
+    const QStringList blocks{QStringLiteral("blocks")};
+    const std::set<QString> numbers = drawAtOnce({{}, blocks, {}, blocks});
+    ASSERT_FALSE(numbers.empty());
+    const std::optional<QString> counter =
+        db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM"));
+    ASSERT_TRUE(counter.has_value());
+    EXPECT_LT(numbers.rbegin()->right(4).toInt(), counter->toInt());
 }
 
 } // namespace

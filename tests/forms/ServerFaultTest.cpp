@@ -158,15 +158,15 @@ protected:
 
     int count(const char* statement) { return db.scalar(QLatin1String(statement))->toInt(); }
 
-    // Kills the server once a line insert has been running for a while: the
-    // slow customer's, its bill transaction open with the master written.
+    // Kills the server once a statement that inserts a line has been running
+    // for a while: the slow customer's, its master row written.
     // Only this thread uses the test's own connection meanwhile.
     void killDuringTheSlowLine() {
         int seenRunning = 0;
         for (int poll = 0; poll < 1200 && seenRunning < 3; ++poll) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             seenRunning = count("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
-                                "MON$SQL_TEXT STARTING WITH 'INSERT INTO CUSTSALE_DETAIL'") > 0
+                                "MON$SQL_TEXT CONTAINING 'INSERT INTO CUSTSALE_DETAIL'") > 0
                               ? seenRunning + 1
                               : 0;
         }
@@ -181,7 +181,7 @@ protected:
 TEST_P(ServerKilled, NothingIsHalfWrittenAndANewStartPostsEveryCustomerOnce) {
     const KillPoint point = GetParam();
     const QString slowCustomer = QStringLiteral("C%1").arg(point.customer + 1, 4, 10, QChar(u'0'));
-    if (point.insideBill) // holds that bill's transaction open, its master written, until the end
+    if (point.insideBill) // holds that bill's write open, its master written, until the end
         db.execute(QStringLiteral("CREATE TRIGGER SLOW_LINE FOR CUSTSALE_DETAIL BEFORE INSERT AS "
                                   "DECLARE I BIGINT = 0; BEGIN IF (NEW.CUST_CORP_ID = '%1') THEN "
                                   "WHILE (I < 1000000000) DO I = I + 1; END")

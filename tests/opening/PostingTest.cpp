@@ -5,7 +5,9 @@
 #include "Customers.h"
 #include "OpeningRun.h"
 #include "ProgramFolder.h"
+#include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
+#include "datamod/TSimpleDataMod.h"
 #include "opening/PostingStopped.h"
 
 #include <QDateTime>
@@ -622,6 +624,50 @@ TEST_F(Posting, BillsTheDatabaseRefusesAmongManyAreAbsentEachWithItsWarning) {
               (Rows{{QString::number(whole.size())}}));
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT CUST_CORP_ID) FROM REC_MASTER"),
               (Rows{{QStringLiteral("30")}}));
+}
+
+// The run draws its bill numbers a block at a time and gives back those it
+// did not use, unless another window has numbered a bill of the date after
+// the block meanwhile: that number is the window's, and the run's unused
+// one stays unused.
+TEST_F(Posting, ItsBillNumbersComeInABlockAndTheUnusedGoBackUnlessAnotherWindowDrewAfter) {
+    insertCustomers(db, {{.id = "C01", .name = "one", .receivable = 100},
+                         {.id = "C02", .name = "two", .advance = 50},
+                         {.id = "C03", .name = "three", .receivable = 300},
+                         {.id = "C04", .name = "four", .receivable = 400}});
+    testing_support::ScriptedMessageBoxes boxes;
+    TSimpleDataMod otherWindow(folder.path(), boxes);
+    const struct {
+        bool otherWindowDraws;
+        QString otherWindowsNumber;
+        QString counterAfter;
+    } cases[] = {
+        {false, QString(), QStringLiteral("4")},
+        {true, QStringLiteral("0201102190005"), QStringLiteral("6")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.otherWindowDraws);
+        db.runScript(QStringLiteral("DELETE FROM CUSTSALE_MASTER;\n"
+                                    "DELETE FROM CUSTSALE_DETAIL;\n"
+                                    "DELETE FROM REC_MASTER;\n"
+                                    "DELETE FROM CUSTSALE_NUM;\n"));
+        OpeningRun run(folder);
+        QString drawn;
+        if (c.otherWindowDraws)
+            run.observer.meanwhile = [&](int done) {
+                if (done == 1 && drawn.isEmpty())
+                    drawn =
+                        otherWindow.GetMaxBillID(QStringLiteral("CUSTSALE_NUM"),
+                                                 QStringLiteral("2011/02/19"), QStringLiteral("0"));
+            };
+        EXPECT_EQ(run.post().end, End::Completed);
+        EXPECT_EQ(drawn, c.otherWindowsNumber);
+        EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER ORDER BY 1"),
+                  (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01")},
+                        {QStringLiteral("0201102190002"), QStringLiteral("C03")},
+                        {QStringLiteral("0201102190003"), QStringLiteral("C04")}}));
+        EXPECT_EQ(rows("SELECT LAST_ID FROM CUSTSALE_NUM"), (Rows{{c.counterAfter}}));
+    }
 }
 
 TEST_F(Posting, CancelledAfterTwoCustomersItKeepsExactlyTheirDocuments) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     void answerRerunNext(bool yes) { rerunAnswers_.push_back(yes); }
     /// Cancels the walk once `customers` customers are done.
     void cancelAfter(int customers) { cancelAfter_ = customers; }
+    /// Runs as the walk shows its progress: another window at work meanwhile.
+    std::function<void(int done)> meanwhile;
 
     std::vector<QString> turnedAwayButtons;
     int rerunQuestions = 0;
@@ -54,6 +57,8 @@ public:
     }
     void progress(int done, const QString& customer) override {
         progressShown.push_back({done, customer});
+        if (meanwhile)
+            meanwhile(done);
     }
     void walkFinished() override { finished = true; }
     void walkEnded() override { ++walksEnded; }
