@@ -1,23 +1,28 @@
 // Customers per second that "確定開帳" posts: N customers, each with an
 // opening receivable and an opening advance, on a fresh database of the
 // private server with forced writes on. The real window's click handler runs;
-// its message boxes are scripted.
+// its message boxes are scripted. Every posting is set beside its floor: the
+// same rows and commits written straight through fbclient on a database set
+// up the same way, and written only when the posting's rows are the floor's.
 //
 // First on the suite's tables with the indexes a real suite keeps on its key
-// columns, beside the floor: the same rows and commits written straight
-// through fbclient on a database set up the same way. Then the growth table
-// on the plain tables, for N/5, N/2 and N customers: a cost per customer that
-// grows with their number shows in its last column.
+// columns. Then the growth table, on the plain tables unless named
+// `indexed`: a cost per customer that grows with their number shows in the
+// milliseconds per customer, the posting's beside the floor's.
 //
 // The LAN comparison posts and writes the floor once straight to the server
-// and once through a relay that delays every packet as an office network
-// would (scripts/bench.sh starts it): a round trip costs there several times
-// what it costs on loopback, so the round trips per customer set the clerk's
-// time.
+// and once through each relay that delays every packet as an office network
+// would (scripts/bench.sh starts them): a round trip costs there several
+// times what it costs on loopback, so the round trips per customer set the
+// clerk's time.
 //
-//   posting_bench [CUSTOMERS]              (default 10000)
-//   posting_bench growth [CUSTOMERS...]    the growth table alone (default 2000 5000 10000)
-//   posting_bench lan CUSTOMERS RELAY      indexed, on loopback and through RELAY (host/port)
+//   posting_bench [CUSTOMERS]
+//       indexed, then the growth table of N/5, N/2 and N (default 10000)
+//   posting_bench growth [indexed] [CUSTOMERS...]
+//       the growth table alone (default 2000 10000 30000)
+//   posting_bench lan CUSTOMERS ONE_WAY_MS RELAY [ONE_WAY_MS RELAY...]
+//       indexed, on loopback and through each RELAY (host/port), which
+//       delays each direction by its ONE_WAY_MS
 
 #include "BenchDatabase.h"
 #include "PostingFloor.h"
@@ -33,7 +38,6 @@
 #include <QRegularExpression>
 #include <QToolButton>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -143,15 +147,18 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers,
     return Timings{startUp, posting, postedRows(db)};
 }
 
-void printComparisonHeader() {
-    std::printf("%-10s %-8s %9s %10s %9s %9s %8s %6s %6s %10s %10s %11s\n", "schema", "route",
-                "customers", "start-up s", "posting s", "floor s", "ratio", "RT/c", "floor",
-                "CPU ms/c", "floor", "customers/s");
+// Every table prints one row per posting beside its floor; per customer:
+// milliseconds, round trips and this process's processor time of each.
+void printHeader() {
+    std::printf("%-10s %-11s %9s %10s %9s %9s %6s %7s %7s %6s %6s %8s %7s\n", "schema", "route",
+                "customers", "start-up s", "posting s", "floor s", "ratio", "ms/c", "floor", "RT/c",
+                "floor", "CPU ms/c", "floor");
 }
 
 // One posting beside its floor, both by `route`; false when it did not
-// complete. Per customer: round trips and this process's processor time.
-bool run(const char* schema, bool indexed, int customers, const Route& route = loopback) {
+// complete or the floor did not write its rows.
+bool run(bool indexed, int customers, const Route& route = loopback) {
+    const char* schema = indexed ? "indexed" : "no indexes";
     const std::optional<Timings> timings = post(schema, indexed, customers, route);
     if (!timings)
         return false;
@@ -160,33 +167,35 @@ bool run(const char* schema, bool indexed, int customers, const Route& route = l
         return false;
     const Cost& posting = timings->posting;
     const auto perCustomer = [customers](double value) { return value / customers; };
-    std::printf(
-        "%-10s %-8s %9d %10.2f %9.2f %9.2f %8.2f %6.1f %6.1f %10.3f %10.3f %11.1f\n", schema,
-        qPrintable(route.label), customers, timings->startUp, posting.seconds, floor->seconds,
-        posting.seconds / floor->seconds, perCustomer(static_cast<double>(posting.roundTrips)),
-        perCustomer(static_cast<double>(floor->roundTrips)), perCustomer(posting.processor * 1000),
-        perCustomer(floor->processor * 1000), customers / posting.seconds);
+    const auto trips = [&](const Cost& cost) {
+        return perCustomer(static_cast<double>(cost.roundTrips));
+    };
+    std::printf("%-10s %-11s %9d %10.2f %9.2f %9.2f %6.2f %7.3f %7.3f %6.1f %6.1f %8.3f %7.3f\n",
+                schema, qPrintable(route.label), customers, timings->startUp, posting.seconds,
+                floor->seconds, posting.seconds / floor->seconds,
+                perCustomer(posting.seconds * 1000), perCustomer(floor->seconds * 1000),
+                trips(posting), trips(*floor), perCustomer(posting.processor * 1000),
+                perCustomer(floor->processor * 1000));
     std::fflush(stdout);
     return true;
 }
 
-// Postings of each size on the plain tables; growth is the seconds per
-// customer against the first row's (1.00: the cost grows linearly).
-bool growth(const std::vector<int>& sizes) {
-    std::printf("%10s %12s %14s %8s\n", "customers", "posting s", "customers/s", "growth");
-    double first = 0;
-    for (int customers : sizes) {
-        const std::optional<Timings> timings = post("no indexes", false, customers);
-        if (!timings)
+// Postings of each size beside their floors: a cost per customer that grows
+// with their number shows in the milliseconds per customer.
+bool growth(bool indexed, const std::vector<int>& sizes) {
+    printHeader();
+    for (int customers : sizes)
+        if (!run(indexed, customers))
             return false;
-        const double perCustomer = timings->posting.seconds / customers;
-        if (first == 0)
-            first = perCustomer;
-        std::printf("%10d %12.2f %14.1f %8.2f\n", customers, timings->posting.seconds,
-                    customers / timings->posting.seconds, perCustomer / first);
-        std::fflush(stdout);
-    }
     return true;
+}
+
+// The sizes that `arguments` name; `fallback` when they name none.
+std::vector<int> sizes(const QStringList& arguments, const std::vector<int>& fallback) {
+    std::vector<int> sizes;
+    for (const QString& argument : arguments)
+        sizes.push_back(argument.toInt());
+    return sizes.empty() ? fallback : sizes;
 }
 
 } // namespace
@@ -196,26 +205,39 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "growth") == 0) {
-        std::vector<int> sizes;
-        for (int i = 2; i < argc; ++i)
-            sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty())
-            sizes = {2000, 5000, 10000};
-        return growth(sizes) ? 0 : 1;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QString mode = arguments.value(0);
+    if (mode == QStringLiteral("growth")) {
+        arguments.removeFirst();
+        const bool indexed = !arguments.isEmpty() && arguments[0] == QStringLiteral("indexed");
+        if (indexed)
+            arguments.removeFirst();
+        return growth(indexed, sizes(arguments, {2000, 10000, 30000})) ? 0 : 1;
     }
-    if (argc > 3 && std::strcmp(argv[1], "lan") == 0) {
-        const int customers = std::atoi(argv[2]);
-        const Route lan{QStringLiteral("LAN"), QString::fromLocal8Bit(argv[3])};
-        printComparisonHeader();
-        return run("indexed", true, customers) && run("indexed", true, customers, lan) ? 0 : 1;
+    if (mode == QStringLiteral("lan")) {
+        if (arguments.size() < 4 || arguments.size() % 2 != 0) {
+            std::fprintf(stderr, "posting_bench lan CUSTOMERS ONE_WAY_MS RELAY...\n");
+            return 2;
+        }
+        const int customers = arguments[1].toInt();
+        printHeader();
+        if (!run(true, customers))
+            return 1;
+        for (qsizetype i = 2; i < arguments.size(); i += 2) {
+            const Route lan{QStringLiteral("LAN %1 ms").arg(arguments[i]), arguments[i + 1]};
+            if (!run(true, customers, lan))
+                return 1;
+        }
+        return 0;
     }
     // The floor's comparison on the indexed tables, then how the plain
     // tables' scans make the posting grow.
-    const int customers = argc > 1 ? std::atoi(argv[1]) : 10000;
-    printComparisonHeader();
-    if (!run("indexed", true, customers))
+    const int customers = mode.isEmpty() ? 10000 : mode.toInt();
+    printHeader();
+    if (!run(true, customers))
         return 1;
-    std::printf("\nno indexes\n");
-    return growth({customers / 5, customers / 2, customers}) ? 0 : 1;
+    std::printf("\n");
+    return growth(false, {customers / 5, customers / 2, customers}) ? 0 : 1;
 }

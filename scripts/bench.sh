@@ -5,9 +5,10 @@
 #   bench.sh [all]                               numbering, connect and startup, as below
 #   bench.sh numbering [NUMBERS_PER_PROCESS]     bill numbers/s of 1, 2 and 4 workstations
 #   bench.sh posting [CUSTOMERS]                 "確定開帳" beside its floor (indexed), then the growth table
-#   bench.sh posting lan [CUSTOMERS [ONE_WAY_MS]] the same on loopback and through a relay that
-#                                                delays each packet (2000 customers, 0.25 ms one way)
-#   bench.sh growth [CUSTOMERS...]               posting time as customers grow (2000 5000 10000)
+#   bench.sh posting lan [CUSTOMERS [ONE_WAY_MS]] the same on loopback and through relays that delay
+#                                                each packet (2000 customers; 0.25 and 2 ms one way)
+#   bench.sh growth [indexed] [CUSTOMERS...]     posting beside its floor as customers grow, on the
+#                                                plain tables unless indexed (2000 10000 30000)
 #   bench.sh connect [ROUNDS]                    milliseconds of the after-connect work (50 rounds)
 #   bench.sh startup [CUSTOMERS [ROUNDS]]        start-up and peak memory beside isql-fb (100000, 5)
 set -euo pipefail
@@ -34,25 +35,36 @@ run() {
     "$root/scripts/with-test-server.sh" "$build/bin/$1" "${@:2}"
 }
 
-# Runs posting_bench's LAN comparison beside the private server: a relay on
-# a free port (from 3151 up, clear of the servers' ports) that delays each
-# direction by ONE_WAY_MS, started when the server is up and stopped with it.
-# The relay is the team's latency-proxy.py beside the project (LATENCY_PROXY
-# names another).
+# Runs posting_bench's LAN comparison beside the private server: one relay
+# per one-way delay, each on a free port (from 3151 up, clear of the
+# servers' ports) and delaying each direction by its ONE_WAY_MS, started when
+# the server is up and stopped with it. Without ONE_WAY_MS, relays of 0.25 ms
+# (a quiet office LAN) and 2 ms. The relay is the team's latency-proxy.py
+# beside the project (LATENCY_PROXY names another).
 lan() {
-    local customers=${1:-2000} one_way_ms=${2:-0.25}
+    local customers=${1:-2000}
+    local one_way_ms=("${@:2:1}")
+    [ ${#one_way_ms[@]} -gt 0 ] || one_way_ms=(0.25 2)
     # shellcheck disable=SC2016 # expanded by the inner shell, beside the server
     "$root/scripts/with-test-server.sh" bash -c '
         set -euo pipefail
+        proxy=$1 bench=$2 customers=$3
+        shift 3
+        relays=()
+        trap "kill \${relays[*]} 2>/dev/null" EXIT
+        routes=()
         port=3151
-        while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
-        python3 "$1" "$port" "${FB_TEST_SERVER#*/}" "$3" &
-        relay=$!
-        trap "kill $relay" EXIT
-        until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do sleep 0.1; done
-        echo "relay 127.0.0.1/$port: $3 ms one way"
-        "$4" lan "$2" "127.0.0.1/$port"
-    ' lan "${LATENCY_PROXY:-$root/../shared/tools/latency-proxy.py}" "$customers" "$one_way_ms" "$build/bin/posting_bench"
+        for ms in "$@"; do
+            while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+            python3 "$proxy" "$port" "${FB_TEST_SERVER#*/}" "$ms" &
+            relays+=($!)
+            until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do sleep 0.1; done
+            echo "relay 127.0.0.1/$port: $ms ms one way"
+            routes+=("$ms" "127.0.0.1/$port")
+        done
+        "$bench" lan "$customers" "${routes[@]}"
+    ' lan "${LATENCY_PROXY:-$root/../shared/tools/latency-proxy.py}" "$build/bin/posting_bench" \
+        "$customers" "${one_way_ms[@]}"
 }
 case "$mode" in
     all)
