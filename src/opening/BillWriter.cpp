@@ -76,28 +76,33 @@ void bindNumber(sql::SQLQuery& query, const ClientDataSet& master) {
 }
 
 // The rows of a customer's documents, each with its table, its columns and
-// the prefix of its parameters in the one statement that writes them.
+// their parameters in the one statement that writes them: the column's name
+// under the row's prefix.
 struct OneTripRow {
+    OneTripRow(const char* table, const char* prefix, QStringList columns)
+        : table(QLatin1String(table))
+        , columns(std::move(columns)) {
+        for (const QString& column : this->columns)
+            parameters.append(QLatin1String(prefix) + column);
+    }
+
     QString table;
-    QString prefix;
     QStringList columns;
+    QStringList parameters;
 };
 
 const OneTripRow& masterRow() {
-    static const OneTripRow row{QStringLiteral("CUSTSALE_MASTER"), QStringLiteral("M_"),
-                                storedColumns(masterBufferFields())};
+    static const OneTripRow row("CUSTSALE_MASTER", "M_", storedColumns(masterBufferFields()));
     return row;
 }
 
 const OneTripRow& lineRow() {
-    static const OneTripRow row{QStringLiteral("CUSTSALE_DETAIL"), QStringLiteral("L_"),
-                                storedColumns(lineBufferFields())};
+    static const OneTripRow row("CUSTSALE_DETAIL", "L_", storedColumns(lineBufferFields()));
     return row;
 }
 
 const OneTripRow& receiptRow() {
-    static const OneTripRow row{QStringLiteral("REC_MASTER"), QStringLiteral("R_"),
-                                AdvanceReceipts::columns()};
+    static const OneTripRow row("REC_MASTER", "R_", AdvanceReceipts::columns());
     return row;
 }
 
@@ -105,10 +110,10 @@ const OneTripRow& receiptRow() {
 // insert.
 QString oneTripInsert(const OneTripRow& row, QStringList& parameters) {
     QStringList values;
-    for (const QString& column : row.columns) {
-        const QString parameter = row.prefix + column;
-        parameters.append(
-            QStringLiteral("%1 TYPE OF COLUMN %2.%3 = :%1").arg(parameter, row.table, column));
+    for (qsizetype i = 0; i < row.columns.size(); ++i) {
+        const QString& parameter = row.parameters[i];
+        parameters.append(QStringLiteral("%1 TYPE OF COLUMN %2.%3 = :%1")
+                              .arg(parameter, row.table, row.columns[i]));
         values.append(u':' + parameter);
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3); ")
@@ -135,21 +140,19 @@ QString oneTripStatement() {
 
 void bindBuffer(sql::SQLQuery& query, const OneTripRow& row, const ClientDataSet& buffer,
                 TextRule rule) {
-    for (const QString& column : row.columns)
-        query.setParam(row.prefix + column,
-                       bound(buffer.field(column), buffer.value(column), rule));
+    for (qsizetype i = 0; i < row.columns.size(); ++i) {
+        const QString& column = row.columns[i];
+        query.setParam(row.parameters[i], bound(buffer.field(column), buffer.value(column), rule));
+    }
 }
 
+// A receipt's row holds its columns in the order of AdvanceReceipts::columns().
 void bindReceipt(sql::SQLQuery& query, const std::optional<ReceiptRow>& receipt) {
     query.setParam(QStringLiteral("WITH_RECEIPT"), receipt ? 1 : 0);
-    const QString& prefix = receiptRow().prefix;
-    if (receipt) {
-        for (const ReceiptColumn& column : *receipt)
-            query.setParam(prefix + QLatin1String(column.name), column.value);
-        return;
-    }
-    for (const QString& column : receiptRow().columns)
-        query.setParam(prefix + column, Value());
+    const QStringList& parameters = receiptRow().parameters;
+    for (qsizetype i = 0; i < parameters.size(); ++i)
+        query.setParam(parameters[i],
+                       receipt ? (*receipt)[static_cast<std::size_t>(i)].value : Value());
 }
 
 // Writes the current row of a buffer: each parameter takes the field of its
