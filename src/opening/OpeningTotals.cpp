@@ -15,8 +15,12 @@ double openingAmount(const sql::Value& amount) {
     return amount.asNumber(0);
 }
 
+bool qualifies(double amount) {
+    return amount > 0;
+}
+
 bool qualifies(const sql::Value& amount) {
-    return openingAmount(amount) > 0;
+    return qualifies(openingAmount(amount));
 }
 
 OpeningTotals openingTotals(const dataset::ClientDataSet& customers, int firstRow) {
@@ -27,13 +31,14 @@ OpeningTotals openingTotals(const dataset::ClientDataSet& customers, int firstRo
     AmountSum receivable;
     AmountSum advance;
     for (int row = firstRow; row < customers.recordCount(); ++row) {
-        if (const sql::Value& amount = customers.valueAt(row, receivableColumn);
+        if (const double amount = openingAmount(customers.valueAt(row, receivableColumn));
             qualifies(amount)) {
-            receivable.add(openingAmount(amount));
+            receivable.add(amount);
             ++totals.bills;
         }
-        if (const sql::Value& amount = customers.valueAt(row, advanceColumn); qualifies(amount)) {
-            advance.add(openingAmount(amount));
+        if (const double amount = openingAmount(customers.valueAt(row, advanceColumn));
+            qualifies(amount)) {
+            advance.add(amount);
             ++totals.receipts;
         }
     }

@@ -10,6 +10,7 @@ class ClientDataSet;
 /// number, 0 when empty or unreadable.
 double openingAmount(const sql::Value& amount);
 /// True when the posting writes a document for this amount: above zero.
+bool qualifies(double amount);
 bool qualifies(const sql::Value& amount);
 
 /// A sum of many amounts, compensated (Neumaier): a hundred thousand amounts

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <array>
+#include <utility>
 
 namespace sql {
 
@@ -119,7 +120,7 @@ QString CharacterSet::decode(QByteArrayView bytes) const {
     if (!text)
         throw DatabaseError(
             QStringLiteral("The server sent text that is not valid %1 text").arg(name()));
-    return *text;
+    return std::move(*text);
 }
 
 QByteArray CharacterSet::encode(QStringView text) const {

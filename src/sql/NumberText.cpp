@@ -59,13 +59,18 @@ void increment(std::string& digits) {
         ++*digit;
 }
 
+// A double in C's general format with 15 significant digits ("1.5e+20"),
+// written into `buffer`; returns the end of the text.
+char* generalChars(double number, char (&buffer)[40]) {
+    return std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 15)
+        .ptr;
+}
+
 } // namespace
 
 QString formatGeneral(double number) {
     char buffer[40];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 15);
-    QString text = fromAscii(buffer, written.ptr).toUpper();
+    QString text = fromAscii(buffer, generalChars(number, buffer)).toUpper();
     // C writes exponents as E+20 / E-05; the program's texts use E20 / E-5.
     const qsizetype e = text.indexOf(u'E');
     if (e < 0)
@@ -76,6 +81,21 @@ QString formatGeneral(double number) {
     while (exponent.size() > 1 && exponent.startsWith(u'0'))
         exponent.remove(0, 1);
     return text.left(e + 1) + (negative ? QStringLiteral("-") : QString()) + exponent;
+}
+
+// The exponent's form and the letters' case, which formatGeneral changes,
+// change no number that the digits read as; "inf" and "nan" are no number
+// that parseNumber reads.
+std::optional<double> generalValue(double number) {
+    if (!std::isfinite(number))
+        return std::nullopt;
+    char buffer[40];
+    const char* end = generalChars(number, buffer);
+    double value = 0;
+    const auto read = std::from_chars(buffer, end, value);
+    if (read.ec != std::errc() || read.ptr != end)
+        return std::nullopt;
+    return value;
 }
 
 QString formatRoundTrip(double number) {

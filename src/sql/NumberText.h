@@ -21,6 +21,11 @@ struct Numeric {
 /// A double as general-format text with at most 15 significant digits
 /// (1234.567890123456789 gives "1234.56789012346", 1e20 gives "1E20").
 QString formatGeneral(double number);
+/// The number that the text formatGeneral writes for `number` reads back
+/// as with parseNumber, without writing the text: `number` rounded to 15
+/// significant digits; nothing for infinities, NaN and a rounding beyond the
+/// range of doubles.
+std::optional<double> generalValue(double number);
 /// A double as the shortest text that reads back as the same double.
 QString formatRoundTrip(double number);
 /// An exact decimal as text, trailing zeros of the fraction dropped.

@@ -34,8 +34,16 @@ QString Value::asText() const {
         data_);
 }
 
+// What the text of a null, a double or a whole number reads back as is
+// known without writing the text: a list's amounts are read in bulk.
 double Value::asNumber(double fallback) const {
-    return bytes() ? fallback : parseNumber(asText()).value_or(fallback);
+    if (isNull() || bytes())
+        return fallback;
+    if (const double* number = floating())
+        return generalValue(*number).value_or(fallback);
+    if (const std::int64_t* number = integer()) // the nearest double, as its digits read
+        return static_cast<double>(*number);
+    return parseNumber(asText()).value_or(fallback);
 }
 
 std::int64_t Value::asWholeNumber(std::int64_t fallback) const {

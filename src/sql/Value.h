@@ -9,6 +9,7 @@
 #include <QTime>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace sql {
@@ -33,6 +34,8 @@ public:
     Value() = default;
     Value(const QString& text)
         : data_(text) {}
+    Value(QString&& text)
+        : data_(std::move(text)) {}
     Value(const char* utf8)
         : data_(QString::fromUtf8(utf8)) {}
     Value(int number)

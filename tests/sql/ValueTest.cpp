@@ -66,6 +66,36 @@ TEST(Value, NumbersAreReadThroughTheTextWithTheCallersDefault) {
     }
 }
 
+// A double's or a whole number's reading is that of its text, also where
+// the 15 digits round it, reach beyond the range of doubles or are no number.
+TEST(Value, NumbersReadAsTheirTextReads) {
+    using limits = std::numeric_limits<double>;
+    const std::vector<Value> cases = {
+        Value(1234.567890123456789),
+        Value(0.1 + 0.2),
+        Value(999999999999999.9),
+        Value(-0.0),
+        Value(1e-5),
+        Value(-123456789012345678.0),
+        Value(limits::max()),
+        Value(-limits::max()),
+        Value(limits::min()),
+        Value(limits::denorm_min()),
+        Value(limits::infinity()),
+        Value(-limits::infinity()),
+        Value(limits::quiet_NaN()),
+        Value(std::int64_t{9007199254740993}),
+        Value(std::numeric_limits<std::int64_t>::max()),
+        Value(std::numeric_limits<std::int64_t>::min()),
+    };
+    for (const Value& value : cases) {
+        SCOPED_TRACE(value.asText().toStdString());
+        const double read = sql::parseNumber(value.asText()).value_or(-1);
+        EXPECT_EQ(value.asNumber(-1), read);
+        EXPECT_EQ(std::signbit(value.asNumber(-1)), std::signbit(read));
+    }
+}
+
 TEST(Value, ExactNumericsKeepTheirDigits) {
     EXPECT_EQ(Value(Numeric{5, -3}).asText(), QStringLiteral("0.005"));
     EXPECT_EQ(Value(Numeric{-5, -3}).asText(), QStringLiteral("-0.005"));
