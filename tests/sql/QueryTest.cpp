@@ -328,6 +328,25 @@ TEST_F(Query, ChangingTheTextForgetsTheResultAndTheValues) {
     EXPECT_THROW(query.open(), UsageError);
 }
 
+// A statement run once per row sets its text anew for each: the same text
+// forgets the result and every value as another text would, and each run
+// sends its own values.
+TEST_F(Query, SettingTheSameTextAgainForgetsTheResultAndTheValues) {
+    const QString text = QStringLiteral("SELECT CAST(:X AS VARCHAR(1)) || CAST(:y AS VARCHAR(1)) "
+                                        "AS XY, CAST(:x AS VARCHAR(1)) AS X FROM RDB$DATABASE");
+    for (const auto& [x, y] : {std::pair{"a", "b"}, std::pair{"c", "d"}}) {
+        query.setSql(text);
+        EXPECT_FALSE(query.active());
+        EXPECT_EQ(query.paramNames(), QStringList({"X", "Y"}));
+        query.setParam(QStringLiteral("x"), x);
+        EXPECT_THROW(query.open(), UsageError);
+        query.setParam(QStringLiteral("Y"), y);
+        query.open();
+        EXPECT_EQ(query.fieldByName("XY").asText(), QString::fromLatin1(x) + QLatin1String(y));
+        EXPECT_EQ(query.fieldByName("X").asText(), QLatin1String(x));
+    }
+}
+
 // The database's date-times have no zone: each is read, written back and
 // shown as the wall-clock value stored, also where the workstation's zone
 // skips that hour (Taiwan's daylight-saving days of the 1970s, Berlin's
