@@ -21,6 +21,9 @@ struct Numeric {
 /// A double as general-format text with at most 15 significant digits
 /// (1234.567890123456789 gives "1234.56789012346", 1e20 gives "1E20").
 QString formatGeneral(double number);
+/// The double that formatGeneral's text of `number` reads back as, without
+/// the text; nothing for an infinity or NaN, whose texts are no numbers.
+std::optional<double> readBackGeneral(double number);
 /// A double as the shortest text that reads back as the same double.
 QString formatRoundTrip(double number);
 /// An exact decimal as text, trailing zeros of the fraction dropped.

@@ -34,11 +34,23 @@ QString Value::asText() const {
         data_);
 }
 
+// A whole number reads back from its decimal text as itself, and as the
+// double nearest to it; a double as its general text reads.
 double Value::asNumber(double fallback) const {
+    if (const double* number = floating())
+        return readBackGeneral(*number).value_or(fallback);
+    if (const std::int64_t* number = integer())
+        return static_cast<double>(*number);
+    if (const QString* text = this->text())
+        return parseNumber(*text).value_or(fallback);
     return bytes() ? fallback : parseNumber(asText()).value_or(fallback);
 }
 
 std::int64_t Value::asWholeNumber(std::int64_t fallback) const {
+    if (const std::int64_t* number = integer())
+        return *number;
+    if (const QString* text = this->text())
+        return parseWholeNumber(*text).value_or(fallback);
     return bytes() ? fallback : parseWholeNumber(asText()).value_or(fallback);
 }
 
