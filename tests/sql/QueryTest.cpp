@@ -347,6 +347,39 @@ TEST_F(Query, SettingTheSameTextAgainForgetsTheResultAndTheValues) {
     }
 }
 
+// Query objects that take turns with the same texts each bind their own
+// values, and a text runs as its writer says: the program's plain read in a
+// read-only transaction, a caller's as given, even where the other wrote
+// the same text before.
+TEST_F(Query, EachQueryRunsItsTextAsItsWriterSays) {
+    db.execute(QStringLiteral(
+        "CREATE PROCEDURE WRITE_PARAM (ID VARCHAR(30)) RETURNS (DONE INTEGER) AS BEGIN "
+        "INSERT INTO PARAM_DEFINE (PARAM_ID, PARAM_VALUE) VALUES (:ID, 'w'); DONE = 1; SUSPEND; "
+        "END"));
+    const QString write = QStringLiteral("SELECT DONE FROM WRITE_PARAM(:ID)");
+    const QString read =
+        QStringLiteral("SELECT COUNT(*) AS N FROM PARAM_DEFINE WHERE PARAM_ID = :ID");
+    SQLQuery caller(&connection);
+    caller.setOrigin(sql::Origin::Caller);
+    for (const QString& id : {QStringLiteral("A"), QStringLiteral("B")}) {
+        SCOPED_TRACE(id.toStdString());
+        query.setSql(write);
+        query.setParam(QStringLiteral("ID"), QStringLiteral("program ") + id);
+        EXPECT_THROW(query.open(), DatabaseError);
+        caller.setSql(write);
+        caller.setParam(QStringLiteral("ID"), QStringLiteral("caller ") + id);
+        caller.open();
+        EXPECT_EQ(caller.fieldByName("DONE").asText(), QStringLiteral("1"));
+        for (const auto& [writer, count] :
+             {std::pair{"program ", "0"}, std::pair{"caller ", "1"}}) {
+            query.setSql(read);
+            query.setParam(QStringLiteral("ID"), QLatin1String(writer) + id);
+            query.open();
+            EXPECT_EQ(query.fieldByName("N").asText(), QLatin1String(count)) << writer;
+        }
+    }
+}
+
 // The database's date-times have no zone: each is read, written back and
 // shown as the wall-clock value stored, also where the workstation's zone
 // skips that hour (Taiwan's daylight-saving days of the 1970s, Berlin's
