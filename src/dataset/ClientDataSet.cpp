@@ -63,20 +63,21 @@ Value converted(const FieldDef& field, const Value& value) {
 
 } // namespace
 
+const std::shared_ptr<const FieldList>& ClientDataSet::noFields() {
+    static const auto none = std::make_shared<const FieldList>();
+    return none;
+}
+
 void ClientDataSet::setFieldDefs(std::vector<FieldDef> fields) {
     close();
     beginChange();
-    fixedFields_ = std::move(fields);
+    fixedFields_ = std::make_shared<const FieldList>(std::move(fields));
     fields_ = fixedFields_;
     endChange();
 }
 
 int ClientDataSet::fieldIndex(const QString& name) const {
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return fields_->indexOf(name);
 }
 
 std::size_t ClientDataSet::requireIndex(const QString& name) const {
@@ -87,7 +88,7 @@ std::size_t ClientDataSet::requireIndex(const QString& name) const {
 }
 
 const FieldDef& ClientDataSet::field(const QString& name) const {
-    return fields_[requireIndex(name)];
+    return fields_->defs()[requireIndex(name)];
 }
 
 void ClientDataSet::setCommandText(const QString& text, sql::Origin origin) {
@@ -126,7 +127,7 @@ void ClientDataSet::createDataSet() {
 
 std::vector<int> ClientDataSet::matchFixedFields(const sql::ResultSet& result) const {
     std::vector<int> columnOf;
-    for (const FieldDef& field : fixedFields_) {
+    for (const FieldDef& field : fixedFields_->defs()) {
         if (field.calculated) {
             columnOf.push_back(-1);
             continue;
@@ -147,22 +148,23 @@ std::vector<int> ClientDataSet::matchFixedFields(const sql::ResultSet& result) c
 }
 
 void ClientDataSet::fillFrom(sql::ResultSet result) {
-    if (fixedFields_.empty()) {
+    const std::vector<FieldDef>& fixed = fixedFields_->defs();
+    if (fixed.empty()) {
         std::vector<FieldDef> fields;
         for (const sql::Column& column : result.columns)
             fields.push_back({column.name, column.kind,
                               column.kind == FieldKind::Text ? column.length * textWidthPerCharacter
                                                              : column.length,
                               QString(), false});
-        openWith(std::move(fields), std::move(result.rows));
+        openWith(std::make_shared<const FieldList>(std::move(fields)), std::move(result.rows));
         return;
     }
     const std::vector<int> columnOf = matchFixedFields(result);
     std::vector<sql::Row> rows;
     rows.reserve(result.rows.size());
     for (const sql::Row& source : result.rows) {
-        sql::Row row(fixedFields_.size());
-        for (std::size_t i = 0; i < fixedFields_.size(); ++i) {
+        sql::Row row(fixed.size());
+        for (std::size_t i = 0; i < fixed.size(); ++i) {
             if (columnOf[i] >= 0)
                 row[i] = source[static_cast<std::size_t>(columnOf[i])];
         }
@@ -171,7 +173,7 @@ void ClientDataSet::fillFrom(sql::ResultSet result) {
     openWith(fixedFields_, std::move(rows));
 }
 
-void ClientDataSet::openWith(std::vector<FieldDef> fields, std::vector<sql::Row> rows) {
+void ClientDataSet::openWith(std::shared_ptr<const FieldList> fields, std::vector<sql::Row> rows) {
     beginChange();
     fields_ = std::move(fields);
     rows_ = std::move(rows);
@@ -197,7 +199,7 @@ void ClientDataSet::close() {
     bookmarks_.clear();
     current_ = 0;
     eof_ = true;
-    if (!fixedFields_.empty())
+    if (!fixedFields_->defs().empty())
         fields_ = fixedFields_;
     endChange();
 }
@@ -238,13 +240,14 @@ const Value& ClientDataSet::value(const QString& name) const {
 }
 
 void ClientDataSet::setValue(const QString& name, const Value& value) {
-    const FieldDef& target = field(name);
+    const std::size_t index = requireIndex(name);
+    const FieldDef& target = fields_->defs()[index];
     if (state_ != State::Insert && state_ != State::Edit)
         throw DatasetError(prefixed(*this, QStringLiteral("Dataset not in edit or insert mode")));
     if (target.calculated)
         throw DatasetError(
             prefixed(*this, QStringLiteral("Field '%1' cannot be modified").arg(target.name)));
-    buffer_[requireIndex(name)] = converted(target, value);
+    buffer_[index] = converted(target, value);
 }
 
 const Value& ClientDataSet::valueAt(int row, int column) const {
@@ -253,7 +256,7 @@ const Value& ClientDataSet::valueAt(int row, int column) const {
 
 void ClientDataSet::append() {
     checkBrowseMode();
-    buffer_.assign(fields_.size(), Value());
+    buffer_.assign(fields_->defs().size(), Value());
     state_ = State::Insert;
 }
 
@@ -343,14 +346,14 @@ void ClientDataSet::endChange() {
 
 QString ClientDataSet::xmlData() const {
     requireActive();
-    return writeDataPacket(fields_, rows_);
+    return writeDataPacket(fields_->defs(), rows_);
 }
 
 void ClientDataSet::loadXmlData(const QString& packet) {
     DataPacket content = readDataPacket(packet);
     close();
-    fixedFields_.clear();
-    openWith(std::move(content.fields), std::move(content.rows));
+    fixedFields_ = noFields();
+    openWith(std::make_shared<const FieldList>(std::move(content.fields)), std::move(content.rows));
 }
 
 void ClientDataSet::copyFrom(const ClientDataSet& source) {

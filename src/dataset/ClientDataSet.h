@@ -1,11 +1,13 @@
 #pragma once
 
 #include "dataset/FieldDef.h"
+#include "dataset/FieldList.h"
 #include "sql/ResultSet.h"
 #include "sql/StatementText.h"
 
 #include <QObject>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -35,7 +37,7 @@ public:
 
     /// Declares a fixed field list (empty: take the fields of each result).
     void setFieldDefs(std::vector<FieldDef> fields);
-    const std::vector<FieldDef>& fields() const { return fields_; }
+    const std::vector<FieldDef>& fields() const { return fields_->defs(); }
     /// Index of the field with this name (case-insensitive), or -1.
     int fieldIndex(const QString& name) const;
     const FieldDef& field(const QString& name) const;
@@ -105,17 +107,19 @@ signals:
     void contentReset();
 
 private:
+    static const std::shared_ptr<const FieldList>& noFields();
     std::size_t requireIndex(const QString& name) const;
     void requireActive() const;
     void checkBrowseMode();
     void fillFrom(sql::ResultSet result);
     std::vector<int> matchFixedFields(const sql::ResultSet& result) const;
-    void openWith(std::vector<FieldDef> fields, std::vector<sql::Row> rows);
+    void openWith(std::shared_ptr<const FieldList> fields, std::vector<sql::Row> rows);
     void beginChange();
     void endChange();
 
-    std::vector<FieldDef> fixedFields_;
-    std::vector<FieldDef> fields_;
+    // Shared: a dataset opened on its fixed list takes it as it is.
+    std::shared_ptr<const FieldList> fixedFields_ = noFields();
+    std::shared_ptr<const FieldList> fields_ = noFields();
     std::vector<sql::Row> rows_;
     std::vector<quint64> rowIds_;
     quint64 nextRowId_ = 1;

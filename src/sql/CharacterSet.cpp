@@ -82,6 +82,10 @@ const CharacterSetEntry& entryNamed(const QString& name) {
                             .arg(name));
 }
 
+bool isUtf8(const CharacterSetEntry& entry) {
+    return qstrcmp(entry.codec, "UTF-8") == 0;
+}
+
 QStringDecoder decoderFor(const CharacterSetEntry& entry) {
     // Each value is whole; a leading byte-order mark is a character of it.
     return QStringDecoder(entry.codec, Flag::Stateless | Flag::ConvertInitialBom);
@@ -128,8 +132,10 @@ QByteArray CharacterSet::encode(QStringView text) const {
         encoder_ = encoderFor(*entry_);
     QByteArray bytes = encoder_.encode(text);
     // Some converters put a substitute in silently (Latin-1 writes "?"):
-    // only a text that comes back whole fits the set.
-    if (encoder_.hasError() || tryDecode(bytes) != text)
+    // only a text that comes back whole fits the set. UTF-8 holds every
+    // character, and its converter reports the one thing it cannot write, a
+    // lone half of a surrogate pair.
+    if (encoder_.hasError() || (!isUtf8(*entry_) && tryDecode(bytes) != text))
         throw DatabaseError(QStringLiteral("The text \"%1\" cannot be written in the connection's "
                                            "character set %2")
                                 .arg(text, name()));

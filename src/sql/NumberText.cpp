@@ -1,6 +1,6 @@
 #include "sql/NumberText.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -14,13 +14,94 @@ QString fromAscii(const char* begin, const char* end) {
     return QString::fromLatin1(begin, end - begin);
 }
 
-// The digits of a plain number in `text` without blanks or a leading "+",
-// which std::from_chars does not take.
-std::string charsOf(const QString& text) {
-    std::string chars = text.trimmed().toStdString();
-    if (!chars.empty() && chars.front() == '+')
-        chars.erase(0, 1);
-    return chars;
+// The blanks that may stand around a number: space, tab, line feed,
+// vertical tab, form feed and carriage return.
+bool isBlank(QChar c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Reads a plain number's characters, ASCII all, as std::from_chars takes
+// them: without the blanks around and without a leading "+".
+class PlainNumber {
+public:
+    explicit PlainNumber(const QString& text)
+        : text_(text)
+        , end_(text.size()) {
+        while (at_ < end_ && isBlank(text_[at_]))
+            ++at_;
+        while (end_ > at_ && isBlank(text_[end_ - 1]))
+            --end_;
+        chars_.reserve(static_cast<std::size_t>(end_ - at_));
+    }
+
+    // An optional sign; a "+" is dropped.
+    void sign() {
+        if (at_ < end_ && (text_[at_] == u'+' || text_[at_] == u'-'))
+            take(text_[at_] == u'-');
+    }
+    qsizetype digits() {
+        const qsizetype start = at_;
+        while (at_ < end_ && isDigit(text_[at_]))
+            take(true);
+        return at_ - start;
+    }
+    bool skip(QChar c) {
+        if (at_ >= end_ || text_[at_] != c)
+            return false;
+        take(true);
+        return true;
+    }
+    // The characters read, when they were the whole text but its blanks.
+    std::optional<std::string> whole() {
+        return at_ == end_ ? std::optional(std::move(chars_)) : std::nullopt;
+    }
+
+private:
+    void take(bool kept) {
+        if (kept)
+            chars_ += static_cast<char>(text_[at_].unicode());
+        ++at_;
+    }
+
+    const QString& text_;
+    qsizetype at_ = 0;
+    qsizetype end_;
+    std::string chars_;
+};
+
+// Digits with an optional fraction ("12", "1.", "1.5", ".5"), then an
+// optional exponent.
+std::optional<std::string> decimalChars(const QString& text) {
+    PlainNumber number(text);
+    number.sign();
+    qsizetype digits = number.digits();
+    if (number.skip(u'.'))
+        digits += number.digits();
+    if (digits == 0)
+        return std::nullopt;
+    if (number.skip(u'e') || number.skip(u'E')) {
+        number.sign();
+        if (number.digits() == 0)
+            return std::nullopt;
+    }
+    return number.whole();
+}
+
+std::optional<std::string> wholeChars(const QString& text) {
+    PlainNumber number(text);
+    number.sign();
+    if (number.digits() == 0)
+        return std::nullopt;
+    return number.whole();
+}
+
+// A double as C writes it in general format with 15 significant digits.
+char* writeGeneral(char* buffer, char* end, double number) {
+    return std::to_chars(buffer, end, number, std::chars_format::general, 15).ptr;
 }
 
 // |number| = 0.d1d2…d18 × 10^(integerDigits): the decimal value to 18
@@ -59,28 +140,25 @@ void increment(std::string& digits) {
         ++*digit;
 }
 
-// A double in C's general format with 15 significant digits ("1.5e+20"),
-// written into `buffer`; returns the end of the text.
-char* generalChars(double number, char (&buffer)[40]) {
-    return std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 15)
-        .ptr;
-}
-
 } // namespace
 
 QString formatGeneral(double number) {
     char buffer[40];
-    QString text = fromAscii(buffer, generalChars(number, buffer)).toUpper();
+    char* end = writeGeneral(buffer, buffer + sizeof buffer, number);
+    std::transform(buffer, end, buffer, [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
     // C writes exponents as E+20 / E-05; the program's texts use E20 / E-5.
-    const qsizetype e = text.indexOf(u'E');
-    if (e < 0)
-        return text;
-    QString exponent = text.mid(e + 1);
-    const bool negative = exponent.startsWith(u'-');
-    exponent.remove(0, 1);
-    while (exponent.size() > 1 && exponent.startsWith(u'0'))
-        exponent.remove(0, 1);
-    return text.left(e + 1) + (negative ? QStringLiteral("-") : QString()) + exponent;
+    char* const e = std::find(buffer, end, 'E');
+    if (e != end) {
+        const bool negative = e[1] == '-';
+        const char* digits = e + 2;
+        while (end - digits > 1 && *digits == '0')
+            ++digits;
+        char* const exponent = negative ? e + 2 : e + 1;
+        end = std::copy(digits, static_cast<const char*>(end), exponent);
+    }
+    return fromAscii(buffer, end);
 }
 
 // The exponent's form and the letters' case, which formatGeneral changes,
@@ -90,7 +168,7 @@ std::optional<double> generalValue(double number) {
     if (!std::isfinite(number))
         return std::nullopt;
     char buffer[40];
-    const char* end = generalChars(number, buffer);
+    const char* end = writeGeneral(buffer, buffer + sizeof buffer, number);
     double value = 0;
     const auto read = std::from_chars(buffer, end, value);
     if (read.ec != std::errc() || read.ptr != end)
@@ -155,11 +233,10 @@ QString formatFixed(double number, int decimals) {
 }
 
 std::optional<double> parseNumber(const QString& text) {
-    static const QRegularExpression plainNumber(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    if (!plainNumber.match(text).hasMatch())
+    const std::optional<std::string> plain = decimalChars(text);
+    if (!plain)
         return std::nullopt;
-    const std::string chars = charsOf(text);
+    const std::string& chars = *plain;
     double number = 0;
     const auto read = std::from_chars(chars.data(), chars.data() + chars.size(), number);
     if (read.ec != std::errc() || read.ptr != chars.data() + chars.size())
@@ -168,10 +245,10 @@ std::optional<double> parseNumber(const QString& text) {
 }
 
 std::optional<std::int64_t> parseWholeNumber(const QString& text) {
-    static const QRegularExpression plainWhole(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
-    if (!plainWhole.match(text).hasMatch())
+    const std::optional<std::string> plain = wholeChars(text);
+    if (!plain)
         return std::nullopt;
-    const std::string chars = charsOf(text);
+    const std::string& chars = *plain;
     std::int64_t number = 0;
     const auto read = std::from_chars(chars.data(), chars.data() + chars.size(), number);
     if (read.ec != std::errc() || read.ptr != chars.data() + chars.size())

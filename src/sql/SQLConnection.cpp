@@ -255,7 +255,7 @@ ITransaction* SQLConnection::autocommitted() {
 }
 
 PreparedStatement* SQLConnection::cached(const StatementText& statement) {
-    const auto found = statements_.find(statement.positional);
+    const auto found = statements_.find({statement.positional, statement.positionalHash});
     if (found == statements_.end())
         return nullptr;
     found->second.lastUse = ++useClock_;
@@ -272,7 +272,7 @@ PreparedStatement& SQLConnection::prepare(const StatementText& statement,
             [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
         statements_.erase(oldest);
     }
-    CachedStatement& entry = statements_[statement.positional];
+    CachedStatement& entry = statements_[{statement.positional, statement.positionalHash}];
     entry = CachedStatement{std::move(prepared), ++useClock_};
     return *entry.statement;
 }

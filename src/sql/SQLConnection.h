@@ -126,6 +126,15 @@ private:
         std::unique_ptr<PreparedStatement> statement;
         std::uint64_t lastUse = 0;
     };
+    // A prepared statement's positional text, with its hash as parsed.
+    struct StatementKey {
+        QString positional;
+        std::size_t hash;
+        bool operator==(const StatementKey& other) const { return positional == other.positional; }
+    };
+    struct StatementKeyHash {
+        std::size_t operator()(const StatementKey& key) const { return key.hash; }
+    };
 
     ConnectionParams params_;
     std::function<void()> afterConnect_;
@@ -142,7 +151,7 @@ private:
     std::unique_ptr<Transaction> reader_;     // the reads' read-committed transaction
     std::unique_ptr<Transaction> autocommit_; // the writes' while held
     int autocommitHolders_ = 0;
-    std::unordered_map<QString, CachedStatement> statements_;
+    std::unordered_map<StatementKey, CachedStatement, StatementKeyHash> statements_;
     std::uint64_t useClock_ = 0;
 };
 

@@ -4,6 +4,8 @@
 #include "sql/ProgramError.h"
 #include "sql/SQLConnection.h"
 
+#include <array>
+
 namespace sql {
 
 namespace {
@@ -31,21 +33,33 @@ int ResultSet::columnIndex(const QString& name) const {
     return -1;
 }
 
+void SQLQuery::forgetValues() {
+    values_.clear();
+    bound_.clear();
+}
+
 void SQLQuery::clearSql() {
     close();
     lines_.clear();
     parsed_.reset();
-    values_.clear();
+    forgetValues();
 }
 
 void SQLQuery::addSql(const QString& line) {
     close();
     lines_.append(line);
     parsed_.reset();
-    values_.clear();
+    forgetValues();
 }
 
+// A statement run once per row is set anew for each: the same text keeps its
+// parsing.
 void SQLQuery::setSql(const QString& text) {
+    if (lines_.size() == 1 && lines_.front() == text) {
+        close();
+        forgetValues();
+        return;
+    }
     clearSql();
     addSql(text);
 }
@@ -56,34 +70,69 @@ void SQLQuery::setOrigin(Origin origin) {
     parsed_.reset();
 }
 
-const StatementText& SQLQuery::parsed() const {
-    if (!parsed_)
-        parsed_ = StatementText::parse(sqlText(), origin_);
+std::shared_ptr<const SQLQuery::Parsed> SQLQuery::parse(const QString& sql, Origin origin) {
+    auto text = std::make_shared<Parsed>();
+    text->statement = StatementText::parse(sql, origin);
+    const QStringList& markers = text->statement.parameterNames;
+    for (qsizetype marker = 0; marker < markers.size(); ++marker) {
+        auto entry = text->nameIndex.find(markers[marker]);
+        if (entry == text->nameIndex.end()) {
+            entry = text->nameIndex.insert(markers[marker], text->names.size());
+            text->names.append(markers[marker]);
+            text->markersOf.emplace_back();
+        }
+        text->markersOf[static_cast<std::size_t>(*entry)].push_back(
+            static_cast<std::size_t>(marker));
+    }
+    return text;
+}
+
+// The query objects share their parsed texts: one that takes turns with a
+// few texts parses each once. A text that splices a value in is new each
+// time; the texts are forgotten all at once when there are this many.
+constexpr qsizetype parsedTextLimit = 256;
+
+const SQLQuery::Parsed& SQLQuery::parsed() const {
+    if (!parsed_) {
+        thread_local std::array<QHash<QString, std::shared_ptr<const Parsed>>, 2> known;
+        auto& texts = known[origin_ == Origin::Program ? 0 : 1];
+        const QString sql = sqlText();
+        auto found = texts.constFind(sql);
+        if (found == texts.cend()) {
+            if (texts.size() >= parsedTextLimit)
+                texts.clear();
+            found = texts.insert(sql, parse(sql, origin_));
+        }
+        parsed_ = *found;
+    }
     return *parsed_;
 }
 
 QStringList SQLQuery::paramNames() const {
-    QStringList names = parsed().parameterNames;
-    names.removeDuplicates();
-    return names;
+    return parsed().names;
 }
 
 void SQLQuery::setParam(const QString& name, const Value& value) {
-    const QString key = name.toUpper();
-    if (!parsed().parameterNames.contains(key))
+    const Parsed& text = parsed();
+    const auto found = text.nameIndex.constFind(name.toUpper());
+    if (found == text.nameIndex.cend())
         throw UsageError(QStringLiteral("Parameter '%1' not found").arg(name));
-    values_[key] = value;
+    if (bound_.empty()) {
+        values_.resize(static_cast<std::size_t>(text.statement.parameterNames.size()));
+        bound_.resize(static_cast<std::size_t>(text.names.size()));
+    }
+    const auto index = static_cast<std::size_t>(*found);
+    for (std::size_t marker : text.markersOf[index])
+        values_[marker] = value;
+    bound_[index] = true;
 }
 
-std::vector<Value> SQLQuery::boundValues() const {
-    std::vector<Value> values;
-    for (const QString& name : parsed().parameterNames) {
-        const auto found = values_.find(name);
-        if (found == values_.end())
-            throw UsageError(QStringLiteral("No value for parameter '%1'").arg(name));
-        values.push_back(found->second);
+void SQLQuery::checkBound() const {
+    const Parsed& text = parsed();
+    for (qsizetype name = 0; name < text.names.size(); ++name) {
+        if (bound_.empty() || !bound_[static_cast<std::size_t>(name)])
+            throw UsageError(QStringLiteral("No value for parameter '%1'").arg(text.names[name]));
     }
-    return values;
 }
 
 SQLConnection& SQLQuery::requireConnection() const {
@@ -93,19 +142,23 @@ SQLConnection& SQLQuery::requireConnection() const {
 }
 
 ResultSet SQLQuery::run(RowCount count) {
+    SQLConnection& connection = requireConnection();
+    checkBound();
+    if (connection.connected())
+        return connection.run(parsed_->statement, values_, count);
     // The first statement opens the connection, whose after-connect work may
     // reuse this very query object: run a copy, and give the caller's text
     // and values back however the run ends.
-    SQLConnection& connection = requireConnection();
-    const StatementText statement = parsed();
-    const std::vector<Value> values = boundValues();
-    const OnExit restore([this, lines = lines_, text = parsed_, bound = values_]() mutable {
+    const std::shared_ptr<const Parsed> text = parsed_;
+    const std::vector<Value> values = values_;
+    const OnExit restore([this, &values, lines = lines_, text, bound = bound_]() mutable {
         close();
         lines_ = std::move(lines);
-        parsed_ = std::move(text);
-        values_ = std::move(bound);
+        parsed_ = text;
+        values_ = values;
+        bound_ = std::move(bound);
     });
-    return connection.run(statement, values, count);
+    return connection.run(text->statement, values, count);
 }
 
 void SQLQuery::open() {

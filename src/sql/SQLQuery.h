@@ -3,8 +3,9 @@
 #include "sql/ResultSet.h"
 #include "sql/StatementText.h"
 
+#include <QHash>
 #include <QStringList>
-#include <map>
+#include <memory>
 
 namespace sql {
 
@@ -12,7 +13,8 @@ class SQLConnection;
 
 /// A query object: a statement text held as lines, named parameters bound by
 /// name, and the whole result of its last open held in memory with a current
-/// row. Changing the text forgets the parameter values.
+/// row. Changing the text forgets the parameter values; setting the same text
+/// again forgets them too, but keeps the text's parsing.
 class SQLQuery {
 public:
     explicit SQLQuery(SQLConnection* connection = nullptr)
@@ -27,7 +29,7 @@ public:
     /// Closes the query and makes `text` its only line.
     void setSql(const QString& text);
     /// The lines joined by line breaks, as they are sent.
-    QString sqlText() const { return lines_.join(u'\n'); }
+    QString sqlText() const { return lines_.size() == 1 ? lines_.front() : lines_.join(u'\n'); }
     /// Who writes the texts of this query object (the program, unless set);
     /// kept when the text changes.
     void setOrigin(Origin origin);
@@ -63,16 +65,29 @@ public:
     const Value& fieldByName(const QString& name) const;
 
 private:
+    // The text as parsed, and where each of its parameter names binds: the
+    // names each once, in text order, and the markers of each name.
+    struct Parsed {
+        StatementText statement;
+        QStringList names;
+        QHash<QString, qsizetype> nameIndex;
+        std::vector<std::vector<std::size_t>> markersOf;
+    };
+
+    static std::shared_ptr<const Parsed> parse(const QString& sql, Origin origin);
     ResultSet run(RowCount count = RowCount::NotCounted);
-    const StatementText& parsed() const;
-    std::vector<Value> boundValues() const;
+    const Parsed& parsed() const;
+    void forgetValues();
+    void checkBound() const;
     SQLConnection& requireConnection() const;
 
     SQLConnection* connection_;
     QStringList lines_;
-    mutable std::optional<StatementText> parsed_;
+    mutable std::shared_ptr<const Parsed> parsed_;
     Origin origin_ = Origin::Program;
-    std::map<QString, Value> values_;
+    // One value per marker, and which names have been given one.
+    std::vector<Value> values_;
+    std::vector<bool> bound_;
     ResultSet result_;
     std::size_t current_ = 0;
     bool active_ = false;

@@ -1,5 +1,7 @@
 #include "sql/StatementText.h"
 
+#include <QHash>
+
 namespace sql {
 
 namespace {
@@ -98,6 +100,7 @@ StatementText StatementText::parse(const QString& text, Origin origin) {
         result.positional += QStringView(text).mid(i, next - i);
         i = next;
     }
+    result.positionalHash = qHash(result.positional);
     return result;
 }
 

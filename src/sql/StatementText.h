@@ -21,6 +21,9 @@ struct StatementText {
     bool locksRows = false;       ///< it says WITH LOCK: the rows it reads are locked to write
     bool readsMonitoring = false; ///< it names a monitoring table (MON$…)
     Origin origin = Origin::Program;
+    /// qHash of `positional`, taken once: a statement run again is looked up
+    /// by its text among the prepared ones.
+    std::size_t positionalHash = 0;
 
     static StatementText parse(const QString& text, Origin origin = Origin::Program);
 };

@@ -34,19 +34,24 @@ QString Value::asText() const {
         data_);
 }
 
-// What the text of a null, a double or a whole number reads back as is
-// known without writing the text: a list's amounts are read in bulk.
+// What the text of a double or a whole number reads back as is known
+// without writing the text: a list's amounts are read in bulk. A whole
+// number reads as the double nearest to it.
 double Value::asNumber(double fallback) const {
-    if (isNull() || bytes())
-        return fallback;
     if (const double* number = floating())
         return generalValue(*number).value_or(fallback);
-    if (const std::int64_t* number = integer()) // the nearest double, as its digits read
+    if (const std::int64_t* number = integer())
         return static_cast<double>(*number);
-    return parseNumber(asText()).value_or(fallback);
+    if (const QString* text = this->text())
+        return parseNumber(*text).value_or(fallback);
+    return bytes() ? fallback : parseNumber(asText()).value_or(fallback);
 }
 
 std::int64_t Value::asWholeNumber(std::int64_t fallback) const {
+    if (const std::int64_t* number = integer())
+        return *number;
+    if (const QString* text = this->text())
+        return parseWholeNumber(*text).value_or(fallback);
     return bytes() ? fallback : parseWholeNumber(asText()).value_or(fallback);
 }
 

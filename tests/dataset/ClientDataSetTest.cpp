@@ -334,6 +334,21 @@ TEST_F(DataSet, DataPacketCarriesRepeatedAndUnusualNames) {
     }
 }
 
+// A name finds the first field of that name, whatever the case of either.
+TEST_F(DataSet, ANameFindsTheFirstFieldOfThatNameInAnyCase) {
+    openOn(QStringLiteral("SELECT 1 AS \"b\", 2 AS A, 3 AS \"a\", 4 AS B, 5 AS \"客戶 代號\", "
+                          "6 AS \"Ab\" FROM RDB$DATABASE"));
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"b", 0},  {"B", 0},  {"A", 1},  {"a", 1}, {"客戶 代號", 4}, {"AB", 5},
+        {"ab", 5}, {"Ab", 5}, {"C", -1}, {"", -1}, {"客戶", -1}};
+    for (const auto& [name, index] : cases) {
+        EXPECT_EQ(cds.fieldIndex(QString::fromUtf8(name)), index) << name;
+        if (index >= 0) {
+            EXPECT_EQ(cds.value(QString::fromUtf8(name)), Value(std::int64_t{index + 1})) << name;
+        }
+    }
+}
+
 TEST_F(DataSet, PacketFieldsReplaceTheDeclaredListForLaterCommands) {
     ClientDataSet source;
     source.setFieldDefs({{QStringLiteral("PACKED"), FieldKind::Text, 10, QString(), false}});

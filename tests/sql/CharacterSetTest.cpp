@@ -116,6 +116,31 @@ TEST_F(ConnectionCharacterSet, TextThatASetCannotHoldIsAClearError) {
     }
 }
 
+// Half of a surrogate pair is no character, not even in the sets that hold
+// every character.
+TEST_F(ConnectionCharacterSet, HalfOfASurrogatePairIsRefused) {
+    const std::vector<std::pair<const char*, QString>> cases = {
+        {"UTF8", QStringLiteral("大") + QChar(0xD840)},
+        {"UNICODE_FSS", QChar(0xDC00) + QStringLiteral("同")},
+    };
+    for (const auto& [charSet, written] : cases) {
+        SCOPED_TRACE(charSet);
+        const auto connection = connectionIn(QLatin1String(charSet));
+        SQLQuery query(connection.get());
+        query.setSql(QStringLiteral("INSERT INTO NAMES (ID, N) VALUES (1, :N)"));
+        query.setParam(QStringLiteral("N"), written);
+        try {
+            query.execSql();
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& error) {
+            EXPECT_TRUE(error.message().contains(
+                QLatin1String("cannot be written in the connection's character set")))
+                << error.message().toStdString();
+        }
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM NAMES")), QStringLiteral("0"));
+}
+
 TEST_F(ConnectionCharacterSet, SetsWithoutAConversionAreRefusedAtConnect) {
     for (const char* charSet : {"NONE", "OCTETS", "", "KLINGON"}) {
         SCOPED_TRACE(charSet);

@@ -328,6 +328,58 @@ TEST_F(Query, ChangingTheTextForgetsTheResultAndTheValues) {
     EXPECT_THROW(query.open(), UsageError);
 }
 
+// A statement run once per row sets its text anew for each: the same text
+// forgets the result and every value as another text would, and each run
+// sends its own values.
+TEST_F(Query, SettingTheSameTextAgainForgetsTheResultAndTheValues) {
+    const QString text = QStringLiteral("SELECT CAST(:X AS VARCHAR(1)) || CAST(:y AS VARCHAR(1)) "
+                                        "AS XY, CAST(:x AS VARCHAR(1)) AS X FROM RDB$DATABASE");
+    for (const auto& [x, y] : {std::pair{"a", "b"}, std::pair{"c", "d"}}) {
+        query.setSql(text);
+        EXPECT_FALSE(query.active());
+        EXPECT_EQ(query.paramNames(), QStringList({"X", "Y"}));
+        query.setParam(QStringLiteral("x"), x);
+        EXPECT_THROW(query.open(), UsageError);
+        query.setParam(QStringLiteral("Y"), y);
+        query.open();
+        EXPECT_EQ(query.fieldByName("XY").asText(), QString::fromLatin1(x) + QLatin1String(y));
+        EXPECT_EQ(query.fieldByName("X").asText(), QLatin1String(x));
+    }
+}
+
+// Query objects that take turns with the same texts each bind their own
+// values, and a text runs as its writer says: the program's plain read in a
+// read-only transaction, a caller's as given, even where the other wrote
+// the same text before.
+TEST_F(Query, EachQueryRunsItsTextAsItsWriterSays) {
+    db.execute(QStringLiteral(
+        "CREATE PROCEDURE WRITE_PARAM (ID VARCHAR(30)) RETURNS (DONE INTEGER) AS BEGIN "
+        "INSERT INTO PARAM_DEFINE (PARAM_ID, PARAM_VALUE) VALUES (:ID, 'w'); DONE = 1; SUSPEND; "
+        "END"));
+    const QString write = QStringLiteral("SELECT DONE FROM WRITE_PARAM(:ID)");
+    const QString read =
+        QStringLiteral("SELECT COUNT(*) AS N FROM PARAM_DEFINE WHERE PARAM_ID = :ID");
+    SQLQuery caller(&connection);
+    caller.setOrigin(sql::Origin::Caller);
+    for (const QString& id : {QStringLiteral("A"), QStringLiteral("B")}) {
+        SCOPED_TRACE(id.toStdString());
+        query.setSql(write);
+        query.setParam(QStringLiteral("ID"), QStringLiteral("program ") + id);
+        EXPECT_THROW(query.open(), DatabaseError);
+        caller.setSql(write);
+        caller.setParam(QStringLiteral("ID"), QStringLiteral("caller ") + id);
+        caller.open();
+        EXPECT_EQ(caller.fieldByName("DONE").asText(), QStringLiteral("1"));
+        for (const auto& [writer, count] :
+             {std::pair{"program ", "0"}, std::pair{"caller ", "1"}}) {
+            query.setSql(read);
+            query.setParam(QStringLiteral("ID"), QLatin1String(writer) + id);
+            query.open();
+            EXPECT_EQ(query.fieldByName("N").asText(), QLatin1String(count)) << writer;
+        }
+    }
+}
+
 // The database's date-times have no zone: each is read, written back and
 // shown as the wall-clock value stored, also where the workstation's zone
 // skips that hour (Taiwan's daylight-saving days of the 1970s, Berlin's

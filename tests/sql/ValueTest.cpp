@@ -56,6 +56,12 @@ TEST(Value, NumbersAreReadThroughTheTextWithTheCallersDefault) {
         {Value(0.001), 0.001, -1},
         {Value(Numeric{-1250, -2}), -12.5, -1},
         {Value(QStringLiteral("99999999999999999999")), 1e20, -1},
+        {Value(1234.567890123456789), 1234.56789012346, -1}, // through its 15 digits
+        {Value(123456789012345678.0), 1.23456789012346e17, -1},
+        {Value(std::numeric_limits<double>::infinity()), -1, -1},
+        {Value(std::numeric_limits<double>::quiet_NaN()), -1, -1},
+        {Value(std::numeric_limits<std::int64_t>::min()), -9223372036854775808.0,
+         std::numeric_limits<std::int64_t>::min()},
         {Value(QByteArray("12")), -1, -1}, // bytes, whatever they spell, are no number
         {Value(QByteArray::fromHex("0102")), -1, -1},
     };
@@ -93,6 +99,54 @@ TEST(Value, NumbersReadAsTheirTextReads) {
         const double read = sql::parseNumber(value.asText()).value_or(-1);
         EXPECT_EQ(value.asNumber(-1), read);
         EXPECT_EQ(std::signbit(value.asNumber(-1)), std::signbit(read));
+    }
+}
+
+// A plain number, blanks around it allowed; anything else is none.
+TEST(Value, OnlyPlainNumbersAreRead) {
+    struct Case {
+        const char16_t* text;
+        std::optional<double> number;
+        std::optional<std::int64_t> whole;
+    };
+    const std::vector<Case> cases = {
+        {u"0", 0, 0},
+        {u"+12", 12, 12},
+        {u"-12", -12, -12},
+        {u" \t\n\v\f\r7\r\n ", 7, 7},
+        {u"1.", 1, std::nullopt},
+        {u".5", 0.5, std::nullopt},
+        {u"-.5", -0.5, std::nullopt},
+        {u"1.5e+2", 150, std::nullopt},
+        {u"1E-2", 0.01, std::nullopt},
+        {u"2e0", 2, std::nullopt},
+        {u"9223372036854775807", 9223372036854775807.0, INT64_MAX},
+        {u"9223372036854775808", 9223372036854775808.0, std::nullopt},
+        {u"1e400", std::nullopt, std::nullopt},
+        {u"", std::nullopt, std::nullopt},
+        {u" ", std::nullopt, std::nullopt},
+        {u".", std::nullopt, std::nullopt},
+        {u"+", std::nullopt, std::nullopt},
+        {u"+-1", std::nullopt, std::nullopt},
+        {u"- 1", std::nullopt, std::nullopt},
+        {u"1 2", std::nullopt, std::nullopt},
+        {u"1..2", std::nullopt, std::nullopt},
+        {u"1e", std::nullopt, std::nullopt},
+        {u"1e+", std::nullopt, std::nullopt},
+        {u"e5", std::nullopt, std::nullopt},
+        {u"0x10", std::nullopt, std::nullopt},
+        {u"inf", std::nullopt, std::nullopt},
+        {u"nan", std::nullopt, std::nullopt},
+        {u"1,000", std::nullopt, std::nullopt},
+        {u"\u00a01", std::nullopt, std::nullopt}, // no-break space
+        {u"\u30001", std::nullopt, std::nullopt}, // full-width space
+        {u"\uff11", std::nullopt, std::nullopt},  // full-width digit
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(sql::parseNumber(text), c.number);
+        EXPECT_EQ(sql::parseWholeNumber(text), c.whole);
     }
 }
 
