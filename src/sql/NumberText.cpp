@@ -167,6 +167,13 @@ QString formatGeneral(double number) {
 std::optional<double> generalValue(double number) {
     if (!std::isfinite(number))
         return std::nullopt;
+    // An amount in cents: when `number` × 100 comes out as a whole k of at
+    // most 15 digits, `number` lies within 2^-53 of k / 100, a decimal of at
+    // most 15 significant digits, which its text therefore is; the text reads
+    // back as the double nearest to k / 100, and so does the division of the
+    // two exact numbers, rounded once. No text is needed.
+    if (const double cents = number * 100; std::abs(cents) < 1e15 && cents == std::nearbyint(cents))
+        return cents / 100;
     char buffer[40];
     const char* end = writeGeneral(buffer, buffer + sizeof buffer, number);
     double value = 0;

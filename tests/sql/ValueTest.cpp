@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <type_traits>
 
 using sql::Numeric;
@@ -99,6 +100,26 @@ TEST(Value, NumbersReadAsTheirTextReads) {
         const double read = sql::parseNumber(value.asText()).value_or(-1);
         EXPECT_EQ(value.asNumber(-1), read);
         EXPECT_EQ(std::signbit(value.asNumber(-1)), std::signbit(read));
+    }
+}
+
+// Amounts of a list, with cents or without, and doubles just off them: each
+// read as its text reads, without the text or through it.
+TEST(Value, AmountsReadAsTheirTextReads) {
+    std::mt19937_64 random(20261216);
+    std::uniform_int_distribution<std::int64_t> cents(-999999999999999, 999999999999999);
+    std::uniform_int_distribution<int> digits(0, 15);
+    for (int i = 0; i < 200000; ++i) {
+        const std::int64_t k =
+            cents(random) / static_cast<std::int64_t>(std::pow(10, digits(random)));
+        double amount = static_cast<double>(k) / 100;
+        if (i % 3 == 1)
+            amount = std::nextafter(amount, 1e300);
+        else if (i % 3 == 2)
+            amount = static_cast<double>(k) * 0.01; // rounded twice, as sums come out
+        const Value value(amount);
+        ASSERT_EQ(value.asNumber(-1), sql::parseNumber(value.asText()).value_or(-1))
+            << value.asText().toStdString() << " from " << k;
     }
 }
 
