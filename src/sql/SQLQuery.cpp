@@ -4,8 +4,6 @@
 #include "sql/ProgramError.h"
 #include "sql/SQLConnection.h"
 
-#include <array>
-
 namespace sql {
 
 namespace {
@@ -70,40 +68,22 @@ void SQLQuery::setOrigin(Origin origin) {
     parsed_.reset();
 }
 
-std::shared_ptr<const SQLQuery::Parsed> SQLQuery::parse(const QString& sql, Origin origin) {
-    auto text = std::make_shared<Parsed>();
-    text->statement = StatementText::parse(sql, origin);
-    const QStringList& markers = text->statement.parameterNames;
-    for (qsizetype marker = 0; marker < markers.size(); ++marker) {
-        auto entry = text->nameIndex.find(markers[marker]);
-        if (entry == text->nameIndex.end()) {
-            entry = text->nameIndex.insert(markers[marker], text->names.size());
-            text->names.append(markers[marker]);
-            text->markersOf.emplace_back();
-        }
-        text->markersOf[static_cast<std::size_t>(*entry)].push_back(
-            static_cast<std::size_t>(marker));
-    }
-    return text;
-}
-
-// The query objects share their parsed texts: one that takes turns with a
-// few texts parses each once. A text that splices a value in is new each
-// time; the texts are forgotten all at once when there are this many.
-constexpr qsizetype parsedTextLimit = 256;
-
 const SQLQuery::Parsed& SQLQuery::parsed() const {
     if (!parsed_) {
-        thread_local std::array<QHash<QString, std::shared_ptr<const Parsed>>, 2> known;
-        auto& texts = known[origin_ == Origin::Program ? 0 : 1];
-        const QString sql = sqlText();
-        auto found = texts.constFind(sql);
-        if (found == texts.cend()) {
-            if (texts.size() >= parsedTextLimit)
-                texts.clear();
-            found = texts.insert(sql, parse(sql, origin_));
+        auto text = std::make_shared<Parsed>();
+        text->statement = StatementText::parse(sqlText(), origin_);
+        const QStringList& markers = text->statement.parameterNames;
+        for (qsizetype marker = 0; marker < markers.size(); ++marker) {
+            auto entry = text->nameIndex.find(markers[marker]);
+            if (entry == text->nameIndex.end()) {
+                entry = text->nameIndex.insert(markers[marker], text->names.size());
+                text->names.append(markers[marker]);
+                text->markersOf.emplace_back();
+            }
+            text->markersOf[static_cast<std::size_t>(*entry)].push_back(
+                static_cast<std::size_t>(marker));
         }
-        parsed_ = *found;
+        parsed_ = std::move(text);
     }
     return *parsed_;
 }

@@ -29,7 +29,7 @@ public:
     /// Closes the query and makes `text` its only line.
     void setSql(const QString& text);
     /// The lines joined by line breaks, as they are sent.
-    QString sqlText() const { return lines_.size() == 1 ? lines_.front() : lines_.join(u'\n'); }
+    QString sqlText() const { return lines_.join(u'\n'); }
     /// Who writes the texts of this query object (the program, unless set);
     /// kept when the text changes.
     void setOrigin(Origin origin);
@@ -74,7 +74,6 @@ private:
         std::vector<std::vector<std::size_t>> markersOf;
     };
 
-    static std::shared_ptr<const Parsed> parse(const QString& sql, Origin origin);
     ResultSet run(RowCount count = RowCount::NotCounted);
     const Parsed& parsed() const;
     void forgetValues();
