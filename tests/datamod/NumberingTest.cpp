@@ -32,6 +32,15 @@ protected:
     std::set<QString> drawAtOnce(const std::vector<QStringList>& modes);
     void expectUnbrokenRun(const std::set<QString>& numbers);
 
+    // The one row of CUSTSALE_NUM, for 2011/02/19 with LAST_ID `lastId`
+    // ("NULL" for null); none for nullptr.
+    void counterRowOf20110219(const char* lastId) {
+        db.execute(QStringLiteral("DELETE FROM CUSTSALE_NUM"));
+        if (lastId)
+            db.execute(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', %1, 'x')")
+                           .arg(QLatin1String(lastId)));
+    }
+
     std::vector<testing_support::TextRow> rows() {
         return db.query(QStringLiteral(
             "SELECT BILL_DATE, LAST_ID, CHG_DATE FROM CUSTSALE_NUM ORDER BY BILL_DATE"));
@@ -57,10 +66,7 @@ TEST_F(Numbering, CounterRowBeforeAndAfter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.execute(QStringLiteral("DELETE FROM CUSTSALE_NUM"));
-        if (c.before)
-            db.execute(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', %1, 'x')")
-                           .arg(QLatin1String(c.before)));
+        counterRowOf20110219(c.before);
         EXPECT_EQ(next(QStringLiteral("2011/02/19")), QLatin1String(c.number));
         const auto after = rows();
         ASSERT_EQ(after.size(), 1u);
@@ -88,10 +94,7 @@ TEST_F(Numbering, ABlockMovesTheCounterOnceAndItsUnusedNumbersGoBackWhileNobodyD
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.execute(QStringLiteral("DELETE FROM CUSTSALE_NUM"));
-        if (c.before)
-            db.execute(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', %1, 'x')")
-                           .arg(QLatin1String(c.before)));
+        counterRowOf20110219(c.before);
         const std::int64_t first = dataModule.drawCounters(table, date, 5);
         EXPECT_EQ(first, c.before ? 7 : 1);
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM")),
