@@ -174,11 +174,10 @@ std::int64_t TSimpleDataMod::drawCounters(const QString& table, const QString& d
 bool TSimpleDataMod::giveBackCounters(const QString& table, const QString& date, std::int64_t first,
                                       std::int64_t end) {
     requireTableName(table);
-    sql::SQLConnection& connection =
-        SQLConnection1.inTransaction() ? numberingConnection() : SQLConnection1;
-    sql::SQLQuery& query = SQLConnection1.inTransaction() ? numberingUpdate_ : SQL_ID;
+    const NumberingChannel channel = numberingChannel();
+    sql::SQLQuery& query = channel.update;
     try {
-        sql::TransactionScope transaction(connection, sql::WaitAtMost{tryWaitSeconds});
+        sql::TransactionScope transaction(channel.connection, sql::WaitAtMost{tryWaitSeconds});
         query.setSql(QStringLiteral("UPDATE %1 SET LAST_ID = :FIRST WHERE BILL_DATE = :BILL_DATE "
                                     "AND LAST_ID = :DRAWN_END")
                          .arg(table));
@@ -201,18 +200,13 @@ bool TSimpleDataMod::giveBackCounters(const QString& table, const QString& date,
 // waited long enough to give up with a message that says what it waited for.
 std::int64_t TSimpleDataMod::drawWaitingBounded(const QString& sTable, const QString& sDate,
                                                 int count) {
-    // A caller's open transaction cannot reserve the table any more, and row
-    // locks cannot guard the first row of a date (BILL_DATE has no key): the
-    // draw then runs on a connection of its own, in the same reserving
-    // transaction.
     const Draw draw{sTable, sDate, count};
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
-            return SQLConnection1.inTransaction()
-                       ? drawCounter(numberingConnection(), numberingQuery_, numberingUpdate_, draw)
-                       : drawCounter(SQLConnection1, SQLQuery1, SQL_ID, draw);
+            const NumberingChannel channel = numberingChannel();
+            return drawCounter(channel.connection, channel.query, channel.update, draw);
         } catch (const sql::DatabaseError& error) {
             // Without waiting on locks (waitonlocks False), a held counter is
             // the caller's error at once.
@@ -230,8 +224,14 @@ std::int64_t TSimpleDataMod::drawWaitingBounded(const QString& sTable, const QSt
     }
 }
 
-sql::SQLConnection& TSimpleDataMod::numberingConnection() {
+// A caller's open transaction cannot reserve the table any more, and row
+// locks cannot guard the first row of a date (BILL_DATE has no key): the
+// draw then runs on a connection of its own, in the same reserving
+// transaction.
+TSimpleDataMod::NumberingChannel TSimpleDataMod::numberingChannel() {
+    if (!SQLConnection1.inTransaction())
+        return {SQLConnection1, SQLQuery1, SQL_ID};
     if (!numberingConnection_.connected())
         numberingConnection_.params() = SQLConnection1.params();
-    return numberingConnection_;
+    return {numberingConnection_, numberingQuery_, numberingUpdate_};
 }

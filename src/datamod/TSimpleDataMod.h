@@ -187,7 +187,14 @@ private:
     void createTableUnlessMade(const QString& table, const QString& statement);
     void setDefaultParams();
     QString defaultPassword() const;
-    sql::SQLConnection& numberingConnection();
+    /// The connection and query objects that numbering uses: SQLConnection1's
+    /// own, unless a caller's transaction holds it.
+    struct NumberingChannel {
+        sql::SQLConnection& connection;
+        sql::SQLQuery& query;
+        sql::SQLQuery& update;
+    };
+    NumberingChannel numberingChannel();
     std::int64_t drawWaitingBounded(const QString& sTable, const QString& sDate, int count);
     QString lookUpLocalIP() const;
 

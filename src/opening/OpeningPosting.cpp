@@ -59,7 +59,7 @@ void OpeningPosting::postEveryCustomer(PostingRun& outcome) {
     const auto unusedNumbers = qScopeGuard([this] { numbers_.giveBackUnused(); });
     // A customer's documents go as one statement, a lone receipt as one
     // write: each is committed as it returns.
-    const sql::AutocommitScope receiptWrites(context_.dataModule.SQLConnection1);
+    const sql::AutocommitScope commitEachWrite(context_.dataModule.SQLConnection1);
     try {
         const bool completed =
             walkCustomers(context_, QStringLiteral("確定開帳"), outcome.done,

@@ -29,6 +29,17 @@ using testing_support::TestDatabase;
 
 namespace {
 
+// The query's statement is refused before it is sent, naming `parameter`.
+void expectRefusedBeforeSending(SQLQuery& query, const char* parameter) {
+    try {
+        query.execSql();
+        ADD_FAILURE() << "no error";
+    } catch (const ArgumentError& error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String(parameter)))
+            << error.message().toStdString();
+    }
+}
+
 class Query : public ::testing::Test {
 protected:
     Query() { connection.params().setLines(db.connectionLines()); }
@@ -491,13 +502,7 @@ TEST_F(Query, TextsLongerThanAParameterTakesAreRefusedUnlessItIsABlob) {
                 EXPECT_EQ(error.sqlState(), QStringLiteral("22001"));
             }
         } else {
-            try {
-                query.execSql();
-                ADD_FAILURE() << "no error";
-            } catch (const ArgumentError& error) {
-                EXPECT_TRUE(error.message().contains(QLatin1String("LONG_TEXT")))
-                    << error.message().toStdString();
-            }
+            expectRefusedBeforeSending(query, "LONG_TEXT");
         }
         query.setSql(QStringLiteral("INSERT INTO NOTES (ID, B) VALUES (-:ID, :LONG_TEXT)"));
         query.setParam(QStringLiteral("ID"), id);
@@ -622,13 +627,7 @@ TEST_F(Query, BytesLongerThanAParameterTakesAreRefusedUnlessForABlob) {
         bytes[i] = static_cast<char>(255 - i % 256);
     query.setSql(QStringLiteral("INSERT INTO STORED_VALUES (ID, V) VALUES (1, :LONG_BYTES)"));
     query.setParam(QStringLiteral("LONG_BYTES"), bytes.left(32766));
-    try {
-        query.execSql();
-        ADD_FAILURE() << "no error";
-    } catch (const ArgumentError& error) {
-        EXPECT_TRUE(error.message().contains(QLatin1String("LONG_BYTES")))
-            << error.message().toStdString();
-    }
+    expectRefusedBeforeSending(query, "LONG_BYTES");
     query.setSql(QStringLiteral("INSERT INTO STORED_VALUES (ID, BL) VALUES (2, :LONG_BYTES)"));
     query.setParam(QStringLiteral("LONG_BYTES"), bytes);
     query.execSql();
