@@ -1,6 +1,7 @@
 #include "forms/ClerkObserver.h"
 
 #include "forms/PostingProgress.h"
+#include "forms/RunCaption.h"
 #include "ui/MessageBoxes.h"
 
 ClerkObserver::ClerkObserver(ui::MessageBoxes& messageBoxes, QWidget* window)
@@ -9,11 +10,11 @@ ClerkObserver::ClerkObserver(ui::MessageBoxes& messageBoxes, QWidget* window)
 
 ClerkObserver::~ClerkObserver() = default;
 
-void ClerkObserver::turnedAway(const QString& button) {
+void ClerkObserver::turnedAway(RunKind kind) {
     messageBoxes_.warning(QStringLiteral("Warning"),
                           QStringLiteral("另一工作站正在執行期初開帳或異動期初帳款，"
                                          "請待其完成後再按「%1」..!")
-                              .arg(button));
+                              .arg(runCaption(kind)));
 }
 
 bool ClerkObserver::confirmRerun() {
@@ -27,8 +28,8 @@ void ClerkObserver::billRefused(const QString& reason) {
     messageBoxes_.warning(QStringLiteral("Warning"), QStringLiteral("資料存檔失敗..!"), reason);
 }
 
-void ClerkObserver::walkStarted(const QString& title, int total) {
-    progress_ = std::make_unique<PostingProgress>(window_, total, title);
+void ClerkObserver::walkStarted(RunKind kind, int total) {
+    progress_ = std::make_unique<PostingProgress>(window_, total, runCaption(kind));
 }
 
 void ClerkObserver::progress(int done, const QString& customer) {

@@ -22,10 +22,10 @@ public:
     ClerkObserver(const ClerkObserver&) = delete;
     ClerkObserver& operator=(const ClerkObserver&) = delete;
 
-    void turnedAway(const QString& button) override;
+    void turnedAway(RunKind kind) override;
     bool confirmRerun() override;
     void billRefused(const QString& reason) override;
-    void walkStarted(const QString& title, int total) override;
+    void walkStarted(RunKind kind, int total) override;
     void progress(int done, const QString& customer) override;
     void walkFinished() override;
     void walkEnded() override;

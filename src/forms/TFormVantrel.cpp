@@ -3,16 +3,12 @@
 #include "datamod/TSimpleDataMod.h"
 #include "forms/CheckReport.h"
 #include "forms/PostingReport.h"
+#include "forms/RunCaption.h"
 #include "forms/TotalsLine.h"
 #include "opening/BillTotals.h"
 #include "opening/BillWriter.h"
-#include "opening/CustomerList.h"
-#include "opening/OpeningCheck.h"
 #include "opening/OpeningDocuments.h"
-#include "opening/OpeningPosting.h"
-#include "opening/OpeningTotals.h"
 #include "opening/PlaceholderProduct.h"
-#include "opening/RunReport.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/ProgramLanguage.h"
@@ -66,7 +62,6 @@ TFormVantrel::TFormVantrel(ui::MessageBoxes& messageBoxes, QWidget* parent)
     createTopPanelControls();
     createGrid();
     createTotalsLine();
-    declareBillBuffers();
     if (const QScreen* display = screen())
         move(display->availableGeometry().center() - rect().center());
 }
@@ -95,28 +90,28 @@ void TFormVantrel::createTopPanelControls() {
     DateTimePicker1->setDisplayFormat(opening::dateFormat());
     DateTimePicker1->setCalendarPopup(true);
 
-    SpeedButton1 = speedButton(Panel1, QStringLiteral("確定開帳"), QStyle::SP_DialogApplyButton,
+    SpeedButton1 = speedButton(Panel1, runCaption(RunKind::Posting), QStyle::SP_DialogApplyButton,
                                QRect(352, 6, 95, 29));
     SpeedButton2 = speedButton(Panel1, QStringLiteral("離開"), QStyle::SP_DialogCloseButton,
                                QRect(453, 5, 95, 29));
     // Between the date and "確定開帳", where the run's check belongs, in the
     // room the other controls leave: its caption alone.
-    SpeedButton3 =
-        speedButton(Panel1, QStringLiteral("檢查"), QStyle::SP_CustomBase, QRect(303, 6, 48, 29));
-    SpeedButton3->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    SpeedButton3->setToolTip(QStringLiteral("檢查開帳會寫入的單據，不寫入資料庫"));
+    CheckButton = speedButton(Panel1, runCaption(RunKind::Check), QStyle::SP_CustomBase,
+                              QRect(303, 6, 48, 29));
+    CheckButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    CheckButton->setToolTip(QStringLiteral("檢查開帳會寫入的單據，不寫入資料庫"));
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { ui::guarded(messageBoxes_, [this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this,
             [this] { ui::guarded(messageBoxes_, [this] { SpeedButton2Click(); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { ui::guarded(messageBoxes_, [this] { SpeedButton3Click(); }); });
+    connect(CheckButton, &QToolButton::clicked, this,
+            [this] { ui::guarded(messageBoxes_, [this] { CheckButtonClick(); }); });
 }
 
 void TFormVantrel::createGrid() {
-    ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
     // The model goes with the list it shows, before the grid that asks it.
-    DataSource1 = new ui::DataSetTableModel(ClientDataSet1, &ClientDataSet1);
+    dataset::ClientDataSet& customers = workspace_.ClientDataSet1;
+    DataSource1 = new ui::DataSetTableModel(customers, &customers);
     DBGrid1 = new QTableView(Panel2);
     DBGrid1->setModel(DataSource1);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -143,20 +138,8 @@ void TFormVantrel::createTotalsLine() {
     layout->addWidget(statusNote_);
 }
 
-void TFormVantrel::declareBillBuffers() {
-    CDS_DataMaster.setObjectName(QStringLiteral("CDS_DataMaster"));
-    CDS_DataMaster.setFieldDefs(masterBufferFields());
-    CDS_DataSub.setObjectName(QStringLiteral("CDS_DataSub"));
-    CDS_DataSub.setFieldDefs(lineBufferFields());
-}
-
 void TFormVantrel::bindDataModule(TSimpleDataMod& dataModule) {
-    dataModule_ = &dataModule;
-    sql::SQLConnection* connection = &dataModule.SQLConnection1;
-    ClientDataSet1.setConnection(connection);
-    CDS_DataMaster.setConnection(connection);
-    CDS_DataSub.setConnection(connection);
-    SQLQuery1.setConnection(connection);
+    workspace_.bindDataModule(dataModule);
 }
 
 void TFormVantrel::showEvent(QShowEvent* event) {
@@ -167,18 +150,17 @@ void TFormVantrel::showEvent(QShowEvent* event) {
 
 void TFormVantrel::FormShow() {
     DateTimePicker1->setDateTime(QDateTime::currentDateTime());
-    ClientDataSet1.close();
     totalsLine_->clear();
-    ClientDataSet1.setCommandText(customerListQuery());
     try {
-        ClientDataSet1.open();
+        workspace_.loadCustomers();
     } catch (const std::exception&) {
-        if (!dataModule_->SQLConnection1.connected())
-            showStatusNote(dataModule_->settingsAdvice());
+        const TSimpleDataMod& dataModule = workspace_.dataModule();
+        if (!dataModule.SQLConnection1.connected())
+            showStatusNote(dataModule.settingsAdvice());
         throw;
     }
     showStatusNote({});
-    totalsLine_->setTotals(openingTotals(ClientDataSet1));
+    totalsLine_->setTotals(workspace_.totals());
 
     const QStringList titles = {QStringLiteral("客戶代號"), QStringLiteral("客戶名稱"),
                                 opening::receivableCaption(), opening::advanceCaption()};
@@ -187,8 +169,8 @@ void TFormVantrel::FormShow() {
     const int widths[] = {100, 200, 100, 100};
     for (int column = 0; column < 4; ++column)
         DBGrid1->setColumnWidth(column, widths[column]);
-    for (const QString& field : {QStringLiteral("PARANT_CORP"), QStringLiteral("TAX_FLAG")})
-        DBGrid1->setColumnHidden(ClientDataSet1.fieldIndex(field), true);
+    for (const QString& column : CustomerList::unshownColumns())
+        DBGrid1->setColumnHidden(workspace_.ClientDataSet1.fieldIndex(column), true);
 }
 
 // A note takes the strip's place of the totals, on as many lines as it needs.
@@ -206,32 +188,30 @@ void TFormVantrel::SpeedButton2Click() {
     close();
 }
 
-template <class Run> auto TFormVantrel::runClosable(Run& run) {
+template <class Run> auto TFormVantrel::runClosable(const Run& run) {
     const auto afterRun = qScopeGuard([this] {
         if (closeRequested_)
             close();
     });
-    return run.run();
+    return run();
 }
 
 void TFormVantrel::SpeedButton1Click() {
     SpeedButton1->setEnabled(false);
-    const PostingContext context = postingContext();
-    OpeningPosting posting(context);
-    const PostingRun outcome = runClosable(posting);
+    const PostingRun outcome =
+        runClosable([this] { return workspace_.post(observer_, DateTimePicker1->date()); });
     // Only another workstation's posting leaves the button to be pressed
     // again; every other end of a run disables it for good.
     if (outcome.end == PostingRun::End::TurnedAway)
         SpeedButton1->setEnabled(true);
-    showPostingEnd(context, outcome);
+    showPostingEnd(outcome);
 }
 
 // A logout or terminate signal is not held up by a box.
-void TFormVantrel::showPostingEnd(const PostingContext& context, const PostingRun& outcome) {
+void TFormVantrel::showPostingEnd(const PostingRun& outcome) {
     if (!outcome.posted() || closeRequested_)
         return;
-    const PostingReport report(
-        postingReport(context, outcome.summary, outcome.started, outcome.done));
+    const PostingReport report(workspace_.report(outcome));
     const QString caption = QGuiApplication::applicationDisplayName();
     if (outcome.end == PostingRun::End::Completed)
         report.offer(messageBoxes_, caption, QStringLiteral("期初帳款開立完成..!"),
@@ -240,10 +220,9 @@ void TFormVantrel::showPostingEnd(const PostingContext& context, const PostingRu
         report.offer(messageBoxes_, caption, outcome.cancelledText(), {}, {});
 }
 
-void TFormVantrel::SpeedButton3Click() {
-    const PostingContext context = postingContext();
-    OpeningCheck check(context);
-    const std::optional<CheckFindings> findings = runClosable(check);
+void TFormVantrel::CheckButtonClick() {
+    const std::optional<CheckFindings> findings =
+        runClosable([this] { return workspace_.check(observer_, DateTimePicker1->date()); });
     if (!findings || closeRequested_)
         return;
     if (checkReport_)
@@ -264,23 +243,16 @@ void TFormVantrel::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-BillBuffers TFormVantrel::billBuffers() {
-    return {CDS_DataMaster, CDS_DataSub};
-}
-
-PostingContext TFormVantrel::postingContext() {
-    return {*dataModule_,  observer_, ClientDataSet1,
-            billBuffers(), SQLQuery1, DateTimePicker1->date()};
-}
-
 void TFormVantrel::CalcBillTotals() {
-    calcBillTotals(billBuffers(), ClientDataSet1.value(QStringLiteral("TAX_FLAG")), *dataModule_);
+    const dataset::ClientDataSet& customers = workspace_.ClientDataSet1;
+    calcBillTotals(workspace_.billBuffers(), workspace_.customers().taxFlag(customers.currentRow()),
+                   workspace_.dataModule());
 }
 
 void TFormVantrel::EnsureOpeningProduct() {
-    ensurePlaceholderProduct(SQLQuery1);
+    ensurePlaceholderProduct(workspace_.SQLQuery1);
 }
 
 bool TFormVantrel::SaveBill() {
-    return BillWriter(*dataModule_, billBuffers(), observer_).save();
+    return BillWriter(workspace_.dataModule(), workspace_.billBuffers(), observer_).save();
 }

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "dataset/ClientDataSet.h"
 #include "forms/ClerkObserver.h"
-#include "opening/BillBuffers.h"
-#include "opening/PostingContext.h"
-#include "sql/SQLQuery.h"
+#include "opening/OpeningWorkspace.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,15 +23,15 @@ class MessageBoxes;
 
 /// The program's one window, "客戶期初帳款開帳作業": the base date, the
 /// customer list with its opening balances, and the buttons that post them
-/// or end the program. It owns the bill buffers and the query object that
-/// its posting (OpeningPosting) works with.
+/// or end the program. The list, the bill buffers and the runs are its
+/// workspace's (OpeningWorkspace); the window keeps the widgets.
 class TFormVantrel : public QWidget {
     Q_OBJECT
 
 public:
     explicit TFormVantrel(ui::MessageBoxes& messageBoxes, QWidget* parent = nullptr);
 
-    /// Binds the window's datasets and query object to the data module's
+    /// Binds the workspace's datasets and query object to the data module's
     /// connection; done once the data module exists, before the first show.
     void bindDataModule(TSimpleDataMod& dataModule);
 
@@ -51,22 +48,20 @@ public:
     void SpeedButton2Click();
     /// "檢查": checks what "確定開帳" would write without writing it, and
     /// shows the findings in a window beside this one (CheckReport).
-    void SpeedButton3Click();
+    void CheckButtonClick();
+
+    OpeningWorkspace& workspace() { return workspace_; }
 
     QFrame* Panel1;
     QLabel* Label1;
     QDateEdit* DateTimePicker1;
     QFrame* Panel2;
     QFrame* Panel3;
-    dataset::ClientDataSet ClientDataSet1;
     ui::DataSetTableModel* DataSource1;
     QTableView* DBGrid1;
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
-    QToolButton* SpeedButton3;
-    sql::SQLQuery SQLQuery1;
-    dataset::ClientDataSet CDS_DataSub;
-    dataset::ClientDataSet CDS_DataMaster;
+    QToolButton* CheckButton;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,27 +80,24 @@ private:
     /// True when the bill was stored.
     bool SaveBill();
 
-    BillBuffers billBuffers();
-    PostingContext postingContext();
     /// Runs a posting or a check so that closing the window stops it after
     /// the customer at hand; the window closes once the run has ended.
-    template <class Run> auto runClosable(Run& run);
+    template <class Run> auto runClosable(const Run& run);
     /// The box that reports the end of a posting that went through
     /// customers, with its report; none for a closing window.
-    void showPostingEnd(const PostingContext& context, const PostingRun& outcome);
+    void showPostingEnd(const PostingRun& outcome);
 
     void createPanels();
     void createTopPanelControls();
     void createGrid();
     void createTotalsLine();
-    void declareBillBuffers();
     /// Shows a note in the status strip in place of the totals; the totals
     /// again when the note is empty.
     void showStatusNote(const QString& note);
 
     ui::MessageBoxes& messageBoxes_;
+    OpeningWorkspace workspace_;
     ClerkObserver observer_{messageBoxes_, this};
-    TSimpleDataMod* dataModule_ = nullptr;
     TotalsLine* totalsLine_ = nullptr;
     QLabel* statusNote_ = nullptr;
     bool closeRequested_ = false;

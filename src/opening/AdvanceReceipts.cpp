@@ -1,10 +1,10 @@
 #include "opening/AdvanceReceipts.h"
 
-#include "datamod/DocumentNumber.h"
 #include "datamod/TSimpleDataMod.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
 #include "opening/PostingRefused.h"
+#include "opening/SuiteTables.h"
 #include "sql/InsertStatement.h"
 
 namespace {
@@ -13,8 +13,7 @@ using sql::Value;
 
 // A text as an equality of the database sees it: trailing blanks do not
 // count.
-QString comparable(const Value& value) {
-    QString text = value.asText();
+QString comparable(QString text) {
     while (text.endsWith(u' '))
         text.chop(1);
     return text;
@@ -24,14 +23,17 @@ QString comparable(const Value& value) {
 struct ReceiptValues {
     QString number;
     QString date;
-    Value customer;
+    QString customer;
     Value name;
-    Value advance;
+    double advance;
     QString user;
     QString host;
     QString now;
 };
 
+// The employee columns carry the suite's fixed "SYSDBA", not the clerk: the
+// suite's receipt windows list opening receipts under that employee, and the
+// documents record no user of the workstation.
 ReceiptRow receiptRow(const ReceiptValues& values) {
     const QString& date = values.date;
     const Value zero(0.0);
@@ -78,13 +80,18 @@ QStringList namesOf(const ReceiptRow& row) {
     return columns;
 }
 
+// A customer without a name gets a receipt without one.
+Value nameOf(const CustomerRow& customer) {
+    return customer.name.isNull() ? Value() : Value(customer.name);
+}
+
 } // namespace
 
-AdvanceReceipts::AdvanceReceipts(const PostingContext& context)
+AdvanceReceipts::AdvanceReceipts(const RunContext& context)
     : context_(context) {}
 
 QString AdvanceReceipts::numberAt(int position) const {
-    return documentNumber(opening::flag(), numberDateDigits(context_.baseDate), position);
+    return opening::documentNumber(context_.baseDate, position);
 }
 
 // Only a posting writes opening receipts, and only one posting runs at a
@@ -95,15 +102,15 @@ const AdvanceReceipts::OpeningReceipts& AdvanceReceipts::openingReceipts() {
     if (known_)
         return *known_;
     sql::SQLQuery& query = context_.query;
-    query.setSql(QStringLiteral("SELECT MASTERBILLID, CUST_CORP_ID, BILL_DATE FROM REC_MASTER "
-                                "WHERE %1")
-                     .arg(opening::numberCondition()));
+    query.setSql(QStringLiteral("SELECT MASTERBILLID, CUST_CORP_ID, BILL_DATE FROM %1 WHERE %2")
+                     .arg(suite_tables::receipts, opening::numberCondition()));
     query.open();
     OpeningReceipts receipts;
     for (query.first(); !query.eof(); query.next()) {
-        const QString customer = comparable(query.fieldByName(QStringLiteral("CUST_CORP_ID")));
-        receipts.holder.emplace(comparable(query.fieldByName(QStringLiteral("MASTERBILLID"))),
-                                customer);
+        const QString customer =
+            comparable(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText());
+        receipts.holder.emplace(
+            comparable(query.fieldByName(QStringLiteral("MASTERBILLID")).asText()), customer);
         if (!query.fieldByName(QStringLiteral("BILL_DATE")).asText().isEmpty())
             receipts.customers.insert(customer);
     }
@@ -122,32 +129,32 @@ void AdvanceReceipts::refuseTakenNumber(const QString& number, const QString& cu
 }
 
 // An advance above zero of a customer without a dated opening receipt.
-bool AdvanceReceipts::owed() {
-    return qualifies(context_.customer("BEFORE_ADVPAY")) &&
-           !openingReceipts().customers.contains(comparable(context_.customer("CORP_ID")));
+bool AdvanceReceipts::owed(const CustomerRow& customer) {
+    return qualifies(customer.advance) &&
+           !openingReceipts().customers.contains(comparable(customer.id));
 }
 
-bool AdvanceReceipts::write(int position) {
-    if (!owed())
+bool AdvanceReceipts::write(const CustomerRow& customer, int position) {
+    if (!owed(customer))
         return false;
     const QString number = numberAt(position);
-    refuseTakenNumber(number, context_.customer("CORP_ID").asText());
-    insert(row(number));
-    written(position);
+    refuseTakenNumber(number, customer.id);
+    insert(row(customer, number));
+    written(customer, position);
     return true;
 }
 
-std::optional<ReceiptRow> AdvanceReceipts::due(int position) {
-    if (!owed())
+std::optional<ReceiptRow> AdvanceReceipts::due(const CustomerRow& customer, int position) {
+    if (!owed(customer))
         return std::nullopt;
     const QString number = numberAt(position);
     if (openingReceipts().holder.contains(number))
         return std::nullopt;
-    return row(number);
+    return row(customer, number);
 }
 
-void AdvanceReceipts::written(int position) {
-    const QString key = comparable(context_.customer("CORP_ID"));
+void AdvanceReceipts::written(const CustomerRow& customer, int position) {
+    const QString key = comparable(customer.id);
     known_->customers.insert(key);
     known_->holder.emplace(numberAt(position), key);
 }
@@ -157,12 +164,12 @@ QStringList AdvanceReceipts::columns() {
     return names;
 }
 
-ReceiptRow AdvanceReceipts::row(const QString& number) const {
+ReceiptRow AdvanceReceipts::row(const CustomerRow& customer, const QString& number) const {
     return receiptRow({.number = number,
                        .date = opening::dateText(context_.baseDate),
-                       .customer = context_.customer("CORP_ID"),
-                       .name = context_.customer("CORP_NAME"),
-                       .advance = context_.customer("BEFORE_ADVPAY"),
+                       .customer = customer.id,
+                       .name = nameOf(customer),
+                       .advance = customer.advance,
                        .user = context_.dataModule.current_user_id,
                        .host = context_.dataModule.LocalIP(),
                        .now = opening::stampText(QDateTime::currentDateTime())});
@@ -170,7 +177,7 @@ ReceiptRow AdvanceReceipts::row(const QString& number) const {
 
 void AdvanceReceipts::insert(const ReceiptRow& row) {
     sql::SQLQuery& query = context_.query;
-    query.setSql(sql::insertStatement(QStringLiteral("REC_MASTER"), namesOf(row)));
+    query.setSql(sql::insertStatement(suite_tables::receipts, namesOf(row)));
     for (const ReceiptColumn& column : row)
         query.setParam(QLatin1String(column.name), column.value);
     query.execSql();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "opening/PostingContext.h"
+#include "opening/RunContext.h"
 
 #include <map>
 #include <optional>
@@ -18,21 +18,24 @@ using ReceiptRow = std::vector<ReceiptColumn>;
 /// The advance receipts of a posting: a customer's opening advance as one
 /// receipt in REC_MASTER, numbered with the flag, the base date and the
 /// customer's position in the list.
-class AdvanceReceipts {
+class AdvanceReceipts final {
 public:
-    explicit AdvanceReceipts(const PostingContext& context);
+    explicit AdvanceReceipts(const RunContext& context);
 
-    /// Writes the advance of the customer at hand, at `position` (from 1) in
-    /// the list. False when there is none to write: no advance above zero, or
-    /// an opening receipt of the customer's already. A number that another
+    AdvanceReceipts(const AdvanceReceipts&) = delete;
+    AdvanceReceipts& operator=(const AdvanceReceipts&) = delete;
+
+    /// Writes the advance of `customer`, at `position` (from 1) in the list.
+    /// False when there is none to write: no advance above zero, or an
+    /// opening receipt of the customer's already. A number that another
     /// customer's receipt holds is refused (PostingRefused).
-    bool write(int position);
-    /// The row of the receipt that write(position) would write now, when it
-    /// would write one without refusing it; for a caller that writes it
-    /// itself and then tells written().
-    std::optional<ReceiptRow> due(int position);
-    /// Notes the receipt of due(position) as written.
-    void written(int position);
+    bool write(const CustomerRow& customer, int position);
+    /// The row of the receipt that write() would write now, when it would
+    /// write one without refusing it; for a caller that writes it itself and
+    /// then tells written().
+    std::optional<ReceiptRow> due(const CustomerRow& customer, int position);
+    /// Notes the receipt of due() as written.
+    void written(const CustomerRow& customer, int position);
     /// REC_MASTER's columns that a receipt's row fills, in its order.
     static QStringList columns();
     /// The number of the receipt of the customer at `position`.
@@ -47,11 +50,11 @@ private:
     };
 
     const OpeningReceipts& openingReceipts();
-    bool owed();
+    bool owed(const CustomerRow& customer);
     void refuseTakenNumber(const QString& number, const QString& customer);
-    ReceiptRow row(const QString& number) const;
+    ReceiptRow row(const CustomerRow& customer, const QString& number) const;
     void insert(const ReceiptRow& row);
 
-    const PostingContext& context_;
+    const RunContext& context_;
     std::optional<OpeningReceipts> known_;
 };

@@ -81,7 +81,10 @@ void calcBillTotals(BillBuffers bill, const sql::Value& taxCode, const TSimpleDa
     if (code == 0) { // amounts before tax: the tax is added
         totals.net = round(sum);
         totals.tax = round(totals.net * rate);
-    } else if (code == 1) { // amounts include tax, always divided by 1.05
+    } else if (code == 1) {
+        // Amounts include tax. The divisor is the suite's fixed 1.05, not
+        // 1 + rate, as every bill window of the suite divides: an opening
+        // bill's totals must agree with a bill of the same line written there.
         totals.net = round(sum / 1.05);
         totals.tax = round(totals.net * rate);
     } else { // 2 and 3 carry no tax; so does any code the suite does not know

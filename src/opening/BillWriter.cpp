@@ -2,6 +2,8 @@
 
 #include "datamod/TSimpleDataMod.h"
 #include "opening/OpeningObserver.h"
+#include "opening/SuiteTables.h"
+#include "sql/DatabaseError.h"
 #include "sql/InsertStatement.h"
 #include "sql/TransactionScope.h"
 
@@ -59,15 +61,21 @@ QString insertText(const QString& table, const std::vector<FieldDef>& fields) {
 
 // The parameters of the deletes of whatever is stored under a bill's number:
 // each delete compares the number as its own table's column holds it.
-const char* const storedUnderNumber =
-    "MASTER_ID TYPE OF COLUMN CUSTSALE_MASTER.MASTERBILLID = :MASTERBILLID, "
-    "LINE_ID TYPE OF COLUMN CUSTSALE_DETAIL.MASTERBILLID = :MASTERBILLID, "
-    "CHANGE_ID TYPE OF COLUMN PROD_CHGDATA.MASTERBILLID = :MASTERBILLID, "
-    "CHANGE_FLAG TYPE OF COLUMN PROD_CHGDATA.FLAG_ID = :FLAG_ID";
-const char* const deleteStoredUnderNumber =
-    "DELETE FROM CUSTSALE_MASTER WHERE MASTERBILLID = :MASTER_ID; "
-    "DELETE FROM CUSTSALE_DETAIL WHERE MASTERBILLID = :LINE_ID; "
-    "DELETE FROM PROD_CHGDATA WHERE MASTERBILLID = :CHANGE_ID AND FLAG_ID = :CHANGE_FLAG; ";
+QString storedUnderNumber() {
+    return QStringLiteral("MASTER_ID TYPE OF COLUMN %1.MASTERBILLID = :MASTERBILLID, "
+                          "LINE_ID TYPE OF COLUMN %2.MASTERBILLID = :MASTERBILLID, "
+                          "CHANGE_ID TYPE OF COLUMN %3.MASTERBILLID = :MASTERBILLID, "
+                          "CHANGE_FLAG TYPE OF COLUMN %3.FLAG_ID = :FLAG_ID")
+        .arg(suite_tables::salesBills, suite_tables::salesBillLines, suite_tables::stockChanges);
+}
+
+QString deleteStoredUnderNumber() {
+    return QStringLiteral("DELETE FROM %1 WHERE MASTERBILLID = :MASTER_ID; "
+                          "DELETE FROM %2 WHERE MASTERBILLID = :LINE_ID; "
+                          "DELETE FROM %3 WHERE MASTERBILLID = :CHANGE_ID AND FLAG_ID = "
+                          ":CHANGE_FLAG; ")
+        .arg(suite_tables::salesBills, suite_tables::salesBillLines, suite_tables::stockChanges);
+}
 
 void bindNumber(sql::SQLQuery& query, const ClientDataSet& master) {
     query.setParam(QStringLiteral("MASTERBILLID"),
@@ -79,8 +87,8 @@ void bindNumber(sql::SQLQuery& query, const ClientDataSet& master) {
 // their parameters in the one statement that writes them: the column's name
 // under the row's prefix.
 struct OneTripRow {
-    OneTripRow(const char* table, const char* prefix, QStringList columns)
-        : table(QLatin1String(table))
+    OneTripRow(QLatin1String table, const char* prefix, QStringList columns)
+        : table(table)
         , columns(std::move(columns)) {
         for (const QString& column : this->columns)
             parameters.append(QLatin1String(prefix) + column);
@@ -92,17 +100,19 @@ struct OneTripRow {
 };
 
 const OneTripRow& masterRow() {
-    static const OneTripRow row("CUSTSALE_MASTER", "M_", storedColumns(masterBufferFields()));
+    static const OneTripRow row(suite_tables::salesBills, "M_",
+                                storedColumns(masterBufferFields()));
     return row;
 }
 
 const OneTripRow& lineRow() {
-    static const OneTripRow row("CUSTSALE_DETAIL", "L_", storedColumns(lineBufferFields()));
+    static const OneTripRow row(suite_tables::salesBillLines, "L_",
+                                storedColumns(lineBufferFields()));
     return row;
 }
 
 const OneTripRow& receiptRow() {
-    static const OneTripRow row("REC_MASTER", "R_", AdvanceReceipts::columns());
+    static const OneTripRow row(suite_tables::receipts, "R_", AdvanceReceipts::columns());
     return row;
 }
 
@@ -120,12 +130,20 @@ QString oneTripInsert(const OneTripRow& row, QStringList& parameters) {
         .arg(row.table, row.columns.join(u','), values.join(u','));
 }
 
-// A customer's documents as one statement: whatever is stored under the
-// bill's number goes when it may hold anything, then the master row, its
-// line, and the receipt when one comes along. The server runs it whole or
-// undoes all of it.
+// A customer's documents as one statement, of this shape:
+//
+//   EXECUTE BLOCK (<the number as each table holds it>, REPLACE_STORED,
+//                  WITH_RECEIPT, M_<column>..., L_<column>..., R_<column>...)
+//   AS BEGIN
+//     IF (REPLACE_STORED = 1) THEN BEGIN <delete what the number holds> END
+//     INSERT INTO CUSTSALE_MASTER ...; INSERT INTO CUSTSALE_DETAIL ...;
+//     IF (WITH_RECEIPT = 1) THEN INSERT INTO REC_MASTER ...;
+//   END
+//
+// each parameter of its column's type. The server runs it whole or undoes
+// all of it.
 QString oneTripStatement() {
-    QStringList parameters{QLatin1String(storedUnderNumber),
+    QStringList parameters{storedUnderNumber(),
                            QStringLiteral("REPLACE_STORED SMALLINT = :REPLACE_STORED"),
                            QStringLiteral("WITH_RECEIPT SMALLINT = :WITH_RECEIPT")};
     const QString master = oneTripInsert(masterRow(), parameters);
@@ -134,8 +152,8 @@ QString oneTripStatement() {
     return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN "
                           "IF (REPLACE_STORED = 1) THEN BEGIN %2END "
                           "%3%4IF (WITH_RECEIPT = 1) THEN %5END")
-        .arg(parameters.join(QStringLiteral(", ")), QLatin1String(deleteStoredUnderNumber), master,
-             line, receipt);
+        .arg(parameters.join(QStringLiteral(", ")), deleteStoredUnderNumber(), master, line,
+             receipt);
 }
 
 void bindBuffer(sql::SQLQuery& query, const OneTripRow& row, const ClientDataSet& buffer,
@@ -146,13 +164,18 @@ void bindBuffer(sql::SQLQuery& query, const OneTripRow& row, const ClientDataSet
     }
 }
 
-// A receipt's row holds its columns in the order of AdvanceReceipts::columns().
+// Each column of the receipt's row binds the parameter of its name; without
+// a receipt, every one of them is null.
 void bindReceipt(sql::SQLQuery& query, const std::optional<ReceiptRow>& receipt) {
     query.setParam(QStringLiteral("WITH_RECEIPT"), receipt ? 1 : 0);
-    const QStringList& parameters = receiptRow().parameters;
-    for (qsizetype i = 0; i < parameters.size(); ++i)
-        query.setParam(parameters[i],
-                       receipt ? (*receipt)[static_cast<std::size_t>(i)].value : Value());
+    const OneTripRow& row = receiptRow();
+    if (!receipt) {
+        for (const QString& parameter : row.parameters)
+            query.setParam(parameter, Value());
+        return;
+    }
+    for (const ReceiptColumn& column : *receipt)
+        query.setParam(QStringLiteral("R_") + QLatin1String(column.name), column.value);
 }
 
 // Writes the current row of a buffer: each parameter takes the field of its
@@ -182,8 +205,8 @@ bool BillWriter::save(Stored stored) {
     try {
         store(stored);
         return true;
-    } catch (const std::exception& error) {
-        refusal_ = QString::fromUtf8(error.what());
+    } catch (const sql::DatabaseError& error) {
+        refusal_ = error.message();
         // The transaction has been rolled back by now: nothing of this bill
         // holds locks while the observer is told, and its reason.
         observer_.billRefused(refusal_);
@@ -191,21 +214,20 @@ bool BillWriter::save(Stored stored) {
     }
 }
 
-bool BillWriter::saveWith(Stored stored, const std::optional<ReceiptRow>& receipt) {
-    receiptWritten_ = false;
-    if (bill_.lines.recordCount() != 1 || dataModule_.SQLConnection1.inTransaction())
-        return save(stored);
-    try {
-        storeInOneTrip(stored, receipt);
-    } catch (const std::exception&) {
-        // Nothing of the statement holds. Its error names the statement's
-        // place in the block rather than the row's; stored apart, the bill
-        // meets the refusal again in the database's own words.
-        return save(stored);
+BillWriter::Saved BillWriter::saveWith(Stored stored, const std::optional<ReceiptRow>& receipt) {
+    if (bill_.lines.recordCount() == 1 && !dataModule_.SQLConnection1.inTransaction()) {
+        try {
+            storeInOneTrip(stored, receipt);
+            refusal_.clear();
+            return {.billStored = true, .receiptStored = receipt.has_value(), .refusal = {}};
+        } catch (const sql::DatabaseError&) {
+            // Nothing of the statement holds. Its error names the statement's
+            // place in the block rather than the row's; stored apart, the
+            // bill meets the refusal again in the database's own words.
+        }
     }
-    refusal_.clear();
-    receiptWritten_ = receipt.has_value();
-    return true;
+    const bool billStored = save(stored);
+    return {.billStored = billStored, .receiptStored = false, .refusal = refusal_};
 }
 
 void BillWriter::storeInOneTrip(Stored stored, const std::optional<ReceiptRow>& receipt) {
@@ -227,10 +249,8 @@ void BillWriter::store(Stored stored) {
 }
 
 void BillWriter::write(Stored stored) {
-    static const QString masterInsert =
-        insertText(QStringLiteral("CUSTSALE_MASTER"), masterBufferFields());
-    static const QString lineInsert =
-        insertText(QStringLiteral("CUSTSALE_DETAIL"), lineBufferFields());
+    static const QString masterInsert = insertText(suite_tables::salesBills, masterBufferFields());
+    static const QString lineInsert = insertText(suite_tables::salesBillLines, lineBufferFields());
 
     if (stored == Stored::Unknown)
         deleteStored();
@@ -243,9 +263,9 @@ void BillWriter::write(Stored stored) {
 // one round trip where three would wait each for its answer.
 void BillWriter::deleteStored() {
     sql::SQLQuery& query = dataModule_.SQLQueryD;
-    query.setSql(
-        QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2END")
-            .arg(QLatin1String(storedUnderNumber), QLatin1String(deleteStoredUnderNumber)));
+    static const QString statement = QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2END")
+                                         .arg(storedUnderNumber(), deleteStoredUnderNumber());
+    query.setSql(statement);
     bindNumber(query, bill_.master);
     query.execSql();
 }

@@ -13,7 +13,7 @@ class TSimpleDataMod;
 /// Stores the sales bill held in the buffers under its number, in one
 /// transaction that replaces whatever the database held under that number:
 /// the master row, the lines and the stock changes of the number.
-class BillWriter {
+class BillWriter final {
 public:
     /// What the database holds under the bill's number as the bill is stored.
     enum class Stored {
@@ -21,7 +21,17 @@ public:
         Nothing, ///< seen to be nothing just before: no delete is sent
     };
 
+    /// What saveWith() stored.
+    struct Saved {
+        bool billStored = false;
+        bool receiptStored = false; ///< the receipt given went with the bill
+        QString refusal;            ///< the database's text when the bill was not stored
+    };
+
     BillWriter(TSimpleDataMod& dataModule, BillBuffers bill, OpeningObserver& observer);
+
+    BillWriter(const BillWriter&) = delete;
+    BillWriter& operator=(const BillWriter&) = delete;
 
     /// True when the bill was stored. A failure is told to the observer with
     /// the database's reason (the window shows "資料存檔失敗..!" with the
@@ -35,10 +45,8 @@ public:
     /// transaction open on the connection, goes the way of save(). Where the
     /// database refuses the statement, the bill is stored the way of save(),
     /// which meets the same refusal in the database's own words or stores
-    /// it; the receipt is then left to its caller (receiptWritten() false).
-    bool saveWith(Stored stored, const std::optional<ReceiptRow>& receipt);
-    /// Whether the last saveWith() wrote the receipt given to it.
-    bool receiptWritten() const { return receiptWritten_; }
+    /// it; the receipt is then left to its caller (receiptStored false).
+    Saved saveWith(Stored stored, const std::optional<ReceiptRow>& receipt);
     /// Why the last save() stored nothing: the database's text, empty after
     /// a stored bill.
     const QString& refusal() const { return refusal_; }
@@ -57,6 +65,5 @@ private:
     BillBuffers bill_;
     OpeningObserver& observer_;
     QString refusal_;
-    bool receiptWritten_ = false;
     sql::SQLQuery oneTrip_; ///< prepared once, for every customer
 };

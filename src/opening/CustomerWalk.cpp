@@ -1,24 +1,24 @@
 #include "opening/CustomerWalk.h"
 
 #include "opening/OpeningObserver.h"
-#include "opening/PostingContext.h"
+#include "opening/RunContext.h"
 
 #include <QScopeGuard>
 
-bool walkCustomers(PostingContext& context, const QString& title, int& done,
-                   const std::function<void(int position)>& each) {
+bool walkCustomers(const RunContext& context, RunKind kind, int& done,
+                   const std::function<void(const CustomerRow& customer, int position)>& each) {
     OpeningObserver& observer = context.observer;
-    const int total = context.customers.recordCount();
-    observer.walkStarted(title, total);
+    const int total = context.customers.count();
+    observer.walkStarted(kind, total);
     const auto ended = qScopeGuard([&observer] { observer.walkEnded(); });
     done = 0;
     try {
-        for (context.row = 0; context.row < total; ++context.row) {
-            observer.progress(done, context.customer("CORP_ID").asText() + u' ' +
-                                        context.customer("CORP_NAME").asText());
+        for (int row = 0; row < total; ++row) {
+            const CustomerRow customer = context.customers.at(row);
+            observer.progress(done, customer.caption());
             if (observer.cancelled())
                 return false;
-            each(done + 1);
+            each(customer, done + 1);
             ++done;
         }
     } catch (const CancelledWhileWaiting&) {

@@ -1,56 +1,57 @@
 #include "opening/OpeningBills.h"
 
-#include "datamod/DocumentNumber.h"
 #include "datamod/TSimpleDataMod.h"
 #include "opening/BillTotals.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
 #include "opening/PlaceholderProduct.h"
 #include "opening/PostingRefused.h"
+#include "opening/SuiteTables.h"
 
 #include <optional>
 
 using sql::Value;
 
-OpeningBills::OpeningBills(const PostingContext& context, NumberSource nextNumber)
+OpeningBills::OpeningBills(const RunContext& context, NumberSource nextNumber)
     : context_(context)
     , nextNumber_(std::move(nextNumber))
     , writer_(context.dataModule, context.bill, context.observer) {}
 
-QString OpeningBills::build() {
+QString OpeningBills::build(const CustomerRow& customer) {
     QString number = openFreshBill();
     context_.bill.master.append();
-    fillMaster(number);
+    fillMaster(customer, number);
     context_.bill.lines.append();
-    fillLine();
+    fillLine(customer);
     context_.bill.lines.post();
-    calcBillTotals(context_.bill, context_.customer("TAX_FLAG"), context_.dataModule);
+    calcBillTotals(context_.bill, customer.taxFlag, context_.dataModule);
     context_.bill.master.post();
     return number;
 }
 
-PostingSummary::BillOutcome OpeningBills::post(const std::optional<ReceiptRow>& receipt) {
-    const QString number = build();
-    const auto customer = [this](const char* field) { return context_.customer(field).asText(); };
-    const double receivable = openingAmount(context_.customer("BEFORE_NOTPAY"));
-    if (!writer_.saveWith(storedUnder(), receipt))
-        return PostingSummary::RefusedBill{.customer = customer("CORP_ID"),
-                                           .number = number,
-                                           .name = customer("CORP_NAME"),
-                                           .receivable = receivable,
-                                           .reason = writer_.refusal()};
+OpeningBills::Posted OpeningBills::post(const CustomerRow& customer,
+                                        const std::optional<ReceiptRow>& receipt) {
+    const QString number = build(customer);
+    const BillWriter::Saved saved = writer_.saveWith(storedUnder(), receipt);
+    if (!saved.billStored)
+        return {.bill = PostingSummary::RefusedBill{.customer = customer.id,
+                                                    .number = number,
+                                                    .name = customer.name,
+                                                    .receivable = customer.receivable,
+                                                    .reason = saved.refusal}};
     // The totals as the master row's columns received them.
     const auto total = [this](const char* field) {
         return context_.bill.master.value(QLatin1String(field)).asNumber(0);
     };
-    return PostingSummary::Document{.kind = PostingSummary::Document::Kind::Bill,
-                                    .number = number,
-                                    .customer = customer("CORP_ID"),
-                                    .name = customer("CORP_NAME"),
-                                    .opening = receivable,
-                                    .net = total("TOTAL_NETAMT"),
-                                    .tax = total("TOTAL_TAXAMT"),
-                                    .total = total("TOTAL_TOTAMT")};
+    return {.bill = PostingSummary::Document{.kind = PostingSummary::Document::Kind::Bill,
+                                             .number = number,
+                                             .customer = customer.id,
+                                             .name = customer.name,
+                                             .opening = customer.receivable,
+                                             .net = total("TOTAL_NETAMT"),
+                                             .tax = total("TOTAL_TAXAMT"),
+                                             .total = total("TOTAL_TOTAMT")},
+            .receiptWentAlong = saved.receiptStored};
 }
 
 void OpeningBills::write() {
@@ -80,10 +81,11 @@ QString OpeningBills::openFreshBill() {
             inUse = openingNumbersInUse();
         if (passedOver >= *inUse)
             throw PostingRefused(
-                QStringLiteral("CUSTSALE_NUM 的 %1 計數器給出的單號都已使用（已略過 %2 個），"
-                               "計數器沒有前進，請檢查 CUSTSALE_NUM。")
+                QStringLiteral("%3 的 %1 計數器給出的單號都已使用（已略過 %2 個），"
+                               "計數器沒有前進，請檢查 %3。")
                     .arg(date)
-                    .arg(passedOver + 1));
+                    .arg(passedOver + 1)
+                    .arg(suite_tables::billCounters));
     }
 }
 
@@ -92,10 +94,11 @@ QString OpeningBills::openFreshBill() {
 std::int64_t OpeningBills::openingNumbersInUse() {
     sql::SQLQuery& query = context_.query;
     query.setSql(
-        QStringLiteral("SELECT COUNT(*) AS IN_USE FROM (SELECT MASTERBILLID FROM CUSTSALE_MASTER "
+        QStringLiteral("SELECT COUNT(*) AS IN_USE FROM (SELECT MASTERBILLID FROM %1 "
                        "WHERE MASTERBILLID STARTING WITH :MASTER_PREFIX UNION SELECT MASTERBILLID "
-                       "FROM CUSTSALE_DETAIL WHERE MASTERBILLID STARTING WITH :LINE_PREFIX)"));
-    const QString prefix = opening::flag() + numberDateDigits(context_.baseDate);
+                       "FROM %2 WHERE MASTERBILLID STARTING WITH :LINE_PREFIX)")
+            .arg(suite_tables::salesBills, suite_tables::salesBillLines));
+    const QString prefix = opening::numberPrefix(context_.baseDate);
     query.setParam(QStringLiteral("MASTER_PREFIX"), prefix);
     query.setParam(QStringLiteral("LINE_PREFIX"), prefix);
     query.open();
@@ -117,19 +120,18 @@ bool OpeningBills::numberIsFree(const QString& number) {
 // The buffers as their SELECTs of a free number would open them: empty, on
 // their fields.
 void OpeningBills::openEmptyBuffers(const QString& number) {
-    const auto openEmpty = [&number](dataset::ClientDataSet& buffer, const char* table) {
+    const auto openEmpty = [&number](dataset::ClientDataSet& buffer, QLatin1String table) {
         buffer.close();
-        buffer.setCommandText(QStringLiteral("SELECT * FROM %1 WHERE MASTERBILLID = :MASTERBILLID")
-                                  .arg(QLatin1String(table)));
+        buffer.setCommandText(
+            QStringLiteral("SELECT * FROM %1 WHERE MASTERBILLID = :MASTERBILLID").arg(table));
         buffer.setParam(QStringLiteral("MASTERBILLID"), number);
         buffer.createDataSet();
     };
-    openEmpty(context_.bill.master, "CUSTSALE_MASTER");
-    openEmpty(context_.bill.lines, "CUSTSALE_DETAIL");
+    openEmpty(context_.bill.master, suite_tables::salesBills);
+    openEmpty(context_.bill.lines, suite_tables::salesBillLines);
 }
 
-void OpeningBills::fillMaster(const QString& number) {
-    const auto customer = [this](const char* field) { return context_.customer(field).asText(); };
+void OpeningBills::fillMaster(const CustomerRow& customer, const QString& number) {
     const auto set = [this](const char* field, const Value& value) {
         context_.bill.master.setValue(QLatin1String(field), value);
     };
@@ -139,20 +141,20 @@ void OpeningBills::fillMaster(const QString& number) {
     set("BILL_DATE", date);
     set("ACC_DATE", date);
     set("MASTERBILLID", number);
-    set("CUST_CORP_ID", customer("CORP_ID"));
-    set("CUST_CORP_NAME", customer("CORP_NAME"));
+    set("CUST_CORP_ID", customer.id);
+    set("CUST_CORP_NAME", customer.name);
     set("MONEY_ID", params.in_money_id);
     set("AGREE_YN", "Y");
     set("FLAG", opening::billKind());
     set("FLAG_ID", opening::flag());
     set("STOCK_ID", params.main_stockid);
-    set("CUST_CORP_IDAC", customer("PARANT_CORP"));
-    set("TAX_FLAG", QString::number(context_.customer("TAX_FLAG").asWholeNumber(0)));
+    set("CUST_CORP_IDAC", customer.parent);
+    set("TAX_FLAG", QString::number(customer.taxFlag.asWholeNumber(0)));
     set("PRICE_NO", 1);
     set("EMPLOYEE_ID", dataModule.current_user_id);
 }
 
-void OpeningBills::fillLine() {
+void OpeningBills::fillLine(const CustomerRow& customer) {
     const auto master = [this](const char* field) {
         return context_.bill.master.value(QLatin1String(field)).asText();
     };
@@ -164,7 +166,7 @@ void OpeningBills::fillLine() {
         context_.bill.lines.setValue(QLatin1String(field), value);
     };
     const QDateTime now = QDateTime::currentDateTime();
-    const Value amount = openingAmount(context_.customer("BEFORE_NOTPAY"));
+    const Value amount = customer.receivable;
     set("MASTERBILLID", master("MASTERBILLID"));
     set("KEYINTIME", opening::lineKeyText(now));
     for (const char* field : {"TAX_FLAG", "BILL_DATE", "ACC_DATE", "STOCK_ID", "FLAG"})

@@ -6,25 +6,49 @@
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
 #include "opening/PlaceholderProduct.h"
-#include "opening/RunLock.h"
+#include "opening/PostingLock.h"
+#include "opening/Refusal.h"
+#include "opening/SuiteTables.h"
 #include "sql/TransactionScope.h"
 
 namespace {
 
 // The numbers a posting would draw: the date's counter from its next value
 // on, as bill numbering hands them out, read once and never moved.
-OpeningBills::NumberSource counterAhead(const PostingContext& context) {
+OpeningBills::NumberSource counterAhead(const RunContext& context) {
     return [&context, next = std::optional<std::int64_t>()]() mutable {
         if (!next)
-            next = nextCounter(context.query, QStringLiteral("CUSTSALE_NUM"),
+            next = nextCounter(context.query, suite_tables::billCounters,
                                opening::dateText(context.baseDate));
-        return documentNumber(opening::flag(), numberDateDigits(context.baseDate), (*next)++);
+        return opening::documentNumber(context.baseDate, (*next)++);
     };
 }
 
+// Where a customer's rehearsal begins: what the database refuses of it is
+// undone alone, as the posting's own transaction per bill would be.
+class CustomerSavepoint final {
+public:
+    explicit CustomerSavepoint(sql::SQLQuery& query)
+        : query_(query) {
+        query_.setSql(QStringLiteral("SAVEPOINT OPENING_CHECK"));
+        query_.execSql();
+    }
+
+    CustomerSavepoint(const CustomerSavepoint&) = delete;
+    CustomerSavepoint& operator=(const CustomerSavepoint&) = delete;
+
+    void undo() {
+        query_.setSql(QStringLiteral("ROLLBACK TO SAVEPOINT OPENING_CHECK"));
+        query_.execSql();
+    }
+
+private:
+    sql::SQLQuery& query_;
+};
+
 } // namespace
 
-OpeningCheck::OpeningCheck(const PostingContext& context)
+OpeningCheck::OpeningCheck(const RunContext& context)
     : context_(context)
     , bills_(context_, counterAhead(context_))
     , receipts_(context_) {}
@@ -33,10 +57,10 @@ std::optional<CheckFindings> OpeningCheck::run() {
     // A check beside a posting would judge documents that are coming and
     // going; the lock is held only while the check runs.
     PostingLock lock(context_.dataModule.SQLConnection1.params());
-    if (!acquireForRun(lock, context_.observer, QStringLiteral("檢查")))
+    if (!lock.acquireFor(RunKind::Check, context_.observer))
         return std::nullopt;
     findings_ = CheckFindings();
-    findings_.customers = context_.customers.recordCount();
+    findings_.customers = context_.customers.count();
     findings_.run = {
         {QStringLiteral("檢查時間"), opening::stampText(QDateTime::currentDateTime())}};
     for (const auto& ranBy : opening::runBy(context_.dataModule))
@@ -48,35 +72,32 @@ std::optional<CheckFindings> OpeningCheck::run() {
         opening::deleteDocuments(context_.query);
     ensurePlaceholderProduct(context_.query);
 
-    findings_.cancelled = !walkCustomers(context_, QStringLiteral("檢查"), findings_.checked,
-                                         [this](int position) { checkCustomer(position); });
+    findings_.cancelled = !walkCustomers(
+        context_, RunKind::Check, findings_.checked,
+        [this](const CustomerRow& customer, int position) { checkCustomer(customer, position); });
     return findings_;
 }
 
-void OpeningCheck::checkCustomer(int position) {
-    if (qualifies(context_.customer("BEFORE_NOTPAY")))
-        checkBill();
-    if (qualifies(context_.customer("BEFORE_ADVPAY")))
-        checkReceipt(position);
+void OpeningCheck::checkCustomer(const CustomerRow& customer, int position) {
+    if (qualifies(customer.receivable))
+        checkBill(customer);
+    if (qualifies(customer.advance))
+        checkReceipt(customer, position);
 }
 
 // A bill that cannot be built ends a posting; one that the database refuses
 // to store is reported and the posting goes on.
-void OpeningCheck::checkBill() {
-    savepoint();
+void OpeningCheck::checkBill(const CustomerRow& customer) {
+    CustomerSavepoint savepoint(context_.query);
     QString number;
-    try {
-        number = bills_.build();
-    } catch (const std::exception& error) {
-        backToSavepoint();
-        refuse(opening::billKind(), number, error, true);
+    if (const auto reason = refusalOf([&] { number = bills_.build(customer); })) {
+        savepoint.undo();
+        refuse(customer, opening::billKind(), number, *reason, true);
         return;
     }
-    try {
-        bills_.write();
-    } catch (const std::exception& error) {
-        backToSavepoint();
-        refuse(opening::billKind(), number, error, false);
+    if (const auto reason = refusalOf([this] { bills_.write(); })) {
+        savepoint.undo();
+        refuse(customer, opening::billKind(), number, *reason, false);
         return;
     }
     const dataset::ClientDataSet& master = context_.bill.master;
@@ -87,33 +108,19 @@ void OpeningCheck::checkBill() {
 
 // A receipt that the database refuses ends a posting. Its one insert is
 // undone by the database itself when refused: no savepoint needed.
-void OpeningCheck::checkReceipt(int position) {
-    try {
-        if (!receipts_.write(position))
-            return;
-    } catch (const std::exception& error) {
-        refuse(opening::receiptKind(), receipts_.numberAt(position), error, true);
+void OpeningCheck::checkReceipt(const CustomerRow& customer, int position) {
+    bool written = false;
+    if (const auto reason = refusalOf([&] { written = receipts_.write(customer, position); })) {
+        refuse(customer, opening::receiptKind(), receipts_.numberAt(position), *reason, true);
         return;
     }
+    if (!written)
+        return;
     ++findings_.receipts;
-    findings_.receiptTotal += openingAmount(context_.customer("BEFORE_ADVPAY"));
+    findings_.receiptTotal += customer.advance;
 }
 
-void OpeningCheck::refuse(const QString& document, const QString& number,
-                          const std::exception& error, bool endsRun) {
-    findings_.refusals.push_back({context_.customer("CORP_ID").asText(),
-                                  context_.customer("CORP_NAME").asText(), document, number,
-                                  QString::fromUtf8(error.what()), endsRun});
-}
-
-// What a bill wrote is undone alone when the database refuses a part of it,
-// as the posting's own transaction per bill would.
-void OpeningCheck::savepoint() {
-    context_.query.setSql(QStringLiteral("SAVEPOINT OPENING_CHECK"));
-    context_.query.execSql();
-}
-
-void OpeningCheck::backToSavepoint() {
-    context_.query.setSql(QStringLiteral("ROLLBACK TO SAVEPOINT OPENING_CHECK"));
-    context_.query.execSql();
+void OpeningCheck::refuse(const CustomerRow& customer, const QString& document,
+                          const QString& number, const QString& reason, bool endsRun) {
+    findings_.refusals.push_back({customer.id, customer.name, document, number, reason, endsRun});
 }

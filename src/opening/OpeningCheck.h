@@ -3,7 +3,7 @@
 #include "opening/AdvanceReceipts.h"
 #include "opening/CheckFindings.h"
 #include "opening/OpeningBills.h"
-#include "opening/PostingContext.h"
+#include "opening/RunContext.h"
 
 #include <optional>
 
@@ -16,24 +16,25 @@
 /// database refuses is undone to the customer's savepoint and listed with
 /// the database's reason. Bill numbers are those the date's counter would
 /// hand out, read without moving it.
-class OpeningCheck {
+class OpeningCheck final {
 public:
-    explicit OpeningCheck(const PostingContext& context);
+    explicit OpeningCheck(const RunContext& context);
+
+    OpeningCheck(const OpeningCheck&) = delete;
+    OpeningCheck& operator=(const OpeningCheck&) = delete;
 
     /// The findings; nothing when another workstation holds the posting's
     /// lock (the observer is told).
     std::optional<CheckFindings> run();
 
 private:
-    void checkCustomer(int position);
-    void checkBill();
-    void checkReceipt(int position);
-    void refuse(const QString& document, const QString& number, const std::exception& error,
-                bool endsRun);
-    void savepoint();
-    void backToSavepoint();
+    void checkCustomer(const CustomerRow& customer, int position);
+    void checkBill(const CustomerRow& customer);
+    void checkReceipt(const CustomerRow& customer, int position);
+    void refuse(const CustomerRow& customer, const QString& document, const QString& number,
+                const QString& reason, bool endsRun);
 
-    PostingContext context_;
+    RunContext context_;
     OpeningBills bills_;
     AdvanceReceipts receipts_;
     CheckFindings findings_;

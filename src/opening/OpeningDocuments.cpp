@@ -1,6 +1,8 @@
 #include "opening/OpeningDocuments.h"
 
+#include "datamod/DocumentNumber.h"
 #include "datamod/TSimpleDataMod.h"
+#include "opening/SuiteTables.h"
 #include "sql/SQLQuery.h"
 
 namespace opening {
@@ -13,6 +15,14 @@ QString numberCondition() {
     return QStringLiteral("MASTERBILLID LIKE '%1%'").arg(flag());
 }
 
+QString documentNumber(QDate date, std::int64_t counter) {
+    return ::documentNumber(flag(), numberDateDigits(date), counter);
+}
+
+QString numberPrefix(QDate date) {
+    return flag() + numberDateDigits(date);
+}
+
 QString placeholderProductId() {
     return QStringLiteral("X99X");
 }
@@ -21,9 +31,9 @@ QString placeholderProductId() {
 // receipts (advances only, or cancelled before its first bill) must be asked
 // about too, or its receipts would stand in the way of the next run's.
 bool documentsExist(sql::SQLQuery& query) {
-    for (const char* table : {"CUSTSALE_MASTER", "REC_MASTER"}) {
-        query.setSql(QStringLiteral("SELECT MASTERBILLID FROM %1 WHERE %2 ")
-                         .arg(QLatin1String(table), numberCondition()));
+    for (const QLatin1String table : {suite_tables::salesBills, suite_tables::receipts}) {
+        query.setSql(
+            QStringLiteral("SELECT MASTERBILLID FROM %1 WHERE %2 ").arg(table, numberCondition()));
         query.open();
         if (!query.isEmpty())
             return true;
@@ -34,9 +44,9 @@ bool documentsExist(sql::SQLQuery& query) {
 // All three or none: lines left without their master would hide from the
 // next run's test for an earlier posting and stay for good.
 void deleteDocuments(sql::SQLQuery& query) {
-    for (const char* table : {"CUSTSALE_MASTER", "CUSTSALE_DETAIL", "REC_MASTER"}) {
-        query.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 ")
-                         .arg(QLatin1String(table), numberCondition()));
+    for (const QLatin1String table :
+         {suite_tables::salesBills, suite_tables::salesBillLines, suite_tables::receipts}) {
+        query.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 ").arg(table, numberCondition()));
         query.execSql();
     }
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,12 @@ QString flag();
 /// The condition that picks the opening documents of a bill or receipt
 /// table: their numbers begin with the flag.
 QString numberCondition();
+/// The number of an opening document of the base date `date`: the flag, the
+/// date's eight digits and the counter (a bill's from the date's counter, a
+/// receipt's the customer's position in the list).
+QString documentNumber(QDate date, std::int64_t counter);
+/// What every opening document number of the base date `date` begins with.
+QString numberPrefix(QDate date);
 /// The placeholder product that the one line of every opening bill sells.
 QString placeholderProductId();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "opening/RunKind.h"
+
 #include <QString>
 
 /// How a run of the opening balances (a posting, a check, a bill stored
@@ -9,18 +11,18 @@ class OpeningObserver {
 public:
     virtual ~OpeningObserver() = default;
 
-    /// Another workstation holds the posting's lock: the run that the
-    /// button `button` started writes nothing and may be started again.
-    virtual void turnedAway(const QString& button) = 0;
+    /// Another workstation holds the posting's lock: the run of kind `kind`
+    /// writes nothing and may be started again.
+    virtual void turnedAway(RunKind kind) = 0;
     /// The database holds an earlier posting's documents: true to delete
     /// them and post again.
     virtual bool confirmRerun() = 0;
     /// A bill could not be stored, for the database's `reason`.
     virtual void billRefused(const QString& reason) = 0;
 
-    /// A walk titled `title` over `total` customers begins; walkEnded()
-    /// follows it, however it ends.
-    virtual void walkStarted(const QString& title, int total) = 0;
+    /// A run's walk over `total` customers begins; walkEnded() follows it,
+    /// however it ends.
+    virtual void walkStarted(RunKind kind, int total) = 0;
     /// `done` customers are done and `customer` ("CORP_ID CORP_NAME") is at
     /// hand.
     virtual void progress(int done, const QString& customer) = 0;

@@ -1,31 +1,31 @@
 #include "opening/OpeningPosting.h"
 
+#include "datamod/LockWaitScope.h"
 #include "datamod/TSimpleDataMod.h"
 #include "opening/CustomerWalk.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningObserver.h"
-#include "opening/OpeningTotals.h"
 #include "opening/PlaceholderProduct.h"
+#include "opening/PostingLock.h"
+#include "opening/PostingRefused.h"
 #include "opening/PostingStopped.h"
-#include "opening/RunLock.h"
+#include "opening/RunNumbers.h"
+#include "sql/DatabaseError.h"
 #include "sql/TransactionScope.h"
 
-#include <QScopeGuard>
-
-OpeningPosting::OpeningPosting(const PostingContext& context)
-    : context_(context)
-    , numbers_(context_)
-    , bills_(context_, [this] { return numbers_.next(); })
-    , receipts_(context_) {}
+OpeningPosting::OpeningPosting(const RunContext& context)
+    : context_(context) {}
 
 PostingRun OpeningPosting::run() {
     PostingRun outcome;
-    outcome.customers = context_.customers.recordCount();
+    outcome.customers = context_.customers.count();
     // Two postings at once would each write every customer's documents, or
     // one would delete what the other is writing.
     PostingLock lock(context_.dataModule.SQLConnection1.params());
-    if (!acquireForRun(lock, context_.observer, QStringLiteral("確定開帳")))
+    if (!lock.acquireFor(RunKind::Posting, context_.observer)) {
+        outcome.end = PostingRun::End::TurnedAway;
         return outcome;
+    }
     if (opening::documentsExist(context_.query)) {
         if (!context_.observer.confirmRerun()) {
             outcome.end = PostingRun::End::Declined;
@@ -46,61 +46,64 @@ void OpeningPosting::deleteOpeningDocuments() {
 
 // Posts every customer under the observer's progress, which is gone before
 // the outcome is shown. An error that ends the run reaches the caller with
-// how far the run got.
+// how far the run got; the numbers drawn and not used go back as it ends.
 void OpeningPosting::postEveryCustomer(PostingRun& outcome) {
     outcome.started = QDateTime::currentDateTime();
     OpeningObserver& observer = context_.observer;
-    context_.dataModule.setLockWaitHandler([&observer] {
+    const LockWaitScope cancellableWaits(context_.dataModule, [&observer] {
         observer.waiting();
         if (observer.cancelled())
             throw CancelledWhileWaiting();
     });
-    const auto noWaitHandler = qScopeGuard([this] { context_.dataModule.setLockWaitHandler({}); });
-    const auto unusedNumbers = qScopeGuard([this] { numbers_.giveBackUnused(); });
+    Steps steps(context_);
     // A customer's documents go as one statement, a lone receipt as one
     // write: each is committed as it returns.
     const sql::AutocommitScope commitEachWrite(context_.dataModule.SQLConnection1);
     try {
         const bool completed =
-            walkCustomers(context_, QStringLiteral("確定開帳"), outcome.done,
-                          [&](int position) { postCustomer(position, outcome.summary); });
+            walkCustomers(context_, RunKind::Posting, outcome.done,
+                          [&](const CustomerRow& customer, int position) {
+                              postCustomer(steps, customer, position, outcome.summary);
+                          });
         outcome.end = completed ? PostingRun::End::Completed : PostingRun::End::Cancelled;
-    } catch (const std::exception& error) {
+    } catch (const sql::DatabaseError& error) {
+        throw PostingStopped(error, stoppedRunNote(outcome.done, outcome.summary));
+    } catch (const PostingRefused& error) {
         throw PostingStopped(error, stoppedRunNote(outcome.done, outcome.summary));
     }
 }
 
 // The one place where a customer's documents join the run's outcome.
-void OpeningPosting::postCustomer(int position, PostingSummary& summary) {
-    const bool owesBill = qualifies(context_.customer("BEFORE_NOTPAY"));
+void OpeningPosting::postCustomer(Steps& steps, const CustomerRow& customer, int position,
+                                  PostingSummary& summary) {
+    const bool owesBill = qualifies(customer.receivable);
     bool receipt = false;
     if (owesBill) {
-        summary.add(bills_.post(receipts_.due(position)));
-        receipt = bills_.receiptWentAlong();
+        const OpeningBills::Posted posted =
+            steps.bills.post(customer, steps.receipts.due(customer, position));
+        summary.add(posted.bill);
+        receipt = posted.receiptWentAlong;
         if (receipt)
-            receipts_.written(position);
+            steps.receipts.written(customer, position);
     }
-    receipt = receipt || receipts_.write(position);
-    const double advance = openingAmount(context_.customer("BEFORE_ADVPAY"));
-    const QString customer = context_.customer("CORP_ID").asText();
-    const QString name = context_.customer("CORP_NAME").asText();
+    receipt = receipt || steps.receipts.write(customer, position);
     if (receipt)
         summary.add(PostingSummary::Document{.kind = PostingSummary::Document::Kind::Receipt,
-                                             .number = receipts_.numberAt(position),
-                                             .customer = customer,
-                                             .name = name,
-                                             .opening = advance,
-                                             .net = advance,
-                                             .total = advance});
-    else if (qualifies(context_.customer("BEFORE_ADVPAY"))) // an opening receipt was there already
-        summary.add(PostingSummary::EarlierReceipt{customer, name, advance});
+                                             .number = steps.receipts.numberAt(position),
+                                             .customer = customer.id,
+                                             .name = customer.name,
+                                             .opening = customer.advance,
+                                             .net = customer.advance,
+                                             .total = customer.advance});
+    else if (qualifies(customer.advance)) // an opening receipt was there already
+        summary.add(PostingSummary::EarlierReceipt{customer.id, customer.name, customer.advance});
     summary.skipped += !owesBill && !receipt ? 1 : 0;
 }
 
 QString OpeningPosting::stoppedRunNote(int done, const PostingSummary& summary) const {
     return QStringLiteral("開帳於第 %1 / %2 位客戶（%3）時中止。\n")
                .arg(done + 1)
-               .arg(context_.customers.recordCount())
-               .arg(context_.customer("CORP_ID").asText()) +
+               .arg(context_.customers.count())
+               .arg(context_.customers.at(done).id) +
            afterEarlyEnd(summary);
 }

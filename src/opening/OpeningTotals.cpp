@@ -1,7 +1,5 @@
 #include "opening/OpeningTotals.h"
 
-#include "dataset/ClientDataSet.h"
-
 #include <cmath>
 
 void AmountSum::add(double amount) {
@@ -21,28 +19,4 @@ bool qualifies(double amount) {
 
 bool qualifies(const sql::Value& amount) {
     return qualifies(openingAmount(amount));
-}
-
-OpeningTotals openingTotals(const dataset::ClientDataSet& customers, int firstRow) {
-    OpeningTotals totals;
-    totals.customers = customers.recordCount() - firstRow;
-    const int receivableColumn = customers.fieldIndex(QStringLiteral("BEFORE_NOTPAY"));
-    const int advanceColumn = customers.fieldIndex(QStringLiteral("BEFORE_ADVPAY"));
-    AmountSum receivable;
-    AmountSum advance;
-    for (int row = firstRow; row < customers.recordCount(); ++row) {
-        if (const double amount = openingAmount(customers.valueAt(row, receivableColumn));
-            qualifies(amount)) {
-            receivable.add(amount);
-            ++totals.bills;
-        }
-        if (const double amount = openingAmount(customers.valueAt(row, advanceColumn));
-            qualifies(amount)) {
-            advance.add(amount);
-            ++totals.receipts;
-        }
-    }
-    totals.receivable = receivable.value();
-    totals.advance = advance.value();
-    return totals;
 }

@@ -2,10 +2,6 @@
 
 #include "sql/Value.h"
 
-namespace dataset {
-class ClientDataSet;
-}
-
 /// An opening amount as the posting takes it: the value's text read as a
 /// number, 0 when empty or unreadable.
 double openingAmount(const sql::Value& amount);
@@ -35,8 +31,3 @@ struct OpeningTotals {
     int bills = 0;         ///< one per qualifying receivable
     int receipts = 0;      ///< one per qualifying advance
 };
-
-/// The totals of a customer list, in one pass over its rows from `firstRow`
-/// (0: the whole list) on. Customers that already have an opening receipt
-/// count too: the posting only learns that from the database, after asking.
-OpeningTotals openingTotals(const dataset::ClientDataSet& customers, int firstRow = 0);

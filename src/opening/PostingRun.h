@@ -2,6 +2,7 @@
 
 #include "opening/PostingSummary.h"
 
+#include <QDate>
 #include <QDateTime>
 
 /// How a press of "確定開帳" ended, and what the run wrote.
@@ -13,8 +14,9 @@ struct PostingRun {
         Cancelled,  ///< cancelled after `done` customers
     };
 
-    End end = End::TurnedAway;
+    End end = End::Completed;
     PostingSummary summary;
+    QDate baseDate;
     QDateTime started;
     int done = 0;      ///< customers posted
     int customers = 0; ///< customers in the list

@@ -1,9 +1,10 @@
 #include "opening/RunReport.h"
 
 #include "datamod/TSimpleDataMod.h"
+#include "opening/CustomerList.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
-#include "opening/PostingContext.h"
+#include "opening/PostingRun.h"
 #include "opening/PostingSummary.h"
 
 #include <QDateTime>
@@ -57,11 +58,9 @@ QString kindName(Document::Kind kind) {
 }
 
 // Where, by whom and when, as the data module knows it.
-Section runSection(const PostingContext& context, const QString& baseDate, const QDateTime& started,
-                   int done) {
-    const TSimpleDataMod& dataModule = context.dataModule;
+Section runSection(const TSimpleDataMod& dataModule, int customers, const QString& baseDate,
+                   const QDateTime& started, int done) {
     const sql::ConnectionParams& params = dataModule.SQLConnection1.params();
-    const int customers = context.customers.recordCount();
     const QString result = done < customers ? QStringLiteral("已取消：已處理 %1 / %2 位客戶")
                                             : QStringLiteral("完成：已處理 %1 / %2 位客戶");
     Section run{.title = QStringLiteral("開帳資料"),
@@ -158,9 +157,8 @@ Tally earlierTally(const PostingSummary& summary) {
 // against those written; what differs is explained by the bills refused, the
 // advances that had a receipt already and, for a cancelled run, the
 // customers not reached. What none of them explains is shown, not hidden.
-Section reconciliationSection(const PostingContext& context, const PostingSummary& summary,
-                              int done) {
-    const Tally listed = tallyOf(openingTotals(context.customers));
+Section reconciliationSection(const CustomerList& list, const PostingSummary& summary, int done) {
+    const Tally listed = tallyOf(list.totals());
     const Tally written = writtenTally(summary);
     const Tally refused = refusedTally(summary);
     const Tally earlier = earlierTally(summary);
@@ -179,9 +177,9 @@ Section reconciliationSection(const PostingContext& context, const PostingSummar
         tallyRow(QStringLiteral("其中：無法存檔的銷貨單"), refused),
         tallyRow(QStringLiteral("其中：客戶已有期初預收單"), earlier),
     };
-    const int customers = context.customers.recordCount();
+    const int customers = list.count();
     if (done < customers) {
-        const Tally notReached = tallyOf(openingTotals(context.customers, done));
+        const Tally notReached = tallyOf(list.totals(done));
         unexplained = unexplained - notReached;
         reconciliation.rows.push_back(tallyRow(
             QStringLiteral("其中：取消時未處理的 %1 位客戶").arg(customers - done), notReached));
@@ -203,15 +201,16 @@ Section reconciliationSection(const PostingContext& context, const PostingSummar
 
 } // namespace
 
-RunReport postingReport(const PostingContext& context, const PostingSummary& summary,
-                        const QDateTime& started, int done) {
+RunReport postingReport(const TSimpleDataMod& dataModule, const CustomerList& customers,
+                        const PostingRun& run) {
     RunReport report;
     report.title = QStringLiteral("客戶期初帳款開帳報表");
-    report.baseDate = opening::dateText(context.baseDate);
+    report.baseDate = opening::dateText(run.baseDate);
     report.head = QStringLiteral("期初基準日期 %1　開帳 %2")
-                      .arg(report.baseDate, opening::stampText(started));
-    report.sections = {runSection(context, report.baseDate, started, done),
-                       documentsSection(summary), unwrittenSection(summary),
-                       reconciliationSection(context, summary, done)};
+                      .arg(report.baseDate, opening::stampText(run.started));
+    report.sections = {
+        runSection(dataModule, customers.count(), report.baseDate, run.started, run.done),
+        documentsSection(run.summary), unwrittenSection(run.summary),
+        reconciliationSection(customers, run.summary, run.done)};
     return report;
 }

@@ -5,9 +5,9 @@
 #include <variant>
 #include <vector>
 
-class QDateTime;
-struct PostingContext;
-struct PostingSummary;
+class CustomerList;
+struct PostingRun;
+class TSimpleDataMod;
 
 /// The report of a posting that ended, completed or cancelled, as plain
 /// content for the clerk to keep: the run (base date, database, user, host,
@@ -41,8 +41,8 @@ struct RunReport {
     std::vector<Section> sections;
 };
 
-/// The report of a run begun at `started` that went through the first
-/// `done` customers of the context's list: all of them unless it was
-/// cancelled. The database, the user and the host are the data module's.
-RunReport postingReport(const PostingContext& context, const PostingSummary& summary,
-                        const QDateTime& started, int done);
+/// The report of a posting `run` that went through the first customers of
+/// the list `customers`: all of them unless it was cancelled. The database,
+/// the user and the host are the data module's.
+RunReport postingReport(const TSimpleDataMod& dataModule, const CustomerList& customers,
+                        const PostingRun& run);

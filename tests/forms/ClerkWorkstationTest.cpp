@@ -9,10 +9,10 @@
 #include "ProgramFolder.h"
 #include "ProgramWindow.h"
 #include "TestDatabase.h"
-#include "datamod/PostingLock.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/CheckReport.h"
 #include "forms/TFormVantrel.h"
+#include "opening/PostingLock.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
 #include "ui/ProgramLanguage.h"
@@ -84,7 +84,7 @@ TEST_F(ClerkWorkstation, StartsWithoutABoxIsTurnedAwayWhileAnotherPostsAndThenPo
     ClerkAtTheScreen person;
     ClerkProgram program(folder);
     EXPECT_TRUE(person.read.empty());
-    EXPECT_EQ(program.form.ClientDataSet1.recordCount(), 1);
+    EXPECT_EQ(program.form.workspace().ClientDataSet1.recordCount(), 1);
     EXPECT_EQ(program.dataModule.SysParams.in_money_id, QStringLiteral("NTD"));
     {
         sql::ConnectionParams otherClerk;
@@ -214,7 +214,7 @@ TEST_F(ClerkWorkstation, ACheckWritesNothingAndFindsTheBillThePostingThenRefuses
     addCustomers(30, {3});
     ClerkAtTheScreen person;
     ClerkProgram program(folder);
-    program.form.SpeedButton3->click();
+    program.form.CheckButton->click();
     auto* report = program.form.findChild<CheckReport*>(QStringLiteral("CheckReport"));
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisible());

@@ -78,10 +78,11 @@ TEST_F(MainWindow, ListsEveryCustomerInIdOrderWithItsOpeningAmounts) {
                   column >= 2 ? Qt::AlignRight : Qt::AlignLeft)
             << column;
     }
-    form.ClientDataSet1.next();
-    EXPECT_EQ(form.ClientDataSet1.value(QStringLiteral("PARANT_CORP")).asText(),
+    form.workspace().ClientDataSet1.next();
+    EXPECT_EQ(form.workspace().ClientDataSet1.value(QStringLiteral("PARANT_CORP")).asText(),
               QStringLiteral("C01"));
-    EXPECT_EQ(form.ClientDataSet1.value(QStringLiteral("TAX_FLAG")).asText(), QStringLiteral("1"));
+    EXPECT_EQ(form.workspace().ClientDataSet1.value(QStringLiteral("TAX_FLAG")).asText(),
+              QStringLiteral("1"));
 }
 
 TEST_F(MainWindow, GridHasItsTitlesWidthsHiddenColumnsAndAcceptsNoEdits) {
@@ -213,7 +214,7 @@ TEST_F(MainWindow, LeaveButtonClosesTheWindow) {
 TEST_F(MainWindow, EmptyCustomerTableStillOpens) {
     showWindow();
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_TRUE(form.ClientDataSet1.active());
+    EXPECT_TRUE(form.workspace().ClientDataSet1.active());
     EXPECT_EQ(form.DataSource1->rowCount(), 0);
     EXPECT_EQ(form.DataSource1->columnCount(), 6);
     EXPECT_TRUE(form.isVisible());
@@ -328,14 +329,15 @@ TEST_F(MainWindow, BillBuffersDeclareTheirFixedFieldLists) {
         const char* label;
     };
     const std::vector<Case> cases = {
-        {form.CDS_DataMaster, 49, "MASTERBILLID", sql::FieldKind::Text, 60, "單據編號"},
-        {form.CDS_DataMaster, 49, "CUST_CORP_IDAC", sql::FieldKind::Text, 30, "帳款歸附"},
-        {form.CDS_DataMaster, 49, "PRICE_NO", sql::FieldKind::Integer, 0, "取價條件"},
-        {form.CDS_DataMaster, 49, "FLAG_ID", sql::FieldKind::Text, 6, ""},
-        {form.CDS_DataSub, 63, "CUST_CORP_IDAC", sql::FieldKind::Text, 60, "帳款歸附"},
-        {form.CDS_DataSub, 63, "PUT_ID", sql::FieldKind::Text, 10, "儲位"},
-        {form.CDS_DataSub, 63, "T_PROFIT", sql::FieldKind::Double, 0, "總毛利"},
-        {form.CDS_DataSub, 63, "TAX_FLAG", sql::FieldKind::Text, 3, "稅別"},
+        {form.workspace().CDS_DataMaster, 49, "MASTERBILLID", sql::FieldKind::Text, 60, "單據編號"},
+        {form.workspace().CDS_DataMaster, 49, "CUST_CORP_IDAC", sql::FieldKind::Text, 30,
+         "帳款歸附"},
+        {form.workspace().CDS_DataMaster, 49, "PRICE_NO", sql::FieldKind::Integer, 0, "取價條件"},
+        {form.workspace().CDS_DataMaster, 49, "FLAG_ID", sql::FieldKind::Text, 6, ""},
+        {form.workspace().CDS_DataSub, 63, "CUST_CORP_IDAC", sql::FieldKind::Text, 60, "帳款歸附"},
+        {form.workspace().CDS_DataSub, 63, "PUT_ID", sql::FieldKind::Text, 10, "儲位"},
+        {form.workspace().CDS_DataSub, 63, "T_PROFIT", sql::FieldKind::Double, 0, "總毛利"},
+        {form.workspace().CDS_DataSub, 63, "TAX_FLAG", sql::FieldKind::Text, 3, "稅別"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -345,14 +347,15 @@ TEST_F(MainWindow, BillBuffersDeclareTheirFixedFieldLists) {
         EXPECT_EQ(field.width, c.width);
         EXPECT_EQ(field.label, QString::fromUtf8(c.label));
     }
-    const dataset::FieldDef& recno = form.CDS_DataSub.field(QStringLiteral("RECNO"));
+    const dataset::FieldDef& recno = form.workspace().CDS_DataSub.field(QStringLiteral("RECNO"));
     EXPECT_TRUE(recno.calculated);
     EXPECT_EQ(recno.label, QStringLiteral("序"));
 
     // Both buffers open on the suite's tables.
-    for (dataset::ClientDataSet* buffer : {&form.CDS_DataMaster, &form.CDS_DataSub}) {
+    for (dataset::ClientDataSet* buffer :
+         {&form.workspace().CDS_DataMaster, &form.workspace().CDS_DataSub}) {
         buffer->setCommandText(
-            buffer == &form.CDS_DataMaster
+            buffer == &form.workspace().CDS_DataMaster
                 ? QStringLiteral("SELECT * FROM CUSTSALE_MASTER WHERE MASTERBILLID = '0'")
                 : QStringLiteral("SELECT * FROM CUSTSALE_DETAIL WHERE MASTERBILLID = '0'"));
         EXPECT_NO_THROW(buffer->open());

@@ -6,8 +6,8 @@
 #include "ProgramWindow.h"
 #include "RunWatcher.h"
 #include "TestDatabase.h"
-#include "datamod/PostingLock.h"
 #include "forms/CheckReport.h"
+#include "opening/PostingLock.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,7 +38,7 @@ struct Program : testing_support::Program {
 
     /// Presses "檢查"; the findings' window, or nothing when none shows.
     CheckReport* check() {
-        form.SpeedButton3->click();
+        form.CheckButton->click();
         return form.findChild<CheckReport*>(QStringLiteral("CheckReport"));
     }
     std::vector<QStringList> refusals(CheckReport* report) const {
@@ -189,14 +189,14 @@ TEST_F(Check, IsTurnedAwayWhileAnotherWorkstationPosts) {
 
 TEST_F(Check, TheButtonSitsBetweenTheDateAndThePostingInTheWindowsOwnSize) {
     Program program(folder);
-    const QRect check = program.form.SpeedButton3->geometry();
-    EXPECT_EQ(program.form.SpeedButton3->text(), QStringLiteral("檢查"));
-    EXPECT_EQ(program.form.SpeedButton3->parentWidget(), program.form.Panel1);
+    const QRect check = program.form.CheckButton->geometry();
+    EXPECT_EQ(program.form.CheckButton->text(), QStringLiteral("檢查"));
+    EXPECT_EQ(program.form.CheckButton->parentWidget(), program.form.Panel1);
     EXPECT_FALSE(check.intersects(program.form.DateTimePicker1->geometry()));
     EXPECT_FALSE(check.intersects(program.form.SpeedButton1->geometry()));
     // Its caption shows whole, with room around it.
     EXPECT_GE(check.width(),
-              program.form.SpeedButton3->fontMetrics().horizontalAdvance(QStringLiteral("檢查")) +
+              program.form.CheckButton->fontMetrics().horizontalAdvance(QStringLiteral("檢查")) +
                   12);
     EXPECT_EQ(program.form.size(), QSize(590, 433));
 }

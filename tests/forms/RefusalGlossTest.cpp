@@ -81,7 +81,7 @@ TEST_P(RefusalGloss, BelowTheDatabasesTextInTheFindingsTheBoxAndTheReport) {
     }
     testing_support::Program program(folder);
 
-    program.form.SpeedButton3->click();
+    program.form.CheckButton->click();
     auto* findings = program.form.findChild<CheckReport*>(QStringLiteral("CheckReport"));
     ASSERT_NE(findings, nullptr);
     ASSERT_EQ(findings->refusals->rowCount(), 1);

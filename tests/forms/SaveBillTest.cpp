@@ -23,15 +23,15 @@ class SaveBill : public ::testing::Test {
 protected:
     SaveBill() {
         form.bindDataModule(dataModule);
-        form.CDS_DataMaster.createDataSet();
-        form.CDS_DataSub.createDataSet();
+        form.workspace().CDS_DataMaster.createDataSet();
+        form.workspace().CDS_DataSub.createDataSet();
     }
 
     void master(const BillFields& fields) {
-        testing_support::appendBillRow(form.CDS_DataMaster, fields);
+        testing_support::appendBillRow(form.workspace().CDS_DataMaster, fields);
     }
     void line(const BillFields& fields) {
-        testing_support::appendBillRow(form.CDS_DataSub, fields);
+        testing_support::appendBillRow(form.workspace().CDS_DataSub, fields);
     }
 
     TestDatabase db;

@@ -8,7 +8,7 @@
 #include "OpeningRun.h"
 #include "ProgramFolder.h"
 #include "TestDatabase.h"
-#include "datamod/PostingLock.h"
+#include "opening/PostingLock.h"
 
 #include <QRegularExpression>
 
@@ -39,7 +39,7 @@ TEST_F(Check, CancelledAfterTwoCustomersItSaysHowFarItGot) {
                              "資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。\n"
                              "檢查已取消，其餘客戶未檢查。"))
         << findings->overview().toStdString();
-    EXPECT_EQ(run.observer.walkTitle, QStringLiteral("檢查"));
+    EXPECT_EQ(run.observer.walkKind, RunKind::Check);
     EXPECT_EQ(run.observer.walkTotal, 5);
     EXPECT_EQ(run.observer.walksEnded, 1);
 }

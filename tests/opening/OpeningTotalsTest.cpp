@@ -1,8 +1,8 @@
 // The totals of a customer list, counted with the posting's amount test: an
 // amount's text read as a number, above zero.
 
-#include "opening/OpeningTotals.h"
 #include "dataset/ClientDataSet.h"
+#include "opening/CustomerList.h"
 #include "sql/NumberText.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ OpeningTotals totalsOf(const std::vector<Customer>& customers, int firstRow = 0)
         list.setValue(QStringLiteral("BEFORE_ADVPAY"), QString::fromUtf8(customer.advance));
         list.post();
     }
-    return openingTotals(list, firstRow);
+    return CustomerList(list).totals(firstRow);
 }
 
 TEST(OpeningTotals, CountAndAddOnlyTheAmountsThePostingWouldWrite) {

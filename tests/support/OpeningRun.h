@@ -4,13 +4,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "TestObserver.h"
 #include "datamod/TSimpleDataMod.h"
-#include "dataset/ClientDataSet.h"
-#include "opening/CheckFindings.h"
-#include "opening/CustomerList.h"
-#include "opening/OpeningCheck.h"
-#include "opening/OpeningPosting.h"
-#include "opening/PostingContext.h"
-#include "opening/RunReport.h"
+#include "opening/OpeningWorkspace.h"
 
 #include <QDate>
 #include <optional>
@@ -18,44 +12,29 @@
 namespace testing_support {
 
 /// The opening balances on a test database without a window: the data
-/// module on a program folder, the customer list loaded as the window loads
-/// it, bill buffers and a query object of their own, and a test observer
-/// for the person, on the base date 2011/02/19.
+/// module on a program folder, the workspace the window has, its customer
+/// list loaded as the window loads it, and a test observer for the person,
+/// on the base date 2011/02/19.
 class OpeningRun {
 public:
     explicit OpeningRun(const ProgramFolder& folder)
         : dataModule(folder.path(), boxes) {
-        sql::SQLConnection* connection = &dataModule.SQLConnection1;
-        customers.setConnection(connection);
-        master.setConnection(connection);
-        master.setFieldDefs(masterBufferFields());
-        lines.setConnection(connection);
-        lines.setFieldDefs(lineBufferFields());
-        customers.setCommandText(customerListQuery());
-        customers.open();
+        workspace.bindDataModule(dataModule);
+        workspace.loadCustomers();
     }
 
     /// A posting ("確定開帳"), as the window starts it.
-    PostingRun post() { return OpeningPosting(context()).run(); }
+    PostingRun post() { return workspace.post(observer, baseDate); }
     /// A check ("檢查").
-    std::optional<CheckFindings> check() { return OpeningCheck(context()).run(); }
+    std::optional<CheckFindings> check() { return workspace.check(observer, baseDate); }
     /// The report of a posting that ended, as the window offers to save it.
-    RunReport report(const PostingRun& run) {
-        return postingReport(context(), run.summary, run.started, run.done);
-    }
+    RunReport report(const PostingRun& run) const { return workspace.report(run); }
 
     ScriptedMessageBoxes boxes; ///< the data module's; a run shows none
     TestObserver observer;
     TSimpleDataMod dataModule;
-    dataset::ClientDataSet customers;
-    dataset::ClientDataSet master;
-    dataset::ClientDataSet lines;
-    sql::SQLQuery query{&dataModule.SQLConnection1};
-
-private:
-    PostingContext context() {
-        return {dataModule, observer, customers, {master, lines}, query, QDate(2011, 2, 19)};
-    }
+    OpeningWorkspace workspace;
+    QDate baseDate{2011, 2, 19};
 };
 
 } // namespace testing_support

@@ -27,18 +27,18 @@ public:
     /// Runs as the walk shows its progress: another window at work meanwhile.
     std::function<void(int done)> meanwhile;
 
-    std::vector<QString> turnedAwayButtons;
+    std::vector<RunKind> turnedAwayRuns;
     int rerunQuestions = 0;
     int refusedBills = 0;
     std::vector<QString> refusalReasons;
-    QString walkTitle;
+    std::optional<RunKind> walkKind;
     int walkTotal = -1;
     std::vector<Progress> progressShown;
     bool finished = false;
     int walksEnded = 0;
     int waits = 0;
 
-    void turnedAway(const QString& button) override { turnedAwayButtons.push_back(button); }
+    void turnedAway(RunKind kind) override { turnedAwayRuns.push_back(kind); }
     bool confirmRerun() override {
         ++rerunQuestions;
         if (rerunAnswers_.empty())
@@ -51,8 +51,8 @@ public:
         ++refusedBills;
         refusalReasons.push_back(reason);
     }
-    void walkStarted(const QString& title, int total) override {
-        walkTitle = title;
+    void walkStarted(RunKind kind, int total) override {
+        walkKind = kind;
         walkTotal = total;
     }
     void progress(int done, const QString& customer) override {

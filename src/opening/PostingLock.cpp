@@ -1,6 +1,8 @@
-#include "datamod/PostingLock.h"
+#include "opening/PostingLock.h"
 
 #include "datamod/Catalogue.h"
+#include "opening/OpeningObserver.h"
+#include "opening/SuiteTables.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ PostingLock::PostingLock(const sql::ConnectionParams& params) {
 }
 
 bool PostingLock::acquire() {
-    QStringList tables{QLatin1String(table)};
+    QStringList tables{suite_tables::openingBalances};
     if (earlierLockTableExists())
         tables.append(QLatin1String(earlierLockTable));
     return connection_.tryStartTransaction(tables);
@@ -24,4 +26,11 @@ bool PostingLock::acquire() {
 
 bool PostingLock::earlierLockTableExists() {
     return tableExists(catalogue_, QLatin1String(earlierLockTable));
+}
+
+bool PostingLock::acquireFor(RunKind kind, OpeningObserver& observer) {
+    if (acquire())
+        return true;
+    observer.turnedAway(kind);
+    return false;
 }

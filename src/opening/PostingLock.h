@@ -1,9 +1,12 @@
 #pragma once
 
+#include "opening/RunKind.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
 
-/// One opening-balance posting at a time across every workstation of the
+class OpeningObserver;
+
+/// One opening-balance posting (or check) at a time across every workstation of the
 /// database: a posting holds a protected-write reservation of the opening
 /// balances, CUSTOMER_ACCOUNTS, in a transaction on a connection of its own,
 /// from before it looks for an earlier posting until its last document is
@@ -23,11 +26,8 @@
 /// Firebird 3 reserves tables only in read-write transactions, and an active
 /// one keeps the database's oldest active transaction where it is: old record
 /// versions, the run's own included, are collected after the run.
-class PostingLock {
+class PostingLock final {
 public:
-    /// The table whose reservation is the lock.
-    static constexpr const char* table = "CUSTOMER_ACCOUNTS";
-
     /// Connects with the data module's parameters when acquired.
     explicit PostingLock(const sql::ConnectionParams& params);
 
@@ -35,6 +35,12 @@ public:
     /// posting holds it, or while another window has changed opening
     /// balances and not yet committed.
     bool acquire();
+    /// Takes the lock for a run of kind `kind`; while another workstation
+    /// holds it, tells the observer that the run is turned away, and false.
+    bool acquireFor(RunKind kind, OpeningObserver& observer);
+
+    PostingLock(const PostingLock&) = delete;
+    PostingLock& operator=(const PostingLock&) = delete;
 
 private:
     bool earlierLockTableExists();

@@ -1,0 +1,47 @@
+#include "opening/OpeningWorkspace.h"
+
+#include "datamod/TSimpleDataMod.h"
+#include "opening/OpeningCheck.h"
+#include "opening/OpeningPosting.h"
+#include "opening/RunContext.h"
+
+OpeningWorkspace::OpeningWorkspace() {
+    ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
+    CDS_DataMaster.setObjectName(QStringLiteral("CDS_DataMaster"));
+    CDS_DataMaster.setFieldDefs(masterBufferFields());
+    CDS_DataSub.setObjectName(QStringLiteral("CDS_DataSub"));
+    CDS_DataSub.setFieldDefs(lineBufferFields());
+}
+
+void OpeningWorkspace::bindDataModule(TSimpleDataMod& dataModule) {
+    dataModule_ = &dataModule;
+    sql::SQLConnection* connection = &dataModule.SQLConnection1;
+    ClientDataSet1.setConnection(connection);
+    CDS_DataMaster.setConnection(connection);
+    CDS_DataSub.setConnection(connection);
+    SQLQuery1.setConnection(connection);
+}
+
+void OpeningWorkspace::loadCustomers() {
+    ClientDataSet1.close();
+    ClientDataSet1.setCommandText(CustomerList::query());
+    ClientDataSet1.open();
+}
+
+RunContext OpeningWorkspace::context(OpeningObserver& observer, QDate baseDate) {
+    return {*dataModule_, observer, customers_, billBuffers(), SQLQuery1, baseDate};
+}
+
+PostingRun OpeningWorkspace::post(OpeningObserver& observer, QDate baseDate) {
+    PostingRun run = OpeningPosting(context(observer, baseDate)).run();
+    run.baseDate = baseDate;
+    return run;
+}
+
+std::optional<CheckFindings> OpeningWorkspace::check(OpeningObserver& observer, QDate baseDate) {
+    return OpeningCheck(context(observer, baseDate)).run();
+}
+
+RunReport OpeningWorkspace::report(const PostingRun& run) const {
+    return postingReport(*dataModule_, customers_, run);
+}

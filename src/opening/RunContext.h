@@ -1,0 +1,22 @@
+#pragma once
+
+#include "opening/BillBuffers.h"
+#include "opening/CustomerList.h"
+#include "sql/SQLQuery.h"
+
+#include <QDate>
+
+class OpeningObserver;
+class TSimpleDataMod;
+
+/// What a run works with, all of it the workspace's (OpeningWorkspace) but
+/// the observer that speaks to the person and the base date: the data
+/// module, the customer list, the bill buffers and the query object.
+struct RunContext {
+    TSimpleDataMod& dataModule;
+    OpeningObserver& observer;
+    const CustomerList& customers;
+    BillBuffers bill;
+    sql::SQLQuery& query;
+    QDate baseDate;
+};
