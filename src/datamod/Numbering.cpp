@@ -3,8 +3,8 @@
 #include "datamod/DocumentNumber.h"
 #include "datamod/Identifiers.h"
 #include "datamod/TSimpleDataMod.h"
+#include "errors/ProgramError.h"
 #include "sql/DatabaseError.h"
-#include "sql/ProgramError.h"
 #include "sql/TransactionScope.h"
 
 namespace {
@@ -147,7 +147,7 @@ std::int64_t drawCounter(sql::SQLConnection& connection, sql::SQLQuery& query,
 
 void requireTableName(const QString& table) {
     if (!isPlainIdentifier(table))
-        throw sql::ArgumentError(QStringLiteral("'%1' is no numbering table name").arg(table));
+        throw ArgumentError(QStringLiteral("'%1' is no numbering table name").arg(table));
 }
 
 } // namespace
@@ -167,7 +167,7 @@ QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate
 std::int64_t TSimpleDataMod::drawCounters(const QString& table, const QString& date, int count) {
     requireTableName(table);
     if (count < 1)
-        throw sql::ArgumentError(QStringLiteral("A draw takes at least one number"));
+        throw ArgumentError(QStringLiteral("A draw takes at least one number"));
     return drawWaitingBounded(table, date, count);
 }
 

@@ -32,7 +32,7 @@ void TSimpleDataMod::CDS_Query(dataset::ClientDataSet& ACDS, const QString& ASQL
     ClientDataSet1.open();
     try {
         ACDS.copyFrom(ClientDataSet1);
-    } catch (const sql::ProgramError& error) {
+    } catch (const ProgramError& error) {
         messageBoxes_.error(QGuiApplication::applicationDisplayName(),
                             error.typeName() + QLatin1String(" error raised, with message : ") +
                                 error.message());
@@ -57,7 +57,7 @@ bool TSimpleDataMod::orgPowerState(const QString& sTable, const QString& sOrg_id
     // integer column's 2 and answer for another item.
     const std::optional<std::int64_t> item = sql::parseWholeNumber(sItem_no);
     if (!item)
-        throw sql::ArgumentError(QStringLiteral("'%1' is no item number").arg(sItem_no));
+        throw ArgumentError(QStringLiteral("'%1' is no item number").arg(sItem_no));
 
     SQLQuery1.setSql(QStringLiteral("SELECT %1 FROM %2").arg(sCol, sTable));
     SQLQuery1.addSql(QStringLiteral("WHERE ORG_ID = :ORG_ID AND ITEM_NO = :ITEM_NO"));

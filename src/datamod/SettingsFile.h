@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sql/ProgramError.h"
+#include "errors/ProgramError.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +8,7 @@
 
 /// A settings file that cannot be used: it cannot be read, or a line holds a
 /// NUL character, which the connection would take for the end of its value.
-class SettingsFileError final : public sql::ProgramError {
+class SettingsFileError final : public ProgramError {
 public:
     using ProgramError::ProgramError;
     QString typeName() const override { return QStringLiteral("SettingsFileError"); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sql/ProgramError.h"
+#include "errors/ProgramError.h"
 
 namespace sql {
 

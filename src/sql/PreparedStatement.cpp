@@ -1,6 +1,6 @@
 #include "sql/PreparedStatement.h"
 
-#include "sql/ProgramError.h"
+#include "sql/UsageError.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "sql/FbClient.h"
 #include "sql/PreparedStatement.h"
-#include "sql/ProgramError.h"
+#include "sql/UsageError.h"
 
 #include <algorithm>
 #include <limits>

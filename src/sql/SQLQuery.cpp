@@ -1,8 +1,8 @@
 #include "sql/SQLQuery.h"
 
 #include "sql/DatabaseError.h"
-#include "sql/ProgramError.h"
 #include "sql/SQLConnection.h"
+#include "sql/UsageError.h"
 
 namespace sql {
 

@@ -250,7 +250,7 @@ TEST_F(ConnectStartup, HostileNamesAreRefusedByEveryServiceBeforeAnyStatement) {
         SCOPED_TRACE(name.left(40).toStdString());
         EXPECT_THROW(
             dataModule.GetMaxBillID(name, QStringLiteral("2011/02/19"), QStringLiteral("0")),
-            sql::ArgumentError);
+            ArgumentError);
         EXPECT_FALSE(TSimpleDataModProbe::Check_Field(dataModule, name, QStringLiteral("X"),
                                                       QStringLiteral("10")));
         EXPECT_FALSE(TSimpleDataModProbe::Check_Field(dataModule, QStringLiteral("CUSTSALE_DETAIL"),

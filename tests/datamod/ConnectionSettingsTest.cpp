@@ -231,7 +231,7 @@ TEST_F(ConnectionSettings, ALineWithANulCharacterIsShownByItsNumberAndLeavesTheB
     try {
         readSettingsFile(folder.filePath(installation));
         ADD_FAILURE() << "no error";
-    } catch (const sql::ProgramError& error) {
+    } catch (const ProgramError& error) {
         EXPECT_EQ(error.typeName(), QStringLiteral("SettingsFileError"));
     }
 }

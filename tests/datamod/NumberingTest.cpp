@@ -153,7 +153,7 @@ TEST_F(Numbering, TableNameThatIsNoPlainIdentifierIsRefusedBeforeAnySql) {
     for (const char* table : {"CUSTSALE_NUM; DROP TABLE CUSTOMER", "CUSTSALE NUM", "", "1NUM"})
         EXPECT_THROW(dataModule.GetMaxBillID(QLatin1String(table), QStringLiteral("2011/02/19"),
                                              QStringLiteral("0")),
-                     sql::ArgumentError)
+                     ArgumentError)
             << table;
     EXPECT_FALSE(dataModule.SQLConnection1.connected());
 }

@@ -395,7 +395,7 @@ TEST_F(OrgPower, FaultsReachTheCaller) {
             else
                 dataModule.GetOrgPowerState(org, item, column);
             ADD_FAILURE() << "no error";
-        } catch (const sql::ArgumentError&) {
+        } catch (const ArgumentError&) {
             EXPECT_TRUE(c.argumentError);
         } catch (const sql::DatabaseError&) {
             EXPECT_FALSE(c.argumentError);

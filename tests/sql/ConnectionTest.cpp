@@ -3,11 +3,11 @@
 
 #include "TestDatabase.h"
 #include "sql/DatabaseError.h"
-#include "sql/ProgramError.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
 #include "sql/StatementText.h"
 #include "sql/TransactionScope.h"
+#include "sql/UsageError.h"
 
 #include <gtest/gtest.h>
 

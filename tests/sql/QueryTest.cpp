@@ -6,18 +6,16 @@
 #include "TestDatabase.h"
 #include "ValuePrinter.h"
 #include "sql/DatabaseError.h"
-#include "sql/ProgramError.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
+#include "sql/UsageError.h"
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
-using sql::ArgumentError;
 using sql::DatabaseError;
 using sql::FieldKind;
-using sql::ProgramError;
 using sql::SQLConnection;
 using sql::SQLQuery;
 using sql::UsageError;

@@ -3,10 +3,9 @@
 #include <QString>
 #include <stdexcept>
 
-namespace sql {
-
-/// Base of the program's own errors. Each kind names itself, for the
-/// displays that show the name of an error's type beside its text.
+/// Base of the program's own errors, whatever layer raises them. Each kind
+/// names itself, for the displays that show the name of an error's type
+/// beside its text.
 class ProgramError : public std::runtime_error {
 public:
     explicit ProgramError(const QString& message)
@@ -23,14 +22,3 @@ public:
     using ProgramError::ProgramError;
     QString typeName() const override { return QStringLiteral("ArgumentError"); }
 };
-
-/// A fault in the program's own use of a query object: a parameter or field
-/// name that its statement does not have. No database said anything; the
-/// caller's code is wrong.
-class UsageError final : public ProgramError {
-public:
-    using ProgramError::ProgramError;
-    QString typeName() const override { return QStringLiteral("UsageError"); }
-};
-
-} // namespace sql
