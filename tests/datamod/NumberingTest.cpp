@@ -237,6 +237,30 @@ TEST_F(HeldCounter, WhileTheSameDatesCounterIsHeldTheWaitHandlerRunsAndMayEndThe
     EXPECT_EQ(next(QStringLiteral("2011/02/19")), QStringLiteral("0201102190007"));
 }
 
+// The other window has drawn a new date's first number, 1, and its open
+// transaction holds the date's row that it created: no row lock can guard a
+// row that the draw does not see yet. The reservation of the table makes the
+// draw wait until that row is committed, and it takes the number after it.
+TEST_F(HeldCounter, ANewDatesRowNotYetCommittedMakesTheDrawWaitAndTakeTheNumberAfter) {
+    otherWindow.params().setLines(db.connectionLines());
+    otherWindow.startTransaction();
+    sql::SQLQuery insert(&otherWindow);
+    insert.setSql(QStringLiteral("INSERT INTO CUSTSALE_NUM VALUES ('2026/12/15', 2, 'other')"));
+    insert.execSql();
+    dataModule.setLockWaitHandler([this] {
+        if (++waits == 1)
+            otherWindow.commit();
+    });
+    EXPECT_EQ(next(QStringLiteral("2026/12/15")), QStringLiteral("0202612150002"));
+    EXPECT_EQ(waits, 1);
+    if (otherWindow.inTransaction())
+        otherWindow.commit();
+    EXPECT_EQ(
+        db.query(QStringLiteral(
+            "SELECT LAST_ID, CHG_DATE FROM CUSTSALE_NUM WHERE BILL_DATE = '2026/12/15'")),
+        (std::vector<testing_support::TextRow>{{QStringLiteral("3"), QStringLiteral("other")}}));
+}
+
 TEST_F(HeldCounter, AGiveBackWhileAnotherDrawHoldsTheCounterLeavesTheNumbersUnused) {
     const QString date = QStringLiteral("2011/02/19");
     const QString table = QStringLiteral("CUSTSALE_NUM");

@@ -114,6 +114,7 @@ TEST(FindingsPlacement, RightWhereTheScreenHasRoomElseBelowNeverOverTheButtons) 
         {"to the right, tops aligned", {0, 0, 1920, 1080}, {100, 321}, {694, 321}},
         {"to the right, moved up to show whole", {0, 0, 1920, 1080}, {100, 900}, {694, 656}},
         {"to the right on a second screen", {1920, 0, 1920, 1080}, {1930, 0}, {2524, 0}},
+        {"to the right, fitting exactly", {0, 0, 1400, 1050}, {42, 100}, {636, 100}},
         {"below, tops apart by the window", {0, 0, 1400, 1050}, {400, 100}, {400, 537}},
         {"below, moved up to show whole", {0, 0, 1024, 768}, {215, 165}, {215, 344}},
         {"below, moved left to show whole", {0, 0, 1024, 768}, {400, 40}, {260, 344}},

@@ -7,6 +7,7 @@
 #include "BillBufferRows.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
+#include "StatementInserts.h"
 #include "TestDatabase.h"
 #include "TestObserver.h"
 #include "datamod/TSimpleDataMod.h"
@@ -158,5 +159,57 @@ TEST_F(BillWriter, InsideAnOpenTransactionItWritesAndShowsNothing) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_MASTER")),
               QStringLiteral("0"));
 }
+
+// A bill is stored as one statement with the customer's receipt, or apart
+// when the database refused that statement (here for its receipt): either
+// way its line's texts lose the blanks and tabs around them, as the
+// placeholder product's may have them.
+struct Way {
+    const char* name;
+    bool receiptRefused;
+};
+
+class BillStoredEitherWay : public BillWriter, public ::testing::WithParamInterface<Way> {
+protected:
+    // A receipt whose customer is one character too long for its column.
+    static ReceiptRow refusedReceipt() {
+        const QStringList columns = AdvanceReceipts::columns();
+        ReceiptRow row(static_cast<std::size_t>(columns.size()), ReceiptColumn{"", sql::Value()});
+        row[static_cast<std::size_t>(columns.indexOf(QStringLiteral("CUST_CORP_ID")))].value =
+            QString(21, u'x');
+        return row;
+    }
+};
+
+TEST_P(BillStoredEitherWay, StoresTheLinesTextsWithoutTheBlanksAroundThem) {
+    master({});
+    line({{"PROD_NAME", " Opening\t"},
+          {"V_NAME", " Opening\t"},
+          {"UNIT_ID", "EA "},
+          {"V_UNIT", "\tEA"},
+          {"PROD_SCALE", "\t1 pc "}});
+    ::BillWriter writer(dataModule, {masterBuffer, lineBuffer}, observer);
+    const bool apart = GetParam().receiptRefused;
+
+    EXPECT_TRUE(writer.saveWith(::BillWriter::Stored::Nothing,
+                                apart ? std::optional(refusedReceipt()) : std::nullopt));
+
+    EXPECT_FALSE(writer.receiptWritten());
+    EXPECT_EQ(stored("SELECT PROD_NAME, V_NAME, UNIT_ID, V_UNIT, PROD_SCALE FROM CUSTSALE_DETAIL"),
+              (std::vector<TextRow>{{QStringLiteral("Opening"), QStringLiteral("Opening"),
+                                     QStringLiteral("EA"), QStringLiteral("EA"),
+                                     QStringLiteral("1 pc")}}));
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM REC_MASTER"),
+              (std::vector<TextRow>{{QStringLiteral("0")}}));
+    // The line's own insert is sent only when the bill is stored apart.
+    EXPECT_EQ(testing_support::insertsByStatement(db, dataModule.SQLConnection1)
+                  .contains(QStringLiteral("INSERT INTO CUSTSALE_DETAIL")),
+              apart);
+}
+
+INSTANTIATE_TEST_SUITE_P(BillWriter, BillStoredEitherWay,
+                         ::testing::Values(Way{"AsOneStatement", false},
+                                           Way{"ApartAfterTheStatementsRefusal", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

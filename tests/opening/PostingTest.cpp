@@ -6,12 +6,14 @@
 #include "OpeningRun.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
+#include "StatementInserts.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
 #include "opening/PostingStopped.h"
 
 #include <QDateTime>
 #include <QStringList>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -583,6 +585,36 @@ TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
               (Rows{{QStringLiteral("0201102190001")}, {QStringLiteral("0201102190003")}}));
     EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER"),
               (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01")}}));
+}
+
+// A customer's bill, its line and its receipt go to the server as one
+// statement; only a bill that the database refuses there is tried again
+// apart (C02's tax code is too long for a bill), and a receipt without a
+// bill goes alone (C04). The server counts the rows each statement inserted.
+TEST_F(Posting, EachCustomersDocumentsGoAsOneStatementAndOnlyARefusedBillGoesApart) {
+    insertCustomers(db, {{.id = "C01", .name = "one", .receivable = 100, .advance = 10},
+                         {.id = "C02", .name = "two", .receivable = 100, .taxFlag = "12"},
+                         {.id = "C03", .name = "three", .receivable = 100},
+                         {.id = "C04", .name = "four", .advance = 10}});
+    OpeningRun run(folder);
+    ASSERT_EQ(run.post().end, End::Completed);
+    ASSERT_EQ(run.observer.refusedBills, 1);
+    const std::map<QString, qint64> inserts =
+        testing_support::insertsByStatement(db, run.dataModule.SQLConnection1);
+    const struct {
+        const char* statement;
+        std::optional<qint64> rows; ///< nothing: no such statement was prepared
+    } expected[] = {
+        {"EXECUTE BLOCK", 5}, // C01's bill, line and receipt, C03's bill and line
+        {"INSERT INTO CUSTSALE_MASTER", 0},
+        {"INSERT INTO CUSTSALE_DETAIL", std::nullopt},
+        {"INSERT INTO REC_MASTER", 1},
+    };
+    for (const auto& e : expected) {
+        const auto found = inserts.find(QLatin1String(e.statement));
+        EXPECT_EQ(found == inserts.end() ? std::nullopt : std::optional(found->second), e.rows)
+            << e.statement;
+    }
 }
 
 // Refusals of both kinds among many customers: a tax code too long for the

@@ -104,11 +104,13 @@ TEST(Value, NumbersReadAsTheirTextReads) {
 }
 
 // Amounts of a list, with cents or without, and doubles just off them: each
-// read as its text reads, without the text or through it.
+// read as its text reads, without the text or through it. Their digits reach
+// beyond the 15 that the text keeps: an amount of 16 or 17 significant
+// digits reads as its text rounds it.
 TEST(Value, AmountsReadAsTheirTextReads) {
     std::mt19937_64 random(20261216);
-    std::uniform_int_distribution<std::int64_t> cents(-999999999999999, 999999999999999);
-    std::uniform_int_distribution<int> digits(0, 15);
+    std::uniform_int_distribution<std::int64_t> cents(-99999999999999999, 99999999999999999);
+    std::uniform_int_distribution<int> digits(0, 17);
     for (int i = 0; i < 200000; ++i) {
         const std::int64_t k =
             cents(random) / static_cast<std::int64_t>(std::pow(10, digits(random)));
