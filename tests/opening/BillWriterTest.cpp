@@ -173,10 +173,16 @@ class BillStoredEitherWay : public BillWriter, public ::testing::WithParamInterf
 protected:
     // A receipt whose customer is one character too long for its column.
     static ReceiptRow refusedReceipt() {
-        const QStringList columns = AdvanceReceipts::columns();
-        ReceiptRow row(static_cast<std::size_t>(columns.size()), ReceiptColumn{"", sql::Value()});
-        row[static_cast<std::size_t>(columns.indexOf(QStringLiteral("CUST_CORP_ID")))].value =
-            QString(21, u'x');
+        static const std::vector<QByteArray> names = [] {
+            std::vector<QByteArray> columns;
+            for (const QString& column : AdvanceReceipts::columns())
+                columns.push_back(column.toLatin1());
+            return columns;
+        }();
+        ReceiptRow row;
+        for (const QByteArray& name : names)
+            row.push_back({name.constData(),
+                           name == "CUST_CORP_ID" ? sql::Value(QString(21, u'x')) : sql::Value()});
         return row;
     }
 };
@@ -191,10 +197,11 @@ TEST_P(BillStoredEitherWay, StoresTheLinesTextsWithoutTheBlanksAroundThem) {
     ::BillWriter writer(dataModule, {masterBuffer, lineBuffer}, observer);
     const bool apart = GetParam().receiptRefused;
 
-    EXPECT_TRUE(writer.saveWith(::BillWriter::Stored::Nothing,
-                                apart ? std::optional(refusedReceipt()) : std::nullopt));
+    const ::BillWriter::Saved saved = writer.saveWith(
+        ::BillWriter::Stored::Nothing, apart ? std::optional(refusedReceipt()) : std::nullopt);
 
-    EXPECT_FALSE(writer.receiptWritten());
+    EXPECT_TRUE(saved.billStored);
+    EXPECT_FALSE(saved.receiptStored);
     EXPECT_EQ(stored("SELECT PROD_NAME, V_NAME, UNIT_ID, V_UNIT, PROD_SCALE FROM CUSTSALE_DETAIL"),
               (std::vector<TextRow>{{QStringLiteral("Opening"), QStringLiteral("Opening"),
                                      QStringLiteral("EA"), QStringLiteral("EA"),
