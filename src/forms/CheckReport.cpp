@@ -20,14 +20,15 @@ namespace {
 
 QTableWidget* refusalTable(const CheckFindings& findings, QWidget* parent) {
     const QStringList titles = CheckFindings::columnTitles();
-    auto* table = new QTableWidget(static_cast<int>(findings.refusals.size()),
-                                   static_cast<int>(titles.size()), parent);
+    const std::vector<QStringList> rows = findings.tableRows();
+    auto* table =
+        new QTableWidget(static_cast<int>(rows.size()), static_cast<int>(titles.size()), parent);
     table->setHorizontalHeaderLabels(titles);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->horizontalHeader()->setStretchLastSection(true);
     for (int row = 0; row < table->rowCount(); ++row) {
-        const QStringList cells = CheckFindings::cells(findings.refusals[row]);
+        const QStringList& cells = rows[static_cast<std::size_t>(row)];
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setToolTip(cells[column]);

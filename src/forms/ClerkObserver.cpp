@@ -2,6 +2,7 @@
 
 #include "forms/PostingProgress.h"
 #include "forms/RunCaption.h"
+#include "sql/NumberText.h"
 #include "ui/MessageBoxes.h"
 
 ClerkObserver::ClerkObserver(ui::MessageBoxes& messageBoxes, QWidget* window)
@@ -17,9 +18,47 @@ void ClerkObserver::turnedAway(RunKind kind) {
                               .arg(runCaption(kind)));
 }
 
-bool ClerkObserver::confirmRerun() {
-    return messageBoxes_.question(QStringLiteral("Confirm"),
-                                  QStringLiteral("期初開帳已執行確定重新開帳 ?"));
+// Yes re-posts every customer, the third answer corrects only the changed
+// ones; documents in use stay either way, and the question says so.
+RerunChoice ClerkObserver::askRerun(const RerunQuestion& question) {
+    QString below;
+    if (question.inUse > 0)
+        below = QStringLiteral("%1 張期初單據已被其他作業使用（收款、沖銷或修改），"
+                               "無論如何回答都保留不動。\n")
+                    .arg(question.inUse);
+    below += QStringLiteral("只更正變動的客戶：%1").arg(question.groups);
+    switch (messageBoxes_.questionWithThird(QStringLiteral("Confirm"),
+                                            QStringLiteral("期初開帳已執行確定重新開帳 ?"), below,
+                                            QStringLiteral("只更正變動的客戶"))) {
+    case ui::MessageBoxes::Answer::Yes:
+        return RerunChoice::RepostAll;
+    case ui::MessageBoxes::Answer::Third:
+        return RerunChoice::CorrectChanged;
+    case ui::MessageBoxes::Answer::No:
+        break;
+    }
+    return RerunChoice::Keep;
+}
+
+bool ClerkObserver::confirmChangedList(RunKind kind, const ListChange& change) {
+    const auto totals = [](const OpeningTotals& totals) {
+        return QStringLiteral("%1 位客戶，期初未收 %2，期初預收 %3")
+            .arg(totals.customers)
+            .arg(sql::formatGeneral(totals.receivable), sql::formatGeneral(totals.advance));
+    };
+    return messageBoxes_.question(
+        QStringLiteral("Confirm"),
+        QStringLiteral("客戶期初帳款在畫面顯示後已被修改：%1 位客戶有異動，畫面已改為目前的資料。\n"
+                       "修改前：%2\n修改後：%3\n\n是否依目前顯示的資料%4？")
+            .arg(change.customers)
+            .arg(totals(change.before), totals(change.after), runCaption(kind)));
+}
+
+void ClerkObserver::nothingToCorrect(const QString& groups) {
+    messageBoxes_.information(
+        QStringLiteral("Information"),
+        QStringLiteral("期初單據與客戶期初帳款相符，沒有需要更正的客戶，未寫入任何資料。\n%1")
+            .arg(groups));
 }
 
 // By now the bill's transaction has been rolled back: nothing of it holds

@@ -23,7 +23,9 @@ public:
     ClerkObserver& operator=(const ClerkObserver&) = delete;
 
     void turnedAway(RunKind kind) override;
-    bool confirmRerun() override;
+    RerunChoice askRerun(const RerunQuestion& question) override;
+    bool confirmChangedList(RunKind kind, const ListChange& change) override;
+    void nothingToCorrect(const QString& groups) override;
     void billRefused(const QString& reason) override;
     void walkStarted(RunKind kind, int total) override;
     void progress(int done, const QString& customer) override;

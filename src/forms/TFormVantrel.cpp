@@ -200,10 +200,12 @@ void TFormVantrel::SpeedButton1Click() {
     SpeedButton1->setEnabled(false);
     const PostingRun outcome =
         runClosable([this] { return workspace_.post(observer_, DateTimePicker1->date()); });
-    // Only another workstation's posting leaves the button to be pressed
-    // again; every other end of a run disables it for good.
-    if (outcome.end == PostingRun::End::TurnedAway)
+    // Only another workstation's posting, or a list that changed since it was
+    // shown, leaves the button to be pressed again; every other end of a run
+    // disables it for good. The run may have read the list again.
+    if (outcome.end == PostingRun::End::TurnedAway || outcome.end == PostingRun::End::ListDeclined)
         SpeedButton1->setEnabled(true);
+    totalsLine_->setTotals(workspace_.totals());
     showPostingEnd(outcome);
 }
 
@@ -223,6 +225,7 @@ void TFormVantrel::showPostingEnd(const PostingRun& outcome) {
 void TFormVantrel::CheckButtonClick() {
     const std::optional<CheckFindings> findings =
         runClosable([this] { return workspace_.check(observer_, DateTimePicker1->date()); });
+    totalsLine_->setTotals(workspace_.totals());
     if (!findings || closeRequested_)
         return;
     if (checkReport_)

@@ -15,6 +15,20 @@ QStringList CheckFindings::cells(const Refusal& refusal) {
     return {refusal.customer, refusal.name, refusal.document, refusal.number, reason};
 }
 
+QStringList CheckFindings::cells(const Prediction& prediction) {
+    return {prediction.customer, prediction.name, prediction.group, prediction.numbers,
+            prediction.detail};
+}
+
+std::vector<QStringList> CheckFindings::tableRows() const {
+    std::vector<QStringList> rows;
+    for (const Refusal& refusal : refusals)
+        rows.push_back(cells(refusal));
+    for (const Prediction& prediction : predictions)
+        rows.push_back(cells(prediction));
+    return rows;
+}
+
 QString CheckFindings::overview() const {
     QString text = QStringLiteral("已檢查 %1 / %2 位客戶，%3 張單據會被拒絕。\n")
                        .arg(checked)
@@ -29,6 +43,11 @@ QString CheckFindings::overview() const {
         text += QStringLiteral("\n資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。");
     if (cancelled)
         text += QStringLiteral("\n檢查已取消，其餘客戶未檢查。");
+    if (replacesEarlier) {
+        text += QStringLiteral("\n只更正變動的客戶：%1。").arg(groups);
+        if (inUse > 0)
+            text += QStringLiteral("\n%1 張期初單據已被其他作業使用，開帳時保留不動。").arg(inUse);
+    }
     QStringList ran;
     for (const auto& [caption, value] : run)
         ran.append(caption + u' ' + value);
@@ -39,8 +58,7 @@ QString CheckFindings::overview() const {
 
 QString CheckFindings::tabText() const {
     QString text = columnTitles().join(u'\t') + u'\n';
-    for (const Refusal& refusal : refusals) {
-        QStringList row = cells(refusal);
+    for (QStringList row : tableRows()) {
         for (QString& cell : row)
             cell.replace(u'\t', u' ').replace(u'\n', u' ');
         text += row.join(u'\t') + u'\n';

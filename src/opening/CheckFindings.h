@@ -17,6 +17,16 @@ struct CheckFindings {
         bool endsRun;     ///< a posting would stop at this customer
     };
 
+    /// What a re-run would do about a customer that has opening documents
+    /// already, or none yet while others have.
+    struct Prediction {
+        QString customer;
+        QString name;
+        QString group;   ///< RerunPlan::groupName()
+        QString numbers; ///< the customer's opening documents
+        QString detail;
+    };
+
     int checked = 0;   ///< customers checked
     int customers = 0; ///< customers in the list
     bool cancelled = false;
@@ -27,6 +37,9 @@ struct CheckFindings {
     int receipts = 0;
     double receiptTotal = 0;
     std::vector<Refusal> refusals;
+    std::vector<Prediction> predictions;
+    QString groups; ///< RerunPlan::groupsText() where earlier documents exist
+    int inUse = 0;  ///< earlier documents in use, which stay
     /// When, by whom and where the check ran, each after its caption.
     std::vector<std::pair<QString, QString>> run;
 
@@ -41,4 +54,7 @@ struct CheckFindings {
     static QStringList columnTitles();
     /// A refusal's cells in the order of columnTitles().
     static QStringList cells(const Refusal& refusal);
+    static QStringList cells(const Prediction& prediction);
+    /// The table's rows: the refusals, then the predictions.
+    std::vector<QStringList> tableRows() const;
 };

@@ -2,6 +2,10 @@
 
 #include "dataset/ClientDataSet.h"
 #include "opening/SuiteTables.h"
+#include "sql/NumberText.h"
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -46,6 +50,47 @@ CustomerRow CustomerList::at(int row) const {
             .advance = openingAmount(value(advanceColumn)),
             .parent = value(parentColumn).asText(),
             .taxFlag = value(taxFlagColumn)};
+}
+
+std::vector<CustomerRow> CustomerList::rows() const {
+    std::vector<CustomerRow> all;
+    all.reserve(static_cast<std::size_t>(count()));
+    for (int row = 0; row < count(); ++row)
+        all.push_back(at(row));
+    return all;
+}
+
+namespace {
+
+// A customer's columns as one text: equal texts, equal rows.
+QString rowKey(const CustomerRow& customer) {
+    return QStringList{customer.id,
+                       customer.name,
+                       sql::formatGeneral(customer.receivable),
+                       sql::formatGeneral(customer.advance),
+                       customer.parent,
+                       customer.taxFlag.asText()}
+        .join(u'\x1f');
+}
+
+} // namespace
+
+// The list may hold a customer twice (CUSTOMER has no key): the rows are
+// compared as collections of whole rows. A changed customer leaves a row on
+// either side, an added or gone one on one side only.
+int CustomerList::differencesFrom(const std::vector<CustomerRow>& earlier) const {
+    std::multiset<QString> before;
+    for (const CustomerRow& customer : earlier)
+        before.insert(rowKey(customer));
+    int added = 0;
+    for (int row = 0; row < count(); ++row) {
+        const auto found = before.find(rowKey(at(row)));
+        if (found == before.end())
+            ++added;
+        else
+            before.erase(found);
+    }
+    return std::max(added, static_cast<int>(before.size()));
 }
 
 sql::Value CustomerList::taxFlag(int row) const {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace dataset {
 class ClientDataSet;
@@ -27,6 +28,11 @@ public:
     int count() const;
     /// The customer of row `row` (from 0).
     CustomerRow at(int row) const;
+    /// Every customer, in the list's order.
+    std::vector<CustomerRow> rows() const;
+    /// How many customers differ from `earlier` (a snapshot of rows()):
+    /// added, gone or changed in any column.
+    int differencesFrom(const std::vector<CustomerRow>& earlier) const;
     /// The TAX_FLAG of row `row` alone, for a step that reads nothing else.
     sql::Value taxFlag(int row) const;
     /// What the list adds up to from row `firstRow` (0: the whole list) on,

@@ -3,6 +3,8 @@
 #include "datamod/DocumentNumber.h"
 #include "datamod/TSimpleDataMod.h"
 #include "opening/CustomerWalk.h"
+#include "opening/EarlierOpening.h"
+#include "opening/ListRefresh.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
 #include "opening/PlaceholderProduct.h"
@@ -57,7 +59,8 @@ std::optional<CheckFindings> OpeningCheck::run() {
     // A check beside a posting would judge documents that are coming and
     // going; the lock is held only while the check runs.
     PostingLock lock(context_.dataModule.SQLConnection1.params());
-    if (!lock.acquireFor(RunKind::Check, context_.observer))
+    if (!lock.acquireFor(RunKind::Check, context_.observer) ||
+        !refreshedListAgreed(context_, RunKind::Check))
         return std::nullopt;
     findings_ = CheckFindings();
     findings_.customers = context_.customers.count();
@@ -67,18 +70,30 @@ std::optional<CheckFindings> OpeningCheck::run() {
         findings_.run.push_back(ranBy);
     // Never committed: everything the check writes goes with its end.
     const sql::TransactionScope rehearsal(context_.dataModule.SQLConnection1);
-    findings_.replacesEarlier = opening::documentsExist(context_.query);
-    if (findings_.replacesEarlier)
-        opening::deleteDocuments(context_.query);
+    const EarlierOpening earlier = EarlierOpening::read(context_.query);
+    const RerunPlan plan(context_.customers, earlier);
+    findings_.replacesEarlier = !earlier.empty();
+    if (findings_.replacesEarlier) {
+        findings_.groups = plan.groupsText();
+        findings_.inUse = earlier.inUseCount();
+        EarlierOpening::remove(context_.query, plan.deletions(RerunChoice::RepostAll));
+    }
     ensurePlaceholderProduct(context_.query);
 
-    findings_.cancelled = !walkCustomers(
-        context_, RunKind::Check, findings_.checked,
-        [this](const CustomerRow& customer, int position) { checkCustomer(customer, position); });
+    findings_.cancelled = !walkCustomers(context_, RunKind::Check, findings_.checked,
+                                         [&](const CustomerRow& customer, int position) {
+                                             checkCustomer(plan, customer, position);
+                                         });
     return findings_;
 }
 
-void OpeningCheck::checkCustomer(const CustomerRow& customer, int position) {
+// The check rehearses a re-post of every customer whose documents are not in
+// use, and says what a correction of only the changed customers would do.
+void OpeningCheck::checkCustomer(const RerunPlan& plan, const CustomerRow& customer, int position) {
+    if (findings_.replacesEarlier)
+        predict(plan, customer);
+    if (!plan.posts(customer, RerunChoice::RepostAll))
+        return;
     if (qualifies(customer.receivable))
         checkBill(customer);
     if (qualifies(customer.advance))
@@ -118,6 +133,40 @@ void OpeningCheck::checkReceipt(const CustomerRow& customer, int position) {
         return;
     ++findings_.receipts;
     findings_.receiptTotal += customer.advance;
+}
+
+void OpeningCheck::predict(const RerunPlan& plan, const CustomerRow& customer) {
+    const CustomerGroup group = plan.groupOf(customer);
+    if (group == CustomerGroup::Unchanged)
+        return;
+    QStringList numbers;
+    for (const EarlierDocument* document : plan.documentsOf(customer))
+        numbers.append(document->number);
+    QString detail;
+    switch (group) {
+    case CustomerGroup::Changed:
+        detail = QStringLiteral("清單金額與期初單據不同：更正時刪除後重新開立。");
+        break;
+    case CustomerGroup::New:
+        detail = QStringLiteral("尚無期初單據：更正時開立。");
+        break;
+    case CustomerGroup::Removed:
+        detail = QStringLiteral("清單已無期初金額：更正時刪除其期初單據。");
+        break;
+    default:
+        for (const PostingSummary::InUseDifference& difference : plan.differences(customer))
+            detail +=
+                QStringLiteral("%1 %2：%3；清單 %4，單據 %5，差額 %6 須以調整單處理。")
+                    .arg(opening::kindName(difference.kind), difference.number,
+                         difference.usage.isEmpty() ? QStringLiteral("未使用") : difference.usage)
+                    .arg(difference.listAmount)
+                    .arg(difference.documentAmount)
+                    .arg(difference.difference());
+        if (detail.isEmpty())
+            detail = QStringLiteral("單據已被其他作業使用，保留不動；金額與清單相同。");
+    }
+    findings_.predictions.push_back(
+        {customer.id, customer.name, RerunPlan::groupName(group), numbers.join(u' '), detail});
 }
 
 void OpeningCheck::refuse(const CustomerRow& customer, const QString& document,

@@ -3,6 +3,7 @@
 #include "opening/AdvanceReceipts.h"
 #include "opening/CheckFindings.h"
 #include "opening/OpeningBills.h"
+#include "opening/RerunPlan.h"
 #include "opening/RunContext.h"
 
 #include <optional>
@@ -28,7 +29,8 @@ public:
     std::optional<CheckFindings> run();
 
 private:
-    void checkCustomer(const CustomerRow& customer, int position);
+    void checkCustomer(const RerunPlan& plan, const CustomerRow& customer, int position);
+    void predict(const RerunPlan& plan, const CustomerRow& customer);
     void checkBill(const CustomerRow& customer);
     void checkReceipt(const CustomerRow& customer, int position);
     void refuse(const CustomerRow& customer, const QString& document, const QString& number,

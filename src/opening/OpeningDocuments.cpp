@@ -85,6 +85,10 @@ QString receiptKind() {
     return QStringLiteral("預收單");
 }
 
+QString kindName(PostingSummary::Document::Kind kind) {
+    return kind == PostingSummary::Document::Kind::Bill ? billKind() : receiptKind();
+}
+
 QString receivableCaption() {
     return QStringLiteral("期初未收");
 }

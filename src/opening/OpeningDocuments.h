@@ -1,5 +1,7 @@
 #pragma once
 
+#include "opening/PostingSummary.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -63,6 +65,7 @@ const Headings& headings();
 /// FLAG holds billKind() too.
 QString billKind();
 QString receiptKind();
+QString kindName(PostingSummary::Document::Kind kind);
 /// The captions of a customer's opening receivable (BEFORE_NOTPAY) and
 /// advance (BEFORE_ADVPAY) wherever they are shown.
 QString receivableCaption();

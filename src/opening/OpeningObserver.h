@@ -1,5 +1,7 @@
 #pragma once
 
+#include "opening/OpeningTotals.h"
+#include "opening/RerunPlan.h"
 #include "opening/RunKind.h"
 
 #include <QString>
@@ -14,9 +16,27 @@ public:
     /// Another workstation holds the posting's lock: the run of kind `kind`
     /// writes nothing and may be started again.
     virtual void turnedAway(RunKind kind) = 0;
-    /// The database holds an earlier posting's documents: true to delete
-    /// them and post again.
-    virtual bool confirmRerun() = 0;
+    /// What a re-run would do, asked before anything is written.
+    struct RerunQuestion {
+        int inUse = 0;  ///< documents in use, which stay whatever the answer
+        QString groups; ///< RerunPlan::groupsText()
+    };
+    /// The database holds an earlier posting's documents: re-post, correct
+    /// only what changed, or keep them and write nothing.
+    virtual RerunChoice askRerun(const RerunQuestion& question) = 0;
+    /// How the list read again under the run's lock differs from the one the
+    /// window showed.
+    struct ListChange {
+        int customers = 0; ///< customers added, gone or changed
+        OpeningTotals before;
+        OpeningTotals after;
+    };
+    /// The list has changed since it was shown (and now shows as it is):
+    /// true to run on it, false to end the run, writing nothing.
+    virtual bool confirmChangedList(RunKind kind, const ListChange& change) = 0;
+    /// A correction found every customer's documents as the list says:
+    /// nothing was written.
+    virtual void nothingToCorrect(const QString& groups) = 0;
     /// A bill could not be stored, for the database's `reason`.
     virtual void billRefused(const QString& reason) = 0;
 

@@ -3,6 +3,8 @@
 #include "datamod/LockWaitScope.h"
 #include "datamod/TSimpleDataMod.h"
 #include "opening/CustomerWalk.h"
+#include "opening/EarlierOpening.h"
+#include "opening/ListRefresh.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningObserver.h"
 #include "opening/PlaceholderProduct.h"
@@ -26,28 +28,69 @@ PostingRun OpeningPosting::run() {
         outcome.end = PostingRun::End::TurnedAway;
         return outcome;
     }
-    if (opening::documentsExist(context_.query)) {
-        if (!context_.observer.confirmRerun()) {
-            outcome.end = PostingRun::End::Declined;
-            return outcome;
-        }
-        deleteOpeningDocuments();
+    const bool listAgreed = refreshedListAgreed(context_, RunKind::Posting);
+    outcome.customers = context_.customers.count();
+    if (!listAgreed) {
+        outcome.end = PostingRun::End::ListDeclined;
+        return outcome;
     }
+    const EarlierOpening earlier = EarlierOpening::read(context_.query);
+    const RerunPlan plan(context_.customers, earlier);
+    const std::optional<RerunChoice> choice = settleEarlier(plan, earlier, outcome);
+    if (!choice)
+        return outcome;
     ensurePlaceholderProduct(context_.query);
-    postEveryCustomer(outcome);
+    postEveryCustomer(outcome, plan, *choice);
     return outcome;
 }
 
-void OpeningPosting::deleteOpeningDocuments() {
+std::optional<RerunChoice> OpeningPosting::settleEarlier(const RerunPlan& plan,
+                                                         const EarlierOpening& earlier,
+                                                         PostingRun& outcome) {
+    if (earlier.empty())
+        return RerunChoice::RepostAll;
+    const RerunChoice choice =
+        context_.observer.askRerun({.inUse = earlier.inUseCount(), .groups = plan.groupsText()});
+    if (choice == RerunChoice::Keep) {
+        outcome.end = PostingRun::End::Declined;
+        return std::nullopt;
+    }
+    if (choice == RerunChoice::CorrectChanged && !plan.correctsAnything()) {
+        context_.observer.nothingToCorrect(plan.groupsText());
+        outcome.end = PostingRun::End::Unchanged;
+        return std::nullopt;
+    }
+    deleteDocuments(plan.deletions(choice));
+    return choice;
+}
+
+// All of them or none: lines left without their master would hide from the
+// next run and stay for good.
+void OpeningPosting::deleteDocuments(const std::vector<const EarlierDocument*>& documents) {
     sql::TransactionScope transaction(context_.dataModule.SQLConnection1);
-    opening::deleteDocuments(context_.query);
+    EarlierOpening::remove(context_.query, documents);
     transaction.commit();
+}
+
+// A customer that the run does not post keeps its documents: unchanged, or
+// in use with what the accountant must settle.
+void OpeningPosting::keepCustomer(const RerunPlan& plan, const CustomerRow& customer,
+                                  RerunChoice choice, PostingSummary& summary) {
+    const std::vector<const EarlierDocument*> kept = plan.kept(customer, choice);
+    for (const EarlierDocument* document : kept)
+        summary.kept.push_back({document->kind, document->number, customer.id, customer.name,
+                                document->amount, document->usage});
+    for (const PostingSummary::InUseDifference& difference : plan.differences(customer))
+        summary.differences.push_back(difference);
+    if (kept.empty())
+        ++summary.skipped;
 }
 
 // Posts every customer under the observer's progress, which is gone before
 // the outcome is shown. An error that ends the run reaches the caller with
 // how far the run got; the numbers drawn and not used go back as it ends.
-void OpeningPosting::postEveryCustomer(PostingRun& outcome) {
+void OpeningPosting::postEveryCustomer(PostingRun& outcome, const RerunPlan& plan,
+                                       RerunChoice choice) {
     outcome.started = QDateTime::currentDateTime();
     OpeningObserver& observer = context_.observer;
     const LockWaitScope cancellableWaits(context_.dataModule, [&observer] {
@@ -55,6 +98,21 @@ void OpeningPosting::postEveryCustomer(PostingRun& outcome) {
         if (observer.cancelled())
             throw CancelledWhileWaiting();
     });
+    // Documents in use of customers gone from the list stay too: the list
+    // asks for nothing of them.
+    for (const EarlierDocument* document : plan.inUseOfGoneCustomers()) {
+        outcome.summary.kept.push_back({document->kind, document->number, document->customer,
+                                        QString(), document->amount, document->usage});
+        outcome.summary.differences.push_back({.kind = document->kind,
+                                               .number = document->number,
+                                               .usage = document->usage,
+                                               .customer = document->customer,
+                                               .name = QString(),
+                                               .documents = 1,
+                                               .documentAmount = document->amount,
+                                               .listed = 0,
+                                               .listAmount = 0});
+    }
     Steps steps(context_);
     // A customer's documents go as one statement, a lone receipt as one
     // write: each is committed as it returns.
@@ -63,7 +121,10 @@ void OpeningPosting::postEveryCustomer(PostingRun& outcome) {
         const bool completed =
             walkCustomers(context_, RunKind::Posting, outcome.done,
                           [&](const CustomerRow& customer, int position) {
-                              postCustomer(steps, customer, position, outcome.summary);
+                              if (plan.posts(customer, choice))
+                                  postCustomer(steps, customer, position, outcome.summary);
+                              else
+                                  keepCustomer(plan, customer, choice, outcome.summary);
                           });
         outcome.end = completed ? PostingRun::End::Completed : PostingRun::End::Cancelled;
     } catch (const sql::DatabaseError& error) {

@@ -29,7 +29,9 @@ void OpeningWorkspace::loadCustomers() {
 }
 
 RunContext OpeningWorkspace::context(OpeningObserver& observer, QDate baseDate) {
-    return {*dataModule_, observer, customers_, billBuffers(), SQLQuery1, baseDate};
+    return {*dataModule_, observer, customers_, billBuffers(), SQLQuery1, baseDate, [this] {
+                loadCustomers();
+            }};
 }
 
 PostingRun OpeningWorkspace::post(OpeningObserver& observer, QDate baseDate) {

@@ -8,10 +8,12 @@
 /// How a press of "確定開帳" ended, and what the run wrote.
 struct PostingRun {
     enum class End {
-        TurnedAway, ///< another workstation holds the lock: nothing written
-        Declined,   ///< the person kept an earlier posting: nothing written
-        Completed,  ///< every customer posted
-        Cancelled,  ///< cancelled after `done` customers
+        TurnedAway,   ///< another workstation holds the lock: nothing written
+        Declined,     ///< the person kept an earlier posting: nothing written
+        ListDeclined, ///< the list had changed since shown, and the person stopped: nothing written
+        Unchanged,    ///< a correction found nothing to correct: nothing written
+        Completed,    ///< every customer posted
+        Cancelled,    ///< cancelled after `done` customers
     };
 
     End end = End::Completed;

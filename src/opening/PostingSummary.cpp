@@ -1,5 +1,7 @@
 #include "opening/PostingSummary.h"
 
+#include <algorithm>
+
 void PostingSummary::add(const Document& document) {
     written.push_back(document);
     Totals& sums = document.kind == Document::Kind::Bill ? bills_ : receipts_;
@@ -34,13 +36,23 @@ int PostingSummary::receipts() const {
     return static_cast<int>(receipts_.count);
 }
 
+int PostingSummary::inUse() const {
+    return static_cast<int>(
+        std::count_if(kept.begin(), kept.end(),
+                      [](const KeptDocument& document) { return !document.usage.isEmpty(); }));
+}
+
 QString PostingSummary::counts() const {
-    return QStringLiteral("銷貨單：%1 張\n預收單：%2 張\n未開立單據的客戶：%3 位\n"
-                          "無法存檔的銷貨單：%4 張")
-        .arg(bills())
-        .arg(receipts())
-        .arg(skipped)
-        .arg(refused.size());
+    QString text = QStringLiteral("銷貨單：%1 張\n預收單：%2 張\n未開立單據的客戶：%3 位\n"
+                                  "無法存檔的銷貨單：%4 張")
+                       .arg(bills())
+                       .arg(receipts())
+                       .arg(skipped)
+                       .arg(refused.size());
+    if (!kept.empty())
+        text +=
+            QStringLiteral("\n保留的期初單據：%1 張（使用中 %2 張）").arg(kept.size()).arg(inUse());
+    return text;
 }
 
 QString PostingSummary::refusals() const {

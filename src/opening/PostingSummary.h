@@ -39,6 +39,32 @@ struct PostingSummary {
         double advance = 0;
     };
 
+    /// A document of an earlier run that the run left as it was.
+    struct KeptDocument {
+        Document::Kind kind;
+        QString number;
+        QString customer;
+        QString name;
+        double amount = 0; ///< the opening amount it stands for
+        QString usage;     ///< what the suite's windows recorded on it; empty: unchanged
+    };
+    /// A customer whose documents are in use, for one kind of document: the
+    /// list's amount against the documents', which the accountant settles
+    /// by a document of the suite's own (an adjustment).
+    struct InUseDifference {
+        Document::Kind kind;
+        QString number; ///< the document in use of the kind; empty when it has none
+        QString usage;
+        QString customer;
+        QString name;
+        int documents = 0;
+        double documentAmount = 0;
+        int listed = 0; ///< documents the list asks for
+        double listAmount = 0;
+
+        double difference() const { return listAmount - documentAmount; }
+    };
+
     /// The documents of one kind written, summed as they were written.
     struct Totals {
         qint64 count = 0;
@@ -51,6 +77,8 @@ struct PostingSummary {
     int skipped = 0;               ///< customers that received no document
     std::vector<RefusedBill> refused;
     std::vector<EarlierReceipt> earlierReceipts;
+    std::vector<KeptDocument> kept;
+    std::vector<InUseDifference> differences;
 
     void add(const Document& document);
     void add(const RefusedBill& bill);
@@ -60,6 +88,8 @@ struct PostingSummary {
     const Totals& totals(Document::Kind kind) const;
     int bills() const;
     int receipts() const;
+    /// Documents kept in use.
+    int inUse() const;
     /// The counts, one per line.
     QString counts() const;
     /// Each refused bill with its customer and number; empty when none.

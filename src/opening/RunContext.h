@@ -5,6 +5,7 @@
 #include "sql/SQLQuery.h"
 
 #include <QDate>
+#include <functional>
 
 class OpeningObserver;
 class TSimpleDataMod;
@@ -19,4 +20,6 @@ struct RunContext {
     BillBuffers bill;
     sql::SQLQuery& query;
     QDate baseDate;
+    /// Reads the customer list again from the database.
+    std::function<void()> reloadList;
 };

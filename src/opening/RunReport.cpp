@@ -53,10 +53,6 @@ std::vector<Cell> tallyRow(const QString& item, const Tally& tally) {
     return {item, tally.bills, tally.receivable, tally.receipts, tally.advance};
 }
 
-QString kindName(Document::Kind kind) {
-    return kind == Document::Kind::Bill ? opening::billKind() : opening::receiptKind();
-}
-
 // Where, by whom and when, as the data module knows it.
 Section runSection(const TSimpleDataMod& dataModule, int customers, const QString& baseDate,
                    const QDateTime& started, int done) {
@@ -91,19 +87,20 @@ Section documentsSection(const PostingSummary& summary) {
                                   {QStringLiteral("稅額"), 9},
                                   {QStringLiteral("合計"), 11}}};
     for (const Document& document : summary.written)
-        documents.rows.push_back({kindName(document.kind), document.number, document.customer,
-                                  document.name, document.opening, document.net, document.tax,
-                                  document.total});
+        documents.rows.push_back({opening::kindName(document.kind), document.number,
+                                  document.customer, document.name, document.opening, document.net,
+                                  document.tax, document.total});
     if (documents.rows.empty()) {
         documents.notes.append(QStringLiteral("無。"));
         return documents;
     }
     for (const Document::Kind kind : {Document::Kind::Bill, Document::Kind::Receipt}) {
         const PostingSummary::Totals& totals = summary.totals(kind);
-        documents.rows.push_back({QStringLiteral("合計"),
-                                  QStringLiteral("%1 %2 張").arg(kindName(kind)).arg(totals.count),
-                                  QString(), QString(), totals.opening.value(), totals.net.value(),
-                                  totals.tax.value(), totals.total.value()});
+        documents.rows.push_back(
+            {QStringLiteral("合計"),
+             QStringLiteral("%1 %2 張").arg(opening::kindName(kind)).arg(totals.count), QString(),
+             QString(), totals.opening.value(), totals.net.value(), totals.tax.value(),
+             totals.total.value()});
     }
     documents.totalRows = 2;
     return documents;
@@ -119,17 +116,76 @@ Section unwrittenSection(const PostingSummary& summary) {
                                   {headings.opening, 11},
                                   {headings.reason, 34}}};
     for (const PostingSummary::RefusedBill& bill : summary.refused)
-        unwritten.rows.push_back({kindName(Document::Kind::Bill), bill.number, bill.customer,
-                                  bill.name, bill.receivable, bill.reason});
+        unwritten.rows.push_back({opening::kindName(Document::Kind::Bill), bill.number,
+                                  bill.customer, bill.name, bill.receivable, bill.reason});
     for (const PostingSummary::EarlierReceipt& receipt : summary.earlierReceipts)
-        unwritten.rows.push_back({kindName(Document::Kind::Receipt), QString(), receipt.customer,
-                                  receipt.name, receipt.advance,
+        unwritten.rows.push_back({opening::kindName(Document::Kind::Receipt), QString(),
+                                  receipt.customer, receipt.name, receipt.advance,
                                   QStringLiteral("客戶已有期初預收單")});
     if (unwritten.rows.empty())
         unwritten.notes.append(QStringLiteral("無。"));
     if (!summary.refused.empty())
         unwritten.notes.append(QStringLiteral("無法存檔的銷貨單已取得的單據編號不再使用。"));
     return unwritten;
+}
+
+// The documents of earlier runs that the run left as they were, those in use
+// with what the accountant must settle.
+Section keptSection(const PostingSummary& summary) {
+    const opening::Headings& headings = opening::headings();
+    Section kept{.title = QStringLiteral("保留的期初單據"),
+                 .columns = {{headings.kind, 8},
+                             {headings.number, 16},
+                             {headings.customer, 13},
+                             {headings.name, 18},
+                             {headings.opening, 11},
+                             {QStringLiteral("使用情形"), 34}}};
+    for (const PostingSummary::KeptDocument& document : summary.kept)
+        kept.rows.push_back(
+            {opening::kindName(document.kind), document.number, document.customer, document.name,
+             document.amount,
+             document.usage.isEmpty() ? QStringLiteral("與清單相同，未變動") : document.usage});
+    for (const PostingSummary::InUseDifference& difference : summary.differences)
+        kept.notes.append(QStringLiteral("%1 %2 %3 %4：清單 %5，單據 %6，差額 %7，須以調整單處理。")
+                              .arg(difference.customer, difference.name,
+                                   opening::kindName(difference.kind), difference.number)
+                              .arg(difference.listAmount)
+                              .arg(difference.documentAmount)
+                              .arg(difference.difference()));
+    if (kept.rows.empty())
+        kept.notes.append(QStringLiteral("無。"));
+    return kept;
+}
+
+Tally keptTally(const PostingSummary& summary, bool inUse) {
+    AmountSum receivable;
+    AmountSum advance;
+    Tally tally;
+    for (const PostingSummary::KeptDocument& document : summary.kept) {
+        if (document.usage.isEmpty() == inUse)
+            continue;
+        if (document.kind == Document::Kind::Bill) {
+            ++tally.bills;
+            receivable.add(document.amount);
+        } else {
+            ++tally.receipts;
+            advance.add(document.amount);
+        }
+    }
+    tally.receivable = receivable.value();
+    tally.advance = advance.value();
+    return tally;
+}
+
+// What the list asks of the customers in use beyond their documents.
+Tally differenceTally(const PostingSummary& summary) {
+    Tally tally;
+    for (const PostingSummary::InUseDifference& difference : summary.differences) {
+        const bool bill = difference.kind == Document::Kind::Bill;
+        (bill ? tally.bills : tally.receipts) += difference.listed - difference.documents;
+        (bill ? tally.receivable : tally.advance) += difference.difference();
+    }
+    return tally;
 }
 
 Tally writtenTally(const PostingSummary& summary) {
@@ -162,8 +218,12 @@ Section reconciliationSection(const CustomerList& list, const PostingSummary& su
     const Tally written = writtenTally(summary);
     const Tally refused = refusedTally(summary);
     const Tally earlier = earlierTally(summary);
+    const Tally keptUnchanged = keptTally(summary, false);
+    const Tally keptInUse = keptTally(summary, true);
+    const Tally inUseDifference = differenceTally(summary);
     const Tally difference = listed - written;
-    Tally unexplained = difference - refused - earlier;
+    Tally unexplained =
+        difference - refused - earlier - keptUnchanged - keptInUse - inUseDifference;
     Section reconciliation{.title = QStringLiteral("對帳"),
                            .columns = {{QStringLiteral("項目"), 36},
                                        {QStringLiteral("銷貨單張數"), 14},
@@ -177,6 +237,14 @@ Section reconciliationSection(const CustomerList& list, const PostingSummary& su
         tallyRow(QStringLiteral("其中：無法存檔的銷貨單"), refused),
         tallyRow(QStringLiteral("其中：客戶已有期初預收單"), earlier),
     };
+    if (!summary.kept.empty() || !summary.differences.empty()) {
+        reconciliation.rows.push_back(
+            tallyRow(QStringLiteral("其中：保留的未變動單據"), keptUnchanged));
+        reconciliation.rows.push_back(
+            tallyRow(QStringLiteral("其中：保留的使用中單據"), keptInUse));
+        reconciliation.rows.push_back(tallyRow(
+            QStringLiteral("其中：使用中單據與清單的差額（須以調整單處理）"), inUseDifference));
+    }
     const int customers = list.count();
     if (done < customers) {
         const Tally notReached = tallyOf(list.totals(done));
@@ -210,7 +278,7 @@ RunReport postingReport(const TSimpleDataMod& dataModule, const CustomerList& cu
                       .arg(report.baseDate, opening::stampText(run.started));
     report.sections = {
         runSection(dataModule, customers.count(), report.baseDate, run.started, run.done),
-        documentsSection(run.summary), unwrittenSection(run.summary),
+        documentsSection(run.summary), unwrittenSection(run.summary), keptSection(run.summary),
         reconciliationSection(customers, run.summary, run.done)};
     return report;
 }

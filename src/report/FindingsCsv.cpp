@@ -5,9 +5,9 @@ CsvFile findingsCsv(const CheckFindings& findings) {
     file.row();
     for (const QString& title : CheckFindings::columnTitles())
         file.text(title);
-    for (const CheckFindings::Refusal& refusal : findings.refusals) {
+    for (const QStringList& cells : findings.tableRows()) {
         file.row();
-        for (const QString& cell : CheckFindings::cells(refusal))
+        for (const QString& cell : cells)
             file.text(cell);
     }
     file.row();

@@ -13,6 +13,12 @@ public:
 
     /// A question with Yes and No, No being the default; true for Yes.
     virtual bool question(const QString& caption, const QString& text) = 0;
+    /// The answers of a question that offers a third one beside Yes and No.
+    enum class Answer { Yes, Third, No };
+    /// A question with Yes, a third answer captioned `third` and No, No
+    /// being the default; `informative` shows below the text.
+    virtual Answer questionWithThird(const QString& caption, const QString& text,
+                                     const QString& informative, const QString& third) = 0;
     /// Information with an OK button.
     virtual void information(const QString& caption, const QString& text) = 0;
     /// Information with an OK button and details below the text: shown at

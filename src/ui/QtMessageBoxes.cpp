@@ -13,6 +13,20 @@ bool QtMessageBoxes::question(const QString& caption, const QString& text) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+MessageBoxes::Answer QtMessageBoxes::questionWithThird(const QString& caption, const QString& text,
+                                                       const QString& informative,
+                                                       const QString& third) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setInformativeText(informative);
+    const QAbstractButton* thirdButton = box.addButton(third, QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::No);
+    box.exec();
+    if (box.clickedButton() == thirdButton)
+        return Answer::Third;
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
+}
+
 void QtMessageBoxes::information(const QString& caption, const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), caption, text);
 }

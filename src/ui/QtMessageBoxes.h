@@ -10,6 +10,8 @@ namespace ui {
 class QtMessageBoxes final : public MessageBoxes {
 public:
     bool question(const QString& caption, const QString& text) override;
+    Answer questionWithThird(const QString& caption, const QString& text,
+                             const QString& informative, const QString& third) override;
     void information(const QString& caption, const QString& text) override;
     bool summary(const QString& caption, const QString& text, const QString& informative,
                  const QString& detailed, const QString& action) override;

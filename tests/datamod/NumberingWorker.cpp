@@ -20,6 +20,10 @@ namespace {
 class PrintedMessageBoxes final : public ui::MessageBoxes {
 public:
     bool question(const QString&, const QString& text) override { return print(text), false; }
+    Answer questionWithThird(const QString&, const QString& text, const QString&,
+                             const QString&) override {
+        return print(text), Answer::No;
+    }
     void information(const QString&, const QString& text) override { print(text); }
     void warning(const QString&, const QString& text, const QString&) override { print(text); }
     void error(const QString&, const QString& text) override { print(text); }

@@ -139,7 +139,8 @@ TEST_F(ClerkWorkstation, QtsOwnWordsReadInChineseBesideTheProgramsOwn) {
     const ClerkAtTheScreen::Box& question = person.read[2];
     EXPECT_EQ(question.title, QStringLiteral("Confirm"));
     EXPECT_EQ(question.text, QStringLiteral("期初開帳已執行確定重新開帳 ?"));
-    EXPECT_EQ(question.buttons, QStringList({QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}));
+    EXPECT_EQ(question.buttons, QStringList({QStringLiteral("只更正變動的客戶"),
+                                             QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}));
     EXPECT_EQ(question.yesKey, QStringLiteral("Alt+Y"));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_MASTER"), (Rows{{QStringLiteral("1")}}));
 }

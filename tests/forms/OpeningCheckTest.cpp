@@ -64,12 +64,16 @@ TEST_F(Check, ShowsTheFindingsInAWindowOfTheirOwn) {
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisible());
     EXPECT_TRUE(program.boxes.shown().empty());
+    // The three refusals, then what a correction would do: C01 to C04 are
+    // new beside the earlier posting's bill of a customer gone from the list.
     const std::vector<QStringList> refused = program.refusals(report);
-    ASSERT_EQ(refused.size(), 3u);
+    ASSERT_EQ(refused.size(), 7u);
+    for (std::size_t row = 3; row < 7; ++row)
+        EXPECT_EQ(refused[row][2], QStringLiteral("新增"));
     EXPECT_EQ(refused[0].mid(0, 4),
               (QStringList{QStringLiteral("C02"), QStringLiteral("two"), QStringLiteral("銷貨單"),
                            QStringLiteral("0201102190008")}));
-    EXPECT_EQ(report->overview->text().split(u'\n').size(), 4);
+    EXPECT_EQ(report->overview->text().split(u'\n').size(), 5);
 }
 
 // The findings open beside the window, never over its buttons, and take the

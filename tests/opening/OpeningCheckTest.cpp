@@ -78,7 +78,7 @@ TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
     // C01's 100 before tax and C04's 420 with tax; C01's advance. Who ran
     // the check, where and when.
     QStringList overview = findings->overview().split(u'\n');
-    ASSERT_EQ(overview.size(), 4);
+    ASSERT_EQ(overview.size(), 5);
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^檢查時間 \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d　"))
             .match(overview.back())
@@ -94,7 +94,9 @@ TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
         (QStringList{
             QStringLiteral("已檢查 5 / 5 位客戶，3 張單據會被拒絕。"),
             QStringLiteral("可開立銷貨單 2 張，含稅合計 525（稅額 25）；預收單 1 張，合計 10。"),
-            QStringLiteral("資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。")}));
+            QStringLiteral("資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。"),
+            QStringLiteral("只更正變動的客戶：不變 1 位、需更正 0 位、新增 4 位、刪除 1 位、"
+                           "使用中保留 0 位。")}));
 
     EXPECT_EQ(everythingAPostingTouches(), before);
     EXPECT_TRUE(PostingLock(run.dataModule.SQLConnection1.params()).acquire());

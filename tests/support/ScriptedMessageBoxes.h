@@ -23,6 +23,9 @@ public:
     };
 
     void answerNext(bool yes) { answers_.push_back(yes); }
+    /// The next question with a third answer; without one, the next
+    /// answerNext() answers it with Yes or No.
+    void answerThirdNext() { thirdAnswers_.push_back(true); }
     /// The next summary that offers an action: pressed, or OK.
     void pressActionNext(bool press) { actions_.push_back(press); }
     /// The next save dialog: the file name picked, or empty for Cancel.
@@ -35,6 +38,14 @@ public:
     bool question(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("question"), caption, text});
         return next(answers_, false);
+    }
+    Answer questionWithThird(const QString& caption, const QString& text,
+                             const QString& informative, const QString& third) override {
+        shown_.push_back(
+            {QStringLiteral("question"), caption, text, informative, QString(), third});
+        if (next(thirdAnswers_, false))
+            return Answer::Third;
+        return next(answers_, false) ? Answer::Yes : Answer::No;
     }
     void information(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("information"), caption, text});
@@ -70,6 +81,7 @@ private:
     }
 
     std::deque<bool> answers_;
+    std::deque<bool> thirdAnswers_;
     std::deque<bool> actions_;
     std::deque<QString> fileNames_;
     std::vector<Shown> shown_;

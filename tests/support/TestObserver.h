@@ -21,7 +21,13 @@ public:
         QString customer;
     };
 
-    void answerRerunNext(bool yes) { rerunAnswers_.push_back(yes); }
+    /// Yes re-posts every customer, No keeps the earlier posting.
+    void answerRerunNext(bool yes) {
+        rerunAnswers_.push_back(yes ? RerunChoice::RepostAll : RerunChoice::Keep);
+    }
+    void answerRerunNext(RerunChoice choice) { rerunAnswers_.push_back(choice); }
+    /// The answer when the list changed since it was loaded (No by default).
+    bool postChangedList = false;
     /// Cancels the walk once `customers` customers are done.
     void cancelAfter(int customers) { cancelAfter_ = customers; }
     /// Runs as the walk shows its progress: another window at work meanwhile.
@@ -29,6 +35,9 @@ public:
 
     std::vector<RunKind> turnedAwayRuns;
     int rerunQuestions = 0;
+    RerunQuestion lastRerunQuestion;
+    std::vector<ListChange> listChanges;
+    std::vector<QString> nothingToCorrectShown;
     int refusedBills = 0;
     std::vector<QString> refusalReasons;
     std::optional<RunKind> walkKind;
@@ -39,13 +48,21 @@ public:
     int waits = 0;
 
     void turnedAway(RunKind kind) override { turnedAwayRuns.push_back(kind); }
-    bool confirmRerun() override {
+    RerunChoice askRerun(const RerunQuestion& question) override {
         ++rerunQuestions;
+        lastRerunQuestion = question;
         if (rerunAnswers_.empty())
-            return false;
-        const bool yes = rerunAnswers_.front();
+            return RerunChoice::Keep;
+        const RerunChoice choice = rerunAnswers_.front();
         rerunAnswers_.pop_front();
-        return yes;
+        return choice;
+    }
+    bool confirmChangedList(RunKind, const ListChange& change) override {
+        listChanges.push_back(change);
+        return postChangedList;
+    }
+    void nothingToCorrect(const QString& groups) override {
+        nothingToCorrectShown.push_back(groups);
     }
     void billRefused(const QString& reason) override {
         ++refusedBills;
@@ -68,7 +85,7 @@ public:
     }
 
 private:
-    std::deque<bool> rerunAnswers_;
+    std::deque<RerunChoice> rerunAnswers_;
     std::optional<int> cancelAfter_;
 };
 

@@ -1,0 +1,203 @@
+#include "opening/RerunPlan.h"
+
+#include "opening/CustomerList.h"
+#include "opening/OpeningTotals.h"
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+using Kind = EarlierDocument::Kind;
+
+bool sameAmount(double a, double b) {
+    return std::abs(a - b) < 0.005;
+}
+
+// What the list asks of a kind: one document of the amount, or none.
+double listAmount(const CustomerRow& customer, Kind kind) {
+    const double amount = kind == Kind::Bill ? customer.receivable : customer.advance;
+    return qualifies(amount) ? amount : 0;
+}
+
+struct KindTally {
+    int count = 0;
+    double amount = 0;
+};
+
+KindTally tallyOf(const std::vector<const EarlierDocument*>& documents, Kind kind) {
+    KindTally tally;
+    for (const EarlierDocument* document : documents) {
+        if (document->kind == kind) {
+            ++tally.count;
+            tally.amount += document->amount;
+        }
+    }
+    return tally;
+}
+
+bool matches(const CustomerRow& customer, const std::vector<const EarlierDocument*>& documents) {
+    for (const Kind kind : {Kind::Bill, Kind::Receipt}) {
+        const KindTally tally = tallyOf(documents, kind);
+        const double wanted = listAmount(customer, kind);
+        if (tally.count != (qualifies(wanted) ? 1 : 0) || !sameAmount(tally.amount, wanted))
+            return false;
+    }
+    return true;
+}
+
+bool anyInUse(const std::vector<const EarlierDocument*>& documents) {
+    for (const EarlierDocument* document : documents) {
+        if (document->inUse())
+            return true;
+    }
+    return false;
+}
+
+CustomerGroup classify(const CustomerRow& customer,
+                       const std::vector<const EarlierDocument*>& documents) {
+    const bool owes = qualifies(customer.receivable) || qualifies(customer.advance);
+    if (documents.empty())
+        return owes ? CustomerGroup::New : CustomerGroup::Unchanged;
+    if (anyInUse(documents))
+        return CustomerGroup::InUse;
+    if (matches(customer, documents))
+        return CustomerGroup::Unchanged;
+    return owes ? CustomerGroup::Changed : CustomerGroup::Removed;
+}
+
+} // namespace
+
+RerunPlan::RerunPlan(const CustomerList& customers, const EarlierOpening& earlier)
+    : customers_(customers)
+    , earlier_(earlier) {
+    for (int row = 0; row < customers.count(); ++row) {
+        const CustomerRow customer = customers.at(row);
+        const QString id = comparableId(customer.id);
+        const CustomerGroup group = classify(customer, earlier.of(id));
+        groups_[id] = group;
+        ++counts_[group];
+    }
+    // Customers gone from the list: their documents go unless one is in use.
+    std::set<QString> gone;
+    for (const EarlierDocument& document : earlier.documents()) {
+        if (!groups_.contains(document.customer))
+            gone.insert(document.customer);
+    }
+    for (const QString& customer : gone)
+        ++counts_[anyInUse(earlier.of(customer)) ? CustomerGroup::InUse : CustomerGroup::Removed];
+}
+
+CustomerGroup RerunPlan::groupOf(const CustomerRow& customer) const {
+    const auto found = groups_.find(comparableId(customer.id));
+    return found == groups_.end() ? CustomerGroup::New : found->second;
+}
+
+std::vector<const EarlierDocument*> RerunPlan::documentsOf(const CustomerRow& customer) const {
+    return earlier_.of(comparableId(customer.id));
+}
+
+bool RerunPlan::posts(const CustomerRow& customer, RerunChoice choice) const {
+    const CustomerGroup group = groupOf(customer);
+    if (group == CustomerGroup::InUse)
+        return false;
+    return choice == RerunChoice::RepostAll || group == CustomerGroup::Changed ||
+           group == CustomerGroup::New;
+}
+
+std::vector<const EarlierDocument*> RerunPlan::deletions(RerunChoice choice) const {
+    std::vector<const EarlierDocument*> deleted;
+    for (const EarlierDocument& document : earlier_.documents()) {
+        const auto found = groups_.find(document.customer);
+        const bool inUse = found == groups_.end() ? anyInUse(earlier_.of(document.customer))
+                                                  : found->second == CustomerGroup::InUse;
+        const bool unchanged = found != groups_.end() && found->second == CustomerGroup::Unchanged;
+        if (!inUse && (choice == RerunChoice::RepostAll || !unchanged))
+            deleted.push_back(&document);
+    }
+    return deleted;
+}
+
+std::vector<const EarlierDocument*> RerunPlan::kept(const CustomerRow& customer,
+                                                    RerunChoice choice) const {
+    const CustomerGroup group = groupOf(customer);
+    const bool keeps = group == CustomerGroup::InUse ||
+                       (choice == RerunChoice::CorrectChanged && group == CustomerGroup::Unchanged);
+    return keeps ? earlier_.of(comparableId(customer.id)) : std::vector<const EarlierDocument*>();
+}
+
+std::vector<PostingSummary::InUseDifference>
+RerunPlan::differences(const CustomerRow& customer) const {
+    std::vector<PostingSummary::InUseDifference> found;
+    if (groupOf(customer) != CustomerGroup::InUse)
+        return found;
+    const std::vector<const EarlierDocument*> documents = earlier_.of(comparableId(customer.id));
+    for (const Kind kind : {Kind::Bill, Kind::Receipt}) {
+        const KindTally tally = tallyOf(documents, kind);
+        const double wanted = listAmount(customer, kind);
+        if (sameAmount(tally.amount, wanted))
+            continue;
+        PostingSummary::InUseDifference difference{.kind = kind,
+                                                   .number = QString(),
+                                                   .usage = QString(),
+                                                   .customer = customer.id,
+                                                   .name = customer.name,
+                                                   .documents = tally.count,
+                                                   .documentAmount = tally.amount,
+                                                   .listed = qualifies(wanted) ? 1 : 0,
+                                                   .listAmount = wanted};
+        for (const EarlierDocument* document : documents) {
+            if (document->kind == kind) {
+                difference.number = document->number;
+                difference.usage = document->usage;
+            }
+        }
+        found.push_back(difference);
+    }
+    return found;
+}
+
+std::vector<const EarlierDocument*> RerunPlan::inUseOfGoneCustomers() const {
+    std::vector<const EarlierDocument*> found;
+    for (const EarlierDocument& document : earlier_.documents()) {
+        if (!groups_.contains(document.customer) && anyInUse(earlier_.of(document.customer)))
+            found.push_back(&document);
+    }
+    return found;
+}
+
+int RerunPlan::count(CustomerGroup group) const {
+    const auto found = counts_.find(group);
+    return found == counts_.end() ? 0 : found->second;
+}
+
+bool RerunPlan::correctsAnything() const {
+    return count(CustomerGroup::Changed) + count(CustomerGroup::New) +
+               count(CustomerGroup::Removed) >
+           0;
+}
+
+QString RerunPlan::groupsText() const {
+    return QStringLiteral("不變 %1 位、需更正 %2 位、新增 %3 位、刪除 %4 位、使用中保留 %5 位")
+        .arg(count(CustomerGroup::Unchanged))
+        .arg(count(CustomerGroup::Changed))
+        .arg(count(CustomerGroup::New))
+        .arg(count(CustomerGroup::Removed))
+        .arg(count(CustomerGroup::InUse));
+}
+
+QString RerunPlan::groupName(CustomerGroup group) {
+    switch (group) {
+    case CustomerGroup::Unchanged:
+        return QStringLiteral("不變");
+    case CustomerGroup::Changed:
+        return QStringLiteral("需更正");
+    case CustomerGroup::New:
+        return QStringLiteral("新增");
+    case CustomerGroup::Removed:
+        return QStringLiteral("刪除");
+    case CustomerGroup::InUse:
+        return QStringLiteral("使用中保留");
+    }
+    return {};
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "opening/EarlierOpening.h"
+
+#include <QString>
+#include <map>
+#include <vector>
+
+class CustomerList;
+struct CustomerRow;
+
+/// The answers to the question before a run on a database that holds
+/// opening documents already.
+enum class RerunChoice {
+    RepostAll,      ///< Yes: re-post every customer whose documents are not in use
+    CorrectChanged, ///< only the customers whose list amounts differ from their documents
+    Keep,           ///< No: nothing happens
+};
+
+/// What a run does about a customer that earlier runs gave documents.
+enum class CustomerGroup {
+    Unchanged, ///< the documents match the list (or the customer needs none and has none)
+    Changed,   ///< the documents differ from the list and none is in use: replaced
+    New,       ///< no documents yet, and the list asks for some
+    Removed,   ///< documents, none in use, and the list asks for none (zero, or gone)
+    InUse,     ///< a document is in use: every one of the customer's stays as it is
+};
+
+/// How a re-run treats each customer, planned before anything is written
+/// from the list and the opening documents of earlier runs.
+class RerunPlan final {
+public:
+    RerunPlan(const CustomerList& customers, const EarlierOpening& earlier);
+
+    CustomerGroup groupOf(const CustomerRow& customer) const;
+    /// The customer's documents of earlier runs.
+    std::vector<const EarlierDocument*> documentsOf(const CustomerRow& customer) const;
+    /// Whether a run of `choice` writes the customer's documents.
+    bool posts(const CustomerRow& customer, RerunChoice choice) const;
+    /// The documents that a run of `choice` deletes before it posts.
+    std::vector<const EarlierDocument*> deletions(RerunChoice choice) const;
+    /// The customer's documents that a run keeps as they are.
+    std::vector<const EarlierDocument*> kept(const CustomerRow& customer, RerunChoice choice) const;
+    /// The differences of a customer in use, one per kind that differs.
+    std::vector<PostingSummary::InUseDifference> differences(const CustomerRow& customer) const;
+    /// The documents in use of customers that the list no longer holds.
+    std::vector<const EarlierDocument*> inUseOfGoneCustomers() const;
+
+    int count(CustomerGroup group) const;
+    /// Whether a correction would write or delete anything.
+    bool correctsAnything() const;
+    /// "不變 N 位、需更正 N 位、新增 N 位、刪除 N 位、使用中保留 N 位"
+    QString groupsText() const;
+    /// A group as the lists name it.
+    static QString groupName(CustomerGroup group);
+
+private:
+    const CustomerList& customers_;
+    const EarlierOpening& earlier_;
+    std::map<QString, CustomerGroup> groups_; ///< of the list's customers, by comparable id
+    std::map<CustomerGroup, int> counts_;
+};
