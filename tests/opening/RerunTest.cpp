@@ -1,0 +1,227 @@
+// A run on a database that earlier runs gave opening documents, weeks after
+// go-live: the suite's windows have built on some of them. Each case posts
+// four customers, changes the database as a colleague or another window
+// would, runs again with an answer and reads back what is stored.
+
+#include "Customers.h"
+#include "OpeningRun.h"
+#include "ProgramFolder.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::Customer;
+using testing_support::OpeningRun;
+using testing_support::ProgramFolder;
+using testing_support::TestDatabase;
+using End = PostingRun::End;
+
+struct Case {
+    const char* name;
+    const char* meanwhile; ///< statements run after the first posting
+    RerunChoice choice;
+    End end;
+    /// Each customer's documents after the re-run, "customer kind amount"
+    /// with "=" when its number is the first posting's and "*" when not.
+    std::vector<const char*> documents;
+    int differences = 0; ///< in-use differences the run reports
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A001 owes 1000 and has 100 in advance, A002 owes 500, A003 100, A004 has 50
+// in advance only.
+class Rerun : public ::testing::TestWithParam<Case> {
+protected:
+    Rerun() {
+        testing_support::insertCustomers(
+            db, {{.id = "A001", .name = "a1", .receivable = 1000, .advance = 100},
+                 {.id = "A002", .name = "a2", .receivable = 500},
+                 {.id = "A003", .name = "a3", .receivable = 100},
+                 {.id = "A004", .name = "a4", .advance = 50}});
+    }
+
+    // Every opening document with its customer, its amount and its number.
+    std::map<QString, QString> stored() {
+        std::map<QString, QString> documents;
+        for (const auto& row : db.query(QStringLiteral(
+                 "SELECT TRIM(m.CUST_CORP_ID) || ' bill ' || CAST(SUM(d.AMT) AS INTEGER), "
+                 "m.MASTERBILLID FROM CUSTSALE_MASTER m JOIN CUSTSALE_DETAIL d ON "
+                 "d.MASTERBILLID = m.MASTERBILLID GROUP BY m.CUST_CORP_ID, m.MASTERBILLID "
+                 "UNION ALL SELECT TRIM(CUST_CORP_ID) || ' receipt ' || CAST(CASH_AMT AS "
+                 "INTEGER), MASTERBILLID FROM REC_MASTER")))
+            documents.emplace(*row[0], *row[1]);
+        return documents;
+    }
+
+    TestDatabase db;
+    ProgramFolder folder{db};
+};
+
+TEST_P(Rerun, KeepsWhatIsInUseAndPostsWhatTheDatabaseHolds) {
+    const Case& c = GetParam();
+    ASSERT_EQ(OpeningRun(folder).post().end, End::Completed);
+    const std::map<QString, QString> first = stored();
+    if (*c.meanwhile)
+        db.runScript(QString::fromUtf8(c.meanwhile));
+
+    OpeningRun run(folder);
+    run.observer.answerRerunNext(c.choice);
+    const PostingRun outcome = run.post();
+
+    EXPECT_EQ(outcome.end, c.end);
+    EXPECT_EQ(run.observer.rerunQuestions, 1);
+    EXPECT_EQ(static_cast<int>(outcome.summary.differences.size()), c.differences);
+    const std::map<QString, QString> now = stored();
+    std::vector<std::string> documents;
+    for (const auto& [document, number] : now) {
+        const auto before = first.find(document);
+        const bool same = before != first.end() && before->second == number;
+        documents.push_back(document.toStdString() + (same ? " =" : " *"));
+    }
+    EXPECT_EQ(documents, std::vector<std::string>(c.documents.begin(), c.documents.end()));
+}
+
+const char* const unchangedDocuments[] = {
+    "A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 100 =",
+    "A004 receipt 50 ="};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rerun,
+    ::testing::Values(
+        Case{"Unchanged",
+             "",
+             RerunChoice::CorrectChanged,
+             End::Unchanged,
+             {std::begin(unchangedDocuments), std::end(unchangedDocuments)}},
+        Case{"Changed",
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 200 WHERE CORP_ID = 'A003';",
+             RerunChoice::CorrectChanged,
+             End::Completed,
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 200 *",
+              "A004 receipt 50 ="}},
+        Case{"New",
+             "INSERT INTO CUSTOMER VALUES ('A005', 'a5', '', '0', 'N');\n"
+             "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('A005', 300, NULL);",
+             RerunChoice::CorrectChanged,
+             End::Completed,
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 100 =",
+              "A004 receipt 50 =", "A005 bill 300 *"}},
+        Case{"Gone",
+             "DELETE FROM CUSTOMER WHERE CORP_ID = 'A002';",
+             RerunChoice::CorrectChanged,
+             End::Completed,
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A003 bill 100 =", "A004 receipt 50 ="}},
+        Case{"Zero",
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_ADVPAY = 0 WHERE CORP_ID = 'A004';",
+             RerunChoice::CorrectChanged,
+             End::Completed,
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 100 ="}},
+        // A collection of 400 against A001's bill, then its receivable
+        // corrected: the bill and its receipt stay, the 200 is the
+        // accountant's to settle, and there is nothing else to correct.
+        Case{"Collected",
+             "UPDATE CUSTSALE_MASTER SET PAYED_AMT = 400, SURPLUS = SURPLUS - 400 WHERE "
+             "CUST_CORP_ID = 'A001';\n"
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 1200 WHERE CORP_ID = 'A001';",
+             RerunChoice::CorrectChanged,
+             End::Unchanged,
+             {std::begin(unchangedDocuments), std::end(unchangedDocuments)}},
+        Case{"CollectedThenEveryCustomerReposted",
+             "UPDATE CUSTSALE_MASTER SET PAYED_AMT = 400, SURPLUS = SURPLUS - 400 WHERE "
+             "CUST_CORP_ID = 'A001';",
+             RerunChoice::RepostAll,
+             End::Completed,
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 *", "A003 bill 100 *",
+              "A004 receipt 50 ="}},
+        Case{"AdvanceApplied",
+             "UPDATE REC_MASTER SET TOT_PATCHEDAMT = 50 WHERE CUST_CORP_ID = 'A004';\n"
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_ADVPAY = 80 WHERE CORP_ID = 'A004';",
+             RerunChoice::RepostAll,
+             End::Completed,
+             {"A001 bill 1000 *", "A001 receipt 100 =", "A002 bill 500 *", "A003 bill 100 *",
+              "A004 receipt 50 ="},
+             1},
+        Case{"EditedByAnotherWindow",
+             "UPDATE CUSTSALE_MASTER SET CHG_DATETIME = '2011/03/01 09:00:00' WHERE "
+             "CUST_CORP_ID = 'A002';\n"
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 600 WHERE CORP_ID = 'A002';\n"
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 150 WHERE CORP_ID = 'A003';",
+             RerunChoice::CorrectChanged,
+             End::Completed,
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 150 *",
+              "A004 receipt 50 ="},
+             1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run cancelled after two customers leaves the others for the next: a
+// correction posts them and touches the two done; a second correction of
+// the same list writes nothing.
+TEST(RerunAfterCancel, ACorrectionCompletesACancelledRunAndASecondWritesNothing) {
+    TestDatabase db;
+    ProgramFolder folder{db};
+    testing_support::insertCustomers(db, {{.id = "A001", .name = "a1", .receivable = 1000},
+                                          {.id = "A002", .name = "a2", .receivable = 500},
+                                          {.id = "A003", .name = "a3", .advance = 30}});
+    OpeningRun cancelled(folder);
+    cancelled.observer.cancelAfter(2);
+    ASSERT_EQ(cancelled.post().end, End::Cancelled);
+    const auto documents = [&db] {
+        return db.query(QStringLiteral("SELECT MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER "
+                                       "UNION ALL SELECT MASTERBILLID, CUST_CORP_ID FROM "
+                                       "REC_MASTER ORDER BY 1"));
+    };
+    const auto afterCancel = documents();
+    ASSERT_EQ(afterCancel.size(), 2u);
+
+    OpeningRun completing(folder);
+    completing.observer.answerRerunNext(RerunChoice::CorrectChanged);
+    const PostingRun completed = completing.post();
+    EXPECT_EQ(completed.end, End::Completed);
+    EXPECT_EQ(completing.observer.lastRerunQuestion.groups,
+              QStringLiteral("不變 2 位、需更正 0 位、新增 1 位、刪除 0 位、使用中保留 0 位"));
+    const auto afterCorrection = documents();
+    ASSERT_EQ(afterCorrection.size(), 3u);
+    for (const auto& row : afterCancel)
+        EXPECT_NE(std::find(afterCorrection.begin(), afterCorrection.end(), row),
+                  afterCorrection.end());
+    EXPECT_EQ(completed.summary.kept.size(), 2u);
+
+    OpeningRun again(folder);
+    again.observer.answerRerunNext(RerunChoice::CorrectChanged);
+    EXPECT_EQ(again.post().end, End::Unchanged);
+    EXPECT_EQ(again.observer.nothingToCorrectShown.size(), 1u);
+    EXPECT_EQ(documents(), afterCorrection);
+}
+
+// A colleague corrects an amount in the suite's customer window while the
+// list is shown: the run reads the list again under its lock, says so and
+// posts only once the clerk agrees to what is now shown.
+TEST(ChangedList, IsReadAgainAndPostedOnlyOnceTheClerkAgrees) {
+    TestDatabase db;
+    ProgramFolder folder{db};
+    testing_support::insertCustomers(db, {{.id = "A001", .name = "a1", .receivable = 1000}});
+    OpeningRun run(folder);
+    db.execute(
+        QStringLiteral("UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 2000 WHERE CORP_ID = 'A001'"));
+
+    EXPECT_EQ(run.post().end, End::ListDeclined);
+    ASSERT_EQ(run.observer.listChanges.size(), 1u);
+    EXPECT_EQ(run.observer.listChanges[0].customers, 1);
+    EXPECT_EQ(run.observer.listChanges[0].before.receivable, 1000);
+    EXPECT_EQ(run.observer.listChanges[0].after.receivable, 2000);
+    EXPECT_EQ(run.workspace.totals().receivable, 2000);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_MASTER"))[0][0],
+              QStringLiteral("0"));
+
+    EXPECT_EQ(run.post().end, End::Completed);
+    EXPECT_EQ(
+        db.query(QStringLiteral("SELECT CAST(SUM(AMT) AS INTEGER) FROM CUSTSALE_DETAIL"))[0][0],
+        QStringLiteral("2000"));
+}
+
+} // namespace
