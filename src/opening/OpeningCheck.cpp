@@ -22,6 +22,13 @@ OpeningBills::NumberSource counterAhead(const PostingContext& context) {
     };
 }
 
+// Everything the check writes, undone at its end.
+constexpr QLatin1StringView rehearsalSavepoint("OPENING_REHEARSAL");
+// What a bill wrote is undone alone when the database refuses a part of it,
+// as the posting's own transaction per bill would. Each bill's replaces the
+// one before, whose work then belongs to the rehearsal's.
+constexpr QLatin1StringView billSavepoint("OPENING_CHECK");
+
 } // namespace
 
 OpeningCheck::OpeningCheck(const PostingContext& context)
@@ -41,8 +48,13 @@ std::optional<CheckFindings> OpeningCheck::run() {
         {QStringLiteral("檢查時間"), opening::stampText(QDateTime::currentDateTime())}};
     for (const auto& ranBy : opening::runBy(context_.dataModule))
         findings_.run.push_back(ranBy);
-    // Never committed: everything the check writes goes with its end.
+    // Never committed: everything the check writes goes with its end. Undone
+    // to a savepoint before that: the server then removes each record and its
+    // index entries at once. Past some tens of thousands of records, a
+    // rollback alone only marks the transaction dead, and its records stay in
+    // the tables for the posting that follows to back out.
     const sql::TransactionScope rehearsal(context_.dataModule.SQLConnection1);
+    savepoint(rehearsalSavepoint);
     findings_.replacesEarlier = opening::documentsExist(context_.query);
     if (findings_.replacesEarlier)
         opening::deleteDocuments(context_.query);
@@ -50,6 +62,7 @@ std::optional<CheckFindings> OpeningCheck::run() {
 
     findings_.cancelled = !walkCustomers(context_, QStringLiteral("檢查"), findings_.checked,
                                          [this](int position) { checkCustomer(position); });
+    backToSavepoint(rehearsalSavepoint);
     return findings_;
 }
 
@@ -63,19 +76,19 @@ void OpeningCheck::checkCustomer(int position) {
 // A bill that cannot be built ends a posting; one that the database refuses
 // to store is reported and the posting goes on.
 void OpeningCheck::checkBill() {
-    savepoint();
+    savepoint(billSavepoint);
     QString number;
     try {
         number = bills_.build();
     } catch (const std::exception& error) {
-        backToSavepoint();
+        backToSavepoint(billSavepoint);
         refuse(opening::billKind(), number, error, true);
         return;
     }
     try {
         bills_.write();
     } catch (const std::exception& error) {
-        backToSavepoint();
+        backToSavepoint(billSavepoint);
         refuse(opening::billKind(), number, error, false);
         return;
     }
@@ -106,14 +119,12 @@ void OpeningCheck::refuse(const QString& document, const QString& number,
                                   QString::fromUtf8(error.what()), endsRun});
 }
 
-// What a bill wrote is undone alone when the database refuses a part of it,
-// as the posting's own transaction per bill would.
-void OpeningCheck::savepoint() {
-    context_.query.setSql(QStringLiteral("SAVEPOINT OPENING_CHECK"));
+void OpeningCheck::savepoint(QLatin1StringView name) {
+    context_.query.setSql(QStringLiteral("SAVEPOINT ") + name);
     context_.query.execSql();
 }
 
-void OpeningCheck::backToSavepoint() {
-    context_.query.setSql(QStringLiteral("ROLLBACK TO SAVEPOINT OPENING_CHECK"));
+void OpeningCheck::backToSavepoint(QLatin1StringView name) {
+    context_.query.setSql(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
     context_.query.execSql();
 }

@@ -30,8 +30,8 @@ private:
     void checkReceipt(int position);
     void refuse(const QString& document, const QString& number, const std::exception& error,
                 bool endsRun);
-    void savepoint();
-    void backToSavepoint();
+    void savepoint(QLatin1StringView name);
+    void backToSavepoint(QLatin1StringView name);
 
     PostingContext context_;
     OpeningBills bills_;
