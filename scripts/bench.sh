@@ -69,12 +69,23 @@ lan() {
     ' lan "${LATENCY_PROXY:-$root/../shared/tools/latency-proxy.py}" "$build/bin/posting_bench" \
         "$customers" "${one_way_ms[@]}"
 }
+# The start-up's window shows on a display as a clerk's does: a virtual one
+# when there is none.
+startup() {
+    if [ -n "${DISPLAY:-}" ]; then
+        run startup_bench "$@"
+    else
+        xvfb-run -a "$root/scripts/with-test-server.sh" "$build/bin/startup_bench" "$@"
+    fi
+}
 case "$mode" in
     all)
-        for benchmark in numbering connect startup; do
+        for benchmark in numbering connect; do
             echo "== $benchmark"
             run "${benchmark}_bench"
         done
+        echo "== startup"
+        startup
         ;;
     growth) run posting_bench growth "$@" ;;
     posting)
@@ -84,5 +95,6 @@ case "$mode" in
             run posting_bench "$@"
         fi
         ;;
+    startup) startup "$@" ;;
     *) run "${mode}_bench" "$@" ;;
 esac
