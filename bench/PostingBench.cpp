@@ -48,6 +48,7 @@
 #include <QToolButton>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <optional>
 #include <vector>
 
@@ -145,7 +146,13 @@ struct Timings {
     PostedRows rows;
     std::optional<double> check; ///< seconds of "檢查" before the posting
     RecordCounters counters;     ///< the posting's
+    double keptBytes;            ///< heap the posting's window holds after it
 };
+
+// Bytes of the heap in use now.
+double heapInUse() {
+    return static_cast<double>(mallinfo2().uordblks);
+}
 
 // Shows the window and posts every customer through "確定開帳"; nothing when
 // the posting did not complete as it should.
@@ -174,7 +181,9 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers,
         check = seconds(timer);
     }
     const RecordCounters before = recordCounters(db);
+    const double heapBefore = heapInUse();
     const Cost posting = measure(route.port(db), [&] { form.SpeedButton1->click(); });
+    const double keptBytes = heapInUse() - heapBefore;
     const RecordCounters counters = recordCounters(db) - before;
 
     const bool completed =
@@ -190,15 +199,17 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers,
             std::fprintf(stderr, "  %s: %s\n", qPrintable(box.kind), qPrintable(box.text));
         return std::nullopt;
     }
-    return Timings{startUp, posting, postedRows(db), check, counters};
+    return Timings{startUp, posting, postedRows(db), check, counters, keptBytes};
 }
 
 // Every table prints one row per posting beside its floor; per customer:
-// milliseconds, round trips and this process's processor time of each.
+// milliseconds, round trips and this process's processor time of each, and
+// the heap that the window holds after the posting beyond what it held
+// before (the run's summary for its report).
 void printHeader() {
-    std::printf("%-10s %-11s %9s %10s %9s %9s %6s %7s %7s %6s %6s %8s %7s\n", "schema", "route",
+    std::printf("%-10s %-11s %9s %10s %9s %9s %6s %7s %7s %6s %6s %8s %7s %7s\n", "schema", "route",
                 "customers", "start-up s", "posting s", "floor s", "ratio", "ms/c", "floor", "RT/c",
-                "floor", "CPU ms/c", "floor");
+                "floor", "CPU ms/c", "floor", "heap/c");
 }
 
 // One posting beside its floor, both by `route`; false when it did not
@@ -216,12 +227,13 @@ bool run(bool indexed, int customers, const Route& route = loopback) {
     const auto trips = [&](const Cost& cost) {
         return perCustomer(static_cast<double>(cost.roundTrips));
     };
-    std::printf("%-10s %-11s %9d %10.2f %9.2f %9.2f %6.2f %7.3f %7.3f %6.1f %6.1f %8.3f %7.3f\n",
-                schema, qPrintable(route.label), customers, timings->startUp, posting.seconds,
-                floor->seconds, posting.seconds / floor->seconds,
-                perCustomer(posting.seconds * 1000), perCustomer(floor->seconds * 1000),
-                trips(posting), trips(*floor), perCustomer(posting.processor * 1000),
-                perCustomer(floor->processor * 1000));
+    std::printf(
+        "%-10s %-11s %9d %10.2f %9.2f %9.2f %6.2f %7.3f %7.3f %6.1f %6.1f %8.3f %7.3f %7.0f\n",
+        schema, qPrintable(route.label), customers, timings->startUp, posting.seconds,
+        floor->seconds, posting.seconds / floor->seconds, perCustomer(posting.seconds * 1000),
+        perCustomer(floor->seconds * 1000), trips(posting), trips(*floor),
+        perCustomer(posting.processor * 1000), perCustomer(floor->processor * 1000),
+        perCustomer(timings->keptBytes));
     std::fflush(stdout);
     return true;
 }
