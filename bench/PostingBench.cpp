@@ -149,9 +149,10 @@ struct Timings {
     double keptBytes;            ///< heap the posting's window holds after it
 };
 
-// Bytes of the heap in use now.
+// Bytes of the heap in use now, large blocks of their own mapping included.
 double heapInUse() {
-    return static_cast<double>(mallinfo2().uordblks);
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
 }
 
 // Shows the window and posts every customer through "確定開帳"; nothing when
