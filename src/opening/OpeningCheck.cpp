@@ -50,9 +50,9 @@ std::optional<CheckFindings> OpeningCheck::run() {
         findings_.run.push_back(ranBy);
     // Never committed: everything the check writes goes with its end. Undone
     // to a savepoint before that: the server then removes each record and its
-    // index entries at once. Past some tens of thousands of records, a
-    // rollback alone only marks the transaction dead, and its records stay in
-    // the tables for the posting that follows to back out.
+    // index entries at once, however many. A rollback alone undoes only while
+    // the transaction's undo log is small; past it, it marks the transaction
+    // dead and leaves its records for the posting that follows to back out.
     const sql::TransactionScope rehearsal(context_.dataModule.SQLConnection1);
     savepoint(rehearsalSavepoint);
     findings_.replacesEarlier = opening::documentsExist(context_.query);
