@@ -10,6 +10,13 @@
 // `indexed`: a cost per customer that grows with their number shows in the
 // milliseconds per customer, the posting's beside the floor's.
 //
+// The check comparison posts once on a fresh database and once on another
+// right after "檢查" ran on it, as an accountant would: the posting after a
+// check should cost what the posting alone does, and the check a fraction of
+// it. Beside them, the server's record counters of each posting: versions of
+// other transactions it backed out, purged or expunged, and the back versions
+// it read.
+//
 // The LAN comparison posts and writes the floor once straight to the server
 // and once through each relay that delays every packet as an office network
 // would (scripts/bench.sh starts them): a round trip costs there several
@@ -20,6 +27,8 @@
 //       indexed, then the growth table of N/5, N/2 and N (default 10000)
 //   posting_bench growth [indexed] [CUSTOMERS...]
 //       the growth table alone (default 2000 10000 30000)
+//   posting_bench check [CUSTOMERS...]
+//       indexed, a posting beside one after "檢查" (default 10000 30000)
 //   posting_bench lan CUSTOMERS ONE_WAY_MS RELAY [ONE_WAY_MS RELAY...]
 //       indexed, on loopback and through each RELAY (host/port), which
 //       delays each direction by its ONE_WAY_MS
@@ -39,6 +48,7 @@
 #include <QToolButton>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <optional>
 #include <vector>
 
@@ -103,16 +113,52 @@ std::optional<Cost> floorCost(bool indexed, const PostedRows& rows, const Route&
     return cost;
 }
 
+// The server's record counters of the whole database, summed over tables.
+struct RecordCounters {
+    std::int64_t backouts = 0;
+    std::int64_t purges = 0;
+    std::int64_t expunges = 0;
+    std::int64_t backVersionReads = 0;
+
+    RecordCounters operator-(const RecordCounters& before) const {
+        return {backouts - before.backouts, purges - before.purges, expunges - before.expunges,
+                backVersionReads - before.backVersionReads};
+    }
+};
+
+RecordCounters recordCounters(TestDatabase& db) {
+    const std::vector<testing_support::TextRow> rows = db.query(
+        QStringLiteral("SELECT r.MON$RECORD_BACKOUTS, r.MON$RECORD_PURGES, r.MON$RECORD_EXPUNGES, "
+                       "r.MON$BACKVERSION_READS FROM MON$DATABASE d JOIN MON$RECORD_STATS r "
+                       "ON r.MON$STAT_ID = d.MON$STAT_ID"));
+    if (rows.empty())
+        return {};
+    const testing_support::TextRow& row = rows.front();
+    const auto number = [&row](std::size_t column) {
+        return row[column].value_or(QString()).toLongLong();
+    };
+    return {number(0), number(1), number(2), number(3)};
+}
+
 struct Timings {
     double startUp;
     Cost posting;
     PostedRows rows;
+    std::optional<double> check; ///< seconds of "檢查" before the posting
+    RecordCounters counters;     ///< the posting's
+    double keptBytes;            ///< heap the posting's window holds after it
 };
+
+// Bytes of the heap in use now, large blocks of their own mapping included.
+double heapInUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
+}
 
 // Shows the window and posts every customer through "確定開帳"; nothing when
 // the posting did not complete as it should.
 std::optional<Timings> post(const char* schema, bool indexed, int customers,
-                            const Route& route = loopback) {
+                            const Route& route = loopback, bool checkFirst = false) {
     const std::unique_ptr<TestDatabase> database = customerDatabase(indexed, customers);
     TestDatabase& db = *database;
     QStringList connection = db.connectionLines();
@@ -129,7 +175,17 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers,
     form.show();
     const double startUp = seconds(timer);
     form.DateTimePicker1->setDate(QDate(2026, 12, 15));
+    std::optional<double> check;
+    if (checkFirst) {
+        timer.restart();
+        form.CheckButton->click();
+        check = seconds(timer);
+    }
+    const RecordCounters before = recordCounters(db);
+    const double heapBefore = heapInUse();
     const Cost posting = measure(route.port(db), [&] { form.SpeedButton1->click(); });
+    const double keptBytes = heapInUse() - heapBefore;
+    const RecordCounters counters = recordCounters(db) - before;
 
     const bool completed =
         boxes.shown().size() == 1 && boxes.shown()[0].text == QStringLiteral("期初帳款開立完成..!");
@@ -144,15 +200,17 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers,
             std::fprintf(stderr, "  %s: %s\n", qPrintable(box.kind), qPrintable(box.text));
         return std::nullopt;
     }
-    return Timings{startUp, posting, postedRows(db)};
+    return Timings{startUp, posting, postedRows(db), check, counters, keptBytes};
 }
 
 // Every table prints one row per posting beside its floor; per customer:
-// milliseconds, round trips and this process's processor time of each.
+// milliseconds, round trips and this process's processor time of each, and
+// the heap that the window holds after the posting beyond what it held
+// before (the run's summary for its report).
 void printHeader() {
-    std::printf("%-10s %-11s %9s %10s %9s %9s %6s %7s %7s %6s %6s %8s %7s\n", "schema", "route",
+    std::printf("%-10s %-11s %9s %10s %9s %9s %6s %7s %7s %6s %6s %8s %7s %7s\n", "schema", "route",
                 "customers", "start-up s", "posting s", "floor s", "ratio", "ms/c", "floor", "RT/c",
-                "floor", "CPU ms/c", "floor");
+                "floor", "CPU ms/c", "floor", "heap/c");
 }
 
 // One posting beside its floor, both by `route`; false when it did not
@@ -170,12 +228,13 @@ bool run(bool indexed, int customers, const Route& route = loopback) {
     const auto trips = [&](const Cost& cost) {
         return perCustomer(static_cast<double>(cost.roundTrips));
     };
-    std::printf("%-10s %-11s %9d %10.2f %9.2f %9.2f %6.2f %7.3f %7.3f %6.1f %6.1f %8.3f %7.3f\n",
-                schema, qPrintable(route.label), customers, timings->startUp, posting.seconds,
-                floor->seconds, posting.seconds / floor->seconds,
-                perCustomer(posting.seconds * 1000), perCustomer(floor->seconds * 1000),
-                trips(posting), trips(*floor), perCustomer(posting.processor * 1000),
-                perCustomer(floor->processor * 1000));
+    std::printf(
+        "%-10s %-11s %9d %10.2f %9.2f %9.2f %6.2f %7.3f %7.3f %6.1f %6.1f %8.3f %7.3f %7.0f\n",
+        schema, qPrintable(route.label), customers, timings->startUp, posting.seconds,
+        floor->seconds, posting.seconds / floor->seconds, perCustomer(posting.seconds * 1000),
+        perCustomer(floor->seconds * 1000), trips(posting), trips(*floor),
+        perCustomer(posting.processor * 1000), perCustomer(floor->processor * 1000),
+        perCustomer(timings->keptBytes));
     std::fflush(stdout);
     return true;
 }
@@ -187,6 +246,32 @@ bool growth(bool indexed, const std::vector<int>& sizes) {
     for (int customers : sizes)
         if (!run(indexed, customers))
             return false;
+    return true;
+}
+
+// A posting beside one after "檢查", on the indexed tables: seconds and the
+// server's record counters of each, for every size.
+bool checkThenPost(const std::vector<int>& sizes) {
+    std::printf("%9s %9s %9s %7s %9s %7s   %s\n", "customers", "posting s", "check s", "ratio",
+                "after s", "ratio", "posting's backouts/purges/expunges/back versions read");
+    for (int customers : sizes) {
+        const std::optional<Timings> alone = post("indexed", true, customers);
+        const std::optional<Timings> after = post("indexed", true, customers, loopback, true);
+        if (!alone || !after)
+            return false;
+        const double posting = alone->posting.seconds;
+        std::printf("%9d %9.2f %9.2f %7.2f %9.2f %7.2f", customers, posting, *after->check,
+                    *after->check / posting, after->posting.seconds,
+                    after->posting.seconds / posting);
+        for (const Timings* timings : {&*alone, &*after}) {
+            const RecordCounters& c = timings->counters;
+            std::printf("   %lld/%lld/%lld/%lld", static_cast<long long>(c.backouts),
+                        static_cast<long long>(c.purges), static_cast<long long>(c.expunges),
+                        static_cast<long long>(c.backVersionReads));
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
     return true;
 }
 
@@ -215,6 +300,10 @@ int main(int argc, char* argv[]) {
         if (indexed)
             arguments.removeFirst();
         return growth(indexed, sizes(arguments, {2000, 10000, 30000})) ? 0 : 1;
+    }
+    if (mode == QStringLiteral("check")) {
+        arguments.removeFirst();
+        return checkThenPost(sizes(arguments, {10000, 30000})) ? 0 : 1;
     }
     if (mode == QStringLiteral("lan")) {
         if (arguments.size() < 4 || arguments.size() % 2 != 0) {

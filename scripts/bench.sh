@@ -6,11 +6,13 @@
 #   bench.sh numbering [NUMBERS_PER_PROCESS]     bill numbers/s of 1, 2 and 4 workstations
 #   bench.sh posting [CUSTOMERS]                 "確定開帳" beside its floor (indexed), then the growth table
 #   bench.sh posting lan [CUSTOMERS [ONE_WAY_MS]] the same on loopback and through relays that delay
-#                                                each packet (2000 customers; 0.25 and 2 ms one way)
+#                                                each packet (2000 customers; 0.25, 2 and 20 ms one way)
+#   bench.sh posting check [CUSTOMERS...]         a posting beside one after "檢查" (10000 30000)
 #   bench.sh growth [indexed] [CUSTOMERS...]     posting beside its floor as customers grow, on the
 #                                                plain tables unless indexed (2000 10000 30000)
 #   bench.sh connect [ROUNDS]                    milliseconds of the after-connect work (50 rounds)
-#   bench.sh startup [CUSTOMERS [ROUNDS]]        start-up and peak memory beside isql-fb (100000, 5)
+#   bench.sh startup [CUSTOMERS [ROUNDS]]        start-up from the process's start and peak memory
+#                                                beside a fresh isql-fb, best of ROUNDS (100000, 3)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build
@@ -39,12 +41,13 @@ run() {
 # per one-way delay, each on a free port (from 3151 up, clear of the
 # servers' ports) and delaying each direction by its ONE_WAY_MS, started when
 # the server is up and stopped with it. Without ONE_WAY_MS, relays of 0.25 ms
-# (a quiet office LAN) and 2 ms. The relay is the team's latency-proxy.py
-# beside the project (LATENCY_PROXY names another).
+# (a quiet office LAN), 2 ms and 20 ms (a branch office over a VPN). The
+# relay is the team's latency-proxy.py beside the project (LATENCY_PROXY
+# names another).
 lan() {
     local customers=${1:-2000}
     local one_way_ms=("${@:2:1}")
-    [ ${#one_way_ms[@]} -gt 0 ] || one_way_ms=(0.25 2)
+    [ ${#one_way_ms[@]} -gt 0 ] || one_way_ms=(0.25 2 20)
     # shellcheck disable=SC2016 # expanded by the inner shell, beside the server
     "$root/scripts/with-test-server.sh" bash -c '
         set -euo pipefail
@@ -66,12 +69,23 @@ lan() {
     ' lan "${LATENCY_PROXY:-$root/../shared/tools/latency-proxy.py}" "$build/bin/posting_bench" \
         "$customers" "${one_way_ms[@]}"
 }
+# The start-up's window shows on a display as a clerk's does: a virtual one
+# when there is none.
+startup() {
+    if [ -n "${DISPLAY:-}" ]; then
+        run startup_bench "$@"
+    else
+        xvfb-run -a "$root/scripts/with-test-server.sh" "$build/bin/startup_bench" "$@"
+    fi
+}
 case "$mode" in
     all)
-        for benchmark in numbering connect startup; do
+        for benchmark in numbering connect; do
             echo "== $benchmark"
             run "${benchmark}_bench"
         done
+        echo "== startup"
+        startup
         ;;
     growth) run posting_bench growth "$@" ;;
     posting)
@@ -81,5 +95,6 @@ case "$mode" in
             run posting_bench "$@"
         fi
         ;;
+    startup) startup "$@" ;;
     *) run "${mode}_bench" "$@" ;;
 esac

@@ -26,26 +26,31 @@ OpeningBills::NumberSource counterAhead(const RunContext& context) {
     };
 }
 
-// Where a customer's rehearsal begins: what the database refuses of it is
-// undone alone, as the posting's own transaction per bill would be.
-class CustomerSavepoint final {
+// Where a part of the rehearsal begins, to be undone alone: the whole
+// rehearsal (OPENING_REHEARSAL), or a customer's bill (OPENING_CHECK), whose
+// work the database refuses as the posting's own transaction per bill would
+// be. Each bill's replaces the one before, whose work then belongs to the
+// rehearsal's.
+class Savepoint final {
 public:
-    explicit CustomerSavepoint(sql::SQLQuery& query)
-        : query_(query) {
-        query_.setSql(QStringLiteral("SAVEPOINT OPENING_CHECK"));
+    Savepoint(sql::SQLQuery& query, const char* name)
+        : query_(query)
+        , name_(QLatin1String(name)) {
+        query_.setSql(QStringLiteral("SAVEPOINT ") + name_);
         query_.execSql();
     }
 
-    CustomerSavepoint(const CustomerSavepoint&) = delete;
-    CustomerSavepoint& operator=(const CustomerSavepoint&) = delete;
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
 
     void undo() {
-        query_.setSql(QStringLiteral("ROLLBACK TO SAVEPOINT OPENING_CHECK"));
+        query_.setSql(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
         query_.execSql();
     }
 
 private:
     sql::SQLQuery& query_;
+    QString name_;
 };
 
 } // namespace
@@ -68,8 +73,13 @@ std::optional<CheckFindings> OpeningCheck::run() {
         {QStringLiteral("檢查時間"), opening::stampText(QDateTime::currentDateTime())}};
     for (const auto& ranBy : opening::runBy(context_.dataModule))
         findings_.run.push_back(ranBy);
-    // Never committed: everything the check writes goes with its end.
+    // Never committed: everything the check writes goes with its end. Undone
+    // to a savepoint before that: the server then removes each record and its
+    // index entries at once, however many. A rollback alone undoes only while
+    // the transaction's undo log is small; past it, it marks the transaction
+    // dead and leaves its records for the posting that follows to back out.
     const sql::TransactionScope rehearsal(context_.dataModule.SQLConnection1);
+    Savepoint everything(context_.query, "OPENING_REHEARSAL");
     const EarlierOpening earlier = EarlierOpening::read(context_.query);
     const RerunPlan plan(context_.customers, earlier);
     findings_.replacesEarlier = !earlier.empty();
@@ -84,6 +94,7 @@ std::optional<CheckFindings> OpeningCheck::run() {
                                          [&](const CustomerRow& customer, int position) {
                                              checkCustomer(plan, customer, position);
                                          });
+    everything.undo();
     return findings_;
 }
 
@@ -103,7 +114,7 @@ void OpeningCheck::checkCustomer(const RerunPlan& plan, const CustomerRow& custo
 // A bill that cannot be built ends a posting; one that the database refuses
 // to store is reported and the posting goes on.
 void OpeningCheck::checkBill(const CustomerRow& customer) {
-    CustomerSavepoint savepoint(context_.query);
+    Savepoint savepoint(context_.query, "OPENING_CHECK");
     QString number;
     if (const auto reason = refusalOf([&] { number = bills_.build(customer); })) {
         savepoint.undo();

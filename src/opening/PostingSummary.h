@@ -3,6 +3,7 @@
 #include "opening/OpeningTotals.h"
 
 #include <QString>
+#include <cstdint>
 #include <variant>
 #include <vector>
 
@@ -14,7 +15,7 @@ struct PostingSummary {
     /// sales bill with the totals of its master row as stored, or an advance
     /// receipt (net and total the advance, no tax).
     struct Document {
-        enum class Kind { Bill, Receipt };
+        enum class Kind : std::uint8_t { Bill, Receipt };
         Kind kind;
         QString number;
         QString customer;
@@ -73,8 +74,60 @@ struct PostingSummary {
     /// What storing one bill came to: written, or refused.
     using BillOutcome = std::variant<Document, RefusedBill>;
 
-    std::vector<Document> written; ///< in the order they were written
-    int skipped = 0;               ///< customers that received no document
+    /// The documents written, in their order, kept compactly: a run keeps
+    /// every one until its report is written, a few hundred thousand in a
+    /// large run. The customer's texts are shared with the customer list,
+    /// and a customer's bill and receipt share them; the numbers' texts lie
+    /// end to end in one text.
+    class WrittenDocuments {
+    public:
+        class Iterator {
+        public:
+            Iterator(const WrittenDocuments& documents, std::size_t index)
+                : documents_(&documents)
+                , index_(index) {}
+            Document operator*() const { return (*documents_)[index_]; }
+            Iterator& operator++() {
+                ++index_;
+                return *this;
+            }
+            bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+        private:
+            const WrittenDocuments* documents_;
+            std::size_t index_;
+        };
+
+        void push_back(const Document& document);
+        bool empty() const { return entries_.empty(); }
+        std::size_t size() const { return entries_.size(); }
+        Document operator[](std::size_t index) const;
+        Iterator begin() const { return {*this, 0}; }
+        Iterator end() const { return {*this, entries_.size()}; }
+
+    private:
+        struct Customer {
+            QString id;
+            QString name;
+        };
+        struct Entry {
+            double opening;
+            double net;
+            double tax;
+            double total;
+            std::uint32_t customer;   ///< in customers_
+            std::uint32_t number;     ///< where its number starts in numbers_
+            std::uint32_t numberSize; ///< its number's length
+            Document::Kind kind;
+        };
+
+        std::vector<Entry> entries_;
+        std::vector<Customer> customers_;
+        QString numbers_;
+    };
+
+    WrittenDocuments written;
+    int skipped = 0; ///< customers that received no document
     std::vector<RefusedBill> refused;
     std::vector<EarlierReceipt> earlierReceipts;
     std::vector<KeptDocument> kept;

@@ -69,8 +69,7 @@ CustomerGroup classify(const CustomerRow& customer,
 } // namespace
 
 RerunPlan::RerunPlan(const CustomerList& customers, const EarlierOpening& earlier)
-    : customers_(customers)
-    , earlier_(earlier) {
+    : earlier_(earlier) {
     for (int row = 0; row < customers.count(); ++row) {
         const CustomerRow customer = customers.at(row);
         const QString id = comparableId(customer.id);

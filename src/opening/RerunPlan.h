@@ -55,7 +55,6 @@ public:
     static QString groupName(CustomerGroup group);
 
 private:
-    const CustomerList& customers_;
     const EarlierOpening& earlier_;
     std::map<QString, CustomerGroup> groups_; ///< of the list's customers, by comparable id
     std::map<CustomerGroup, int> counts_;
