@@ -243,10 +243,11 @@ std::optional<QString> TestDatabase::scalar(const QString& statement) {
 }
 
 // isql-fb lists each row's columns one a line, name then value, and ends a
-// row with an empty line.
+// row with an empty line. The isql of the test server's own release
+// (FB_TEST_ISQL) when the test run names one.
 std::vector<TextRow> TestDatabase::isql(const QString& statement) {
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"),
+    isql.start(qEnvironmentVariable("FB_TEST_ISQL", QStringLiteral("isql-fb")),
                {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
                 QStringLiteral("UTF8"), QStringLiteral("-user"), server_.user,
                 QStringLiteral("-password"), server_.password, connectionString()});

@@ -68,7 +68,8 @@ public:
     std::optional<QString> scalar(const QString& statement);
     /// Every row of a query as isql-fb shows it, a process of its own with
     /// its own client code: each column's text trimmed, nothing for <null>.
-    /// Bytes show as upper-case hexadecimal, times with four decimals.
+    /// Bytes show as upper-case hexadecimal, times with four decimals. It is
+    /// the isql of the server's release when FB_TEST_ISQL names one.
     std::vector<TextRow> isql(const QString& statement);
     /// A table's columns as the catalogue describes them, in their order:
     /// name, RDB$FIELD_TYPE, and RDB$CHARACTER_LENGTH (nothing but for texts).
