@@ -304,6 +304,32 @@ TEST_F(QueryServices, CopiesBytesAndTenThousandthsAsStored) {
     }
 }
 
+// Firebird 4's wide numbers and zoned times are copied with their kinds,
+// each value as the server's own isql shows it stored.
+TEST_F(QueryServices, CopiesFirebird4TypesAsStored) {
+    if (!db.hasFirebird4Types())
+        GTEST_SKIP() << "a server of release 4 or later has these types, not "
+                     << db.serverVersion().toStdString();
+    testing_support::createFirebird4ValuesByLiterals(db);
+    const auto shown = testing_support::firebird4ShownByIsql(db);
+    const auto& cases = testing_support::firebird4Values();
+    dataModule.CDS_Query(copy, QStringLiteral("SELECT * FROM FIREBIRD4_VALUES ORDER BY ID"));
+    EXPECT_TRUE(boxes.shown().empty());
+    const ClientDataSet& source = dataModule.ClientDataSet1;
+    for (const QString& name : testing_support::firebird4Columns())
+        EXPECT_EQ(copy.field(name).kind, source.field(name).kind) << name.toStdString();
+    EXPECT_EQ(copy.field(QStringLiteral("N")).kind, FieldKind::Decimal);
+    EXPECT_EQ(copy.field(QStringLiteral("SZ")).kind, FieldKind::ZonedTimestamp);
+    ASSERT_EQ(shown.size(), cases.size());
+    ASSERT_EQ(static_cast<std::size_t>(copy.recordCount()), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const int column = copy.fieldIndex(QLatin1String(cases[i].column));
+        EXPECT_EQ(shown[i], testing_support::isqlText(cases[i].value));
+        EXPECT_EQ(copy.valueAt(static_cast<int>(i), column), cases[i].value);
+    }
+}
+
 class OrgPower : public QueryServices {
 protected:
     OrgPower() {

@@ -54,6 +54,10 @@ public:
     QString connectionString() const;
     /// name=value lines that connect the program to this database.
     QStringList connectionLines() const;
+    /// The server's version as it names itself ("LI-V4.0.5.3140 Firebird 4.0").
+    QString serverVersion();
+    /// Whether the server is of release 4 or later, with Firebird 4's types.
+    bool hasFirebird4Types();
     /// Attaches anew, after the server lost its connections.
     void reattach();
 
