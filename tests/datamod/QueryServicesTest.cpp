@@ -209,13 +209,15 @@ TEST_F(QueryServices, ACallersStatementThatWritesAsItReadsIsCommitted) {
     EXPECT_EQ(copy.valueAt(0, 0), Value("read"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT CORP_ID FROM CUSTOMER")), QStringLiteral("WRITTEN"));
 
-    // The data module's own reads still share the read-only transaction.
+    // The data module's own reads still share the read-only transaction; on
+    // Firebird 4 each read's own read-only one has ended with the read.
     const QString readOnly = QStringLiteral("SELECT MON$READ_ONLY FROM MON$TRANSACTIONS "
                                             "WHERE MON$TRANSACTION_ID = %1");
     dataModule.SQLQuery1.setSql(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"));
     dataModule.SQLQuery1.open();
-    EXPECT_EQ(db.scalar(readOnly.arg(dataModule.SQLQuery1.result().rows[0][0].asText())),
-              QStringLiteral("1"));
+    const std::optional<QString> kept =
+        db.hasFirebird4Types() ? std::nullopt : std::optional(QStringLiteral("1"));
+    EXPECT_EQ(db.scalar(readOnly.arg(dataModule.SQLQuery1.result().rows[0][0].asText())), kept);
 }
 
 // With isolationlevel=RepeatableRead, where every statement outside a
