@@ -12,6 +12,7 @@ packages=(
     firebird3.0-server firebird3.0-utils        # server and embedded engine, isql-fb
     googletest libgtest-dev libbenchmark-dev    # tests and benchmarks
     xvfb xdotool imagemagick                    # screenshots and GUI checks
+    debootstrap                                 # the Debian 13 root of the Firebird 4.0 tests
     shellcheck                                  # the scripts' lint
     poppler-utils                               # the report tests read the PDF as text
     fonts-arphic-uming                          # a Ming typeface for the Chinese texts

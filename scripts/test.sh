@@ -3,9 +3,10 @@
 # scripts with shellcheck, builds the program twice (as shipped, and with
 # AddressSanitizer and UndefinedBehaviorSanitizer; a compiler warning fails
 # either build), runs the checks of .clang-tidy over src/ and runs every test
-# of both builds against a private Firebird server that lives only as long as
-# the tests; then builds the Debian package and checks it. Exits with the
-# first failure.
+# of both builds against a private Firebird 3.0 server that lives only as
+# long as the tests, and the default build's tests that speak to the server
+# once more against a private Firebird 4.0 server; then builds the Debian
+# package and checks it. Exits with the first failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -38,6 +39,19 @@ build_tree sanitize "$root/build-sanitize"
         echo "== tests of the $preset build"
         ctest --preset "$preset" -j"$(nproc)"
     done' tests "$root" default sanitize
+
+# The tests that speak to the server (label firebird4) of the default build
+# once more, on the Firebird 4.0 server of a Debian 13 root. A machine that
+# cannot make the root says so; the run on 3.0 above still counts.
+echo "== tests of the default build on Firebird 4.0"
+status=0
+"$root/scripts/with-firebird4-server.sh" ctest --test-dir "$root/build" --output-on-failure \
+    -L firebird4 -j"$(nproc)" || status=$?
+if [ "$status" -eq 75 ]; then
+    echo "== no Firebird 4.0 server on this machine (see above): its run is left out"
+elif [ "$status" -ne 0 ]; then
+    exit "$status"
+fi
 
 # The Debian package, built in build/ as configured above: its contents, and
 # its program on an embedded database.

@@ -1,6 +1,7 @@
 #include "dataset/DataPacket.h"
 
 #include "dataset/DatasetError.h"
+#include "sql/NewerTypes.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -24,7 +25,7 @@ struct TypeName {
     const char* subtype = nullptr;
 };
 
-constexpr std::array<TypeName, 12> typeNames = {{
+constexpr std::array<TypeName, 16> typeNames = {{
     {FieldKind::Text, "string"},
     {FieldKind::Integer, "i4"},
     {FieldKind::BigInt, "i8"},
@@ -37,6 +38,10 @@ constexpr std::array<TypeName, 12> typeNames = {{
     {FieldKind::Blob, "bin.hex", "Text"},
     {FieldKind::BinaryBlob, "bin.hex", "Binary"},
     {FieldKind::Bytes, "bin.hex", ""},
+    {FieldKind::Decimal, "fixedFMT"},
+    {FieldKind::DecFloat, "decfloat"},
+    {FieldKind::ZonedTime, "timeTZ"},
+    {FieldKind::ZonedTimestamp, "dateTimeTZ"},
 }};
 
 // Times to the millisecond; a time finer than that has a fourth digit of
@@ -80,7 +85,8 @@ QString packetText(const Value& value) {
         return *flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     if (const QByteArray* bytes = value.bytes())
         return QString::fromLatin1(bytes->toBase64());
-    return value.asText();
+    // Firebird 4's wide numbers and zoned times as the server writes them.
+    return sql::boundText(value).value_or(value.asText());
 }
 
 // Bytes as base64 writes them, with or without the closing "=": a stray or
@@ -161,6 +167,13 @@ Value fromPacketText(const FieldDef& field, int scale, const QString& text) {
     }
     case FieldKind::Boolean:
         return Value(text.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0);
+    case FieldKind::Decimal:
+    case FieldKind::DecFloat:
+    case FieldKind::ZonedTime:
+    case FieldKind::ZonedTimestamp:
+        if (std::optional<Value> value = sql::readBound(field.kind, text))
+            return std::move(*value);
+        throw unreadable();
     }
     throw unreadable();
 }

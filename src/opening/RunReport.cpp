@@ -65,6 +65,7 @@ Section runSection(const TSimpleDataMod& dataModule, int customers, const QStrin
     run.rows = {
         {QStringLiteral("期初基準日期"), baseDate},
         {QStringLiteral("資料庫"), params.value(QStringLiteral("Database")).value_or(QString())},
+        {QStringLiteral("資料庫伺服器"), dataModule.SQLConnection1.serverVersion()},
     };
     for (const auto& [caption, value] : opening::runBy(dataModule))
         run.rows.push_back({caption, value});

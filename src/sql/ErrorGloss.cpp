@@ -34,6 +34,11 @@ struct Gloss {
     Text text; ///< empty: the error speaks for itself
 };
 
+// Firebird 4's refusal of a DDL statement to an account without the right
+// for it ("No permission for CREATE TABLE operation"): a Firebird 3 client
+// has no text for the code and shows "unknown ISC error 335545264".
+constexpr ISC_STATUS noDdlPermission = 335545264;
+
 // Most particular first: the first entry whose code the status holds says
 // what the error means. Where Firebird gives the column, the constraint or
 // the lengths, the gloss names them too.
@@ -60,6 +65,9 @@ const std::vector<Gloss>& glosses() {
          plain(QStringLiteral("所參照的資料不存在：這筆資料的代號在它參照的資料表中找不到。"))},
         {{isc_foreign_key_references_present},
          plain(QStringLiteral("仍有其他資料參照這筆資料，不能刪除或更改它的代號。"))},
+        {{noDdlPermission},
+         plain(QStringLiteral("這個帳號沒有建立或更改資料表的權限（No permission for this "
+                              "operation），請管理者以有權限的帳號執行。"))},
         {{isc_check_constraint},
          [](const QStringList& names) {
              return QStringLiteral("資料不符合資料表 %1 的檢查條件 %2。")

@@ -1,6 +1,7 @@
 #include "sql/FbClient.h"
 #include "sql/ClientLibrary.h"
 #include "sql/ErrorGloss.h"
+#include "sql/NewerTypes.h"
 
 #include <QString>
 #include <vector>
@@ -21,6 +22,35 @@ XpbBuilder makeXpbBuilder(unsigned kind) {
         Status status;
         return XpbBuilder(util()->getXpbBuilder(&status, kind, nullptr, 0));
     });
+}
+
+QString serverVersion(Firebird::IAttachment* attachment) {
+    Status status;
+    const unsigned char items[] = {isc_info_firebird_version, isc_info_end};
+    unsigned char info[256] = {};
+    attachment->getInfo(&status, sizeof items, items, sizeof info, info);
+    // The tag, the length (2 bytes), the count of texts, then each text
+    // after its length byte.
+    constexpr std::size_t first = 5;
+    if (info[0] != isc_info_firebird_version || info[3] == 0 || info[4] + first > sizeof info)
+        return {};
+    return QString::fromLatin1(reinterpret_cast<const char*>(info) + first, info[4]);
+}
+
+void bindNewerTypes(Firebird::IAttachment* attachment, const QString& serverVersion,
+                    unsigned dialect) {
+    if (majorVersion(serverVersion) < 4)
+        return;
+    Status status;
+    // A read-only transaction will do: the statements change the session.
+    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                 isc_tpb_rec_version};
+    Transaction transaction(attachment->startTransaction(&status, sizeof tpb, tpb));
+    for (const char* binding : newerTypeBindings())
+        attachment->execute(&status, transaction.get(), 0, binding, dialect, nullptr, nullptr,
+                            nullptr, nullptr);
+    transaction->commit(&status);
+    givenUp(transaction); // commit() released it
 }
 
 namespace {

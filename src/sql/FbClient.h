@@ -39,6 +39,15 @@ using XpbBuilder = std::unique_ptr<Firebird::IXpbBuilder, XpbDisposer>;
 
 XpbBuilder makeXpbBuilder(unsigned kind);
 
+/// The server's version as it names itself, e.g. "LI-V4.0.5.3140 Firebird
+/// 4.0" (isc_info_firebird_version's first text; the network layers' follow).
+QString serverVersion(Firebird::IAttachment* attachment);
+/// On a server of release 4 or later, binds the types that this client
+/// cannot describe to their text forms (see NewerTypes.h) for the session;
+/// nothing on an older one.
+void bindNewerTypes(Firebird::IAttachment* attachment, const QString& serverVersion,
+                    unsigned dialect);
+
 /// The server's error as a DatabaseError, its text read in the connection's
 /// character set (UTF-8 where there is no connection yet).
 DatabaseError toDatabaseError(const Firebird::IStatus* status,

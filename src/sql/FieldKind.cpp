@@ -28,6 +28,14 @@ QString fieldKindName(FieldKind kind) {
         return QStringLiteral("bytes");
     case FieldKind::BinaryBlob:
         return QStringLiteral("binary blob");
+    case FieldKind::Decimal:
+        return QStringLiteral("wide exact numeric");
+    case FieldKind::DecFloat:
+        return QStringLiteral("decimal float");
+    case FieldKind::ZonedTime:
+        return QStringLiteral("time with zone");
+    case FieldKind::ZonedTimestamp:
+        return QStringLiteral("time stamp with zone");
     }
     return QStringLiteral("unknown");
 }

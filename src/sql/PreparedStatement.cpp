@@ -1,5 +1,6 @@
 #include "sql/PreparedStatement.h"
 
+#include "sql/NewerTypes.h"
 #include "sql/UsageError.h"
 
 #include <algorithm>
@@ -39,6 +40,9 @@ void describeSlot(IMetadataBuilder* builder, fb::Status& status, unsigned index,
     switch (kind) {
     case Value::Kind::Null:
     case Value::Kind::Text:
+    case Value::Kind::Decimal:
+    case Value::Kind::ZonedTime:
+    case Value::Kind::ZonedTimestamp:
         setSlot(builder, status, index, SQL_VARYING, length, 0, charSet);
         break;
     case Value::Kind::Bytes:
@@ -117,6 +121,9 @@ void encodeValue(std::byte* at, const Value& value, const QByteArray& bytes) {
         break;
     case Value::Kind::Text:
     case Value::Kind::Bytes:
+    case Value::Kind::Decimal:
+    case Value::Kind::ZonedTime:
+    case Value::Kind::ZonedTimestamp:
         store(at, static_cast<ISC_USHORT>(bytes.size()));
         std::memcpy(at + sizeof(ISC_USHORT), bytes.constData(), bytes.size());
         break;
@@ -156,6 +163,17 @@ QString withoutBytePadding(QString text, int characters) {
         --count;
     }
     return text;
+}
+
+// A column of a bound form holds its kind's value; any other one its text.
+Value textOrBound(const Column& column, QString text) {
+    if (column.kind == FieldKind::Text)
+        return Value(std::move(text));
+    std::optional<Value> value = readBound(column.kind, text);
+    if (!value)
+        throw DatabaseError(QStringLiteral("The server sent '%1' for the %2 column '%3'")
+                                .arg(text, fieldKindName(column.kind), column.name));
+    return std::move(*value);
 }
 
 ISC_QUAD writeBlob(IAttachment* attachment, ITransaction* transaction, const QByteArray& bytes) {
@@ -249,6 +267,8 @@ void PreparedStatement::describeOutput() {
         case SQL_VARYING:
             column.kind = charSet == CharacterSet::octetsId ? FieldKind::Bytes : FieldKind::Text;
             column.length = static_cast<int>(length / CharacterSet::maxBytesPerCharacter(charSet));
+            if (type == SQL_VARYING)
+                column.kind = boundKind(charSet, length).value_or(column.kind);
             break;
         case SQL_SHORT:
         case SQL_LONG:
@@ -338,7 +358,7 @@ Row PreparedStatement::decodeRow(IAttachment* attachment, ITransaction* transact
             if (bytes)
                 row.emplace_back(stored.toByteArray());
             else
-                row.emplace_back(charSet_.decode(stored));
+                row.push_back(textOrBound(column, charSet_.decode(stored)));
             break;
         }
         case SQL_INT64:
@@ -387,7 +407,8 @@ void PreparedStatement::describeInput(const std::vector<Value>& values,
     wanted.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         const Value& value = values[i];
-        const bool inVarying = value.isNull() || value.text() || value.bytes();
+        const bool inVarying =
+            value.isNull() || value.text() || value.bytes() || boundText(value).has_value();
         const bool blob = (value.text() || value.bytes()) && parameters_[i].blob;
         const unsigned varyingLength =
             blob ? sizeof(ISC_QUAD)
@@ -446,6 +467,8 @@ std::vector<QByteArray> PreparedStatement::encodeVarying(const std::vector<Value
             varying[i] = charSet_.encode(*text);
         else if (const QByteArray* bytes = values[i].bytes())
             varying[i] = *bytes;
+        else if (const std::optional<QString> bound = boundText(values[i]))
+            varying[i] = charSet_.encode(*bound);
         else
             continue;
         if (parameters_[i].blob || varying[i].size() <= maxVaryingBytes)

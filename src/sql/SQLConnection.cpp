@@ -1,9 +1,11 @@
 #include "sql/SQLConnection.h"
 
 #include "sql/FbClient.h"
+#include "sql/NewerTypes.h"
 #include "sql/PreparedStatement.h"
 #include "sql/UsageError.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 
@@ -142,6 +144,17 @@ void SQLConnection::attach() {
     });
 }
 
+void SQLConnection::readServerVersion() {
+    serverVersion_ = fb::call(*charSet_, [&] { return fb::serverVersion(attachment_.get()); });
+    keepsReader_ = majorVersion(serverVersion_) < 4;
+}
+
+// Firebird 4 added types that a Firebird 3 client cannot describe: the
+// session has them sent in forms that the client carries without loss.
+void SQLConnection::bindNewerTypes() {
+    fb::call(*charSet_, [&] { fb::bindNewerTypes(attachment_.get(), serverVersion_, dialect_); });
+}
+
 void SQLConnection::attachNoting() {
     try {
         attach();
@@ -159,6 +172,8 @@ void SQLConnection::open() {
     if (connected_)
         return;
     attachNoting();
+    readServerVersion();
+    bindNewerTypes();
     connected_ = true;
     if (afterConnect_)
         afterConnect_();
@@ -170,6 +185,7 @@ void SQLConnection::close() {
     reader_.reset();
     autocommit_.reset();
     attachment_.reset();
+    serverVersion_.clear();
     connected_ = false;
 }
 
@@ -237,11 +253,19 @@ std::unique_ptr<SQLConnection::Transaction> SQLConnection::begin(bool readOnly) 
 
 // Read-only read-committed transactions are pre-committed: kept open, this
 // one holds back no garbage collection, and each read sees what is committed
-// when it runs. It ends with the connection, or before a DDL statement.
+// when it runs. It ends with the connection, or before a DDL statement. On
+// Firebird 4, whose read-committed transactions read consistently (each
+// statement from a snapshot of its own), a kept one holds the database's
+// oldest snapshot back: it ends after each read instead.
 ITransaction* SQLConnection::reader() {
     if (!reader_)
         reader_ = begin(true);
     return reader_->get();
+}
+
+void SQLConnection::endReaderUnlessKept() {
+    if (!keepsReader_)
+        reader_.reset();
 }
 
 // Started with the first write that needs it: a read-committed one, as the
@@ -320,6 +344,7 @@ bool readOnlyWillDo(const PreparedStatement& prepared, const StatementText& stat
 // do a caller's text and a read of the monitoring tables (in a read-only one).
 ResultSet SQLConnection::runOutsideTransaction(const StatementText& statement,
                                                const std::vector<Value>& values, RowCount count) {
+    const auto endReader = qScopeGuard([this] { endReaderUnlessKept(); });
     PreparedStatement* known = cached(statement);
     if (readCommitted_) {
         PreparedStatement& prepared = known ? *known : prepare(statement, reader());
@@ -351,8 +376,10 @@ bool SQLConnection::returnsResultSet(const StatementText& statement) {
         return prepare(statement, explicit_->get()).hasCursor();
     // Preparing needs a transaction but writes nothing; the statement stays
     // cached for the run that usually follows.
-    if (readCommitted_)
+    if (readCommitted_) {
+        const auto endReader = qScopeGuard([this] { endReaderUnlessKept(); });
         return prepare(statement, reader()).hasCursor();
+    }
     std::unique_ptr<Transaction> transaction = begin(true);
     const bool cursor = prepare(statement, transaction->get()).hasCursor();
     transaction->commit();

@@ -36,9 +36,10 @@ class PreparedStatement;
 /// open. A statement that writes outside an explicit transaction runs in a
 /// short transaction of its own and is committed at once. A plain read
 /// outside one runs in the connection's read-only read-committed
-/// transaction, kept open between reads (with isolationlevel RepeatableRead,
-/// and for the monitoring tables, each read has a transaction of its own
-/// instead): either way it sees what is committed when it runs. Within an
+/// transaction, kept open between reads on Firebird 3 (on a later server,
+/// with isolationlevel RepeatableRead, and for the monitoring tables, each
+/// read has a transaction of its own instead): either way it sees what is
+/// committed when it runs. Within an
 /// AutocommitScope, writes outside an explicit transaction share one
 /// transaction instead, which the server commits after each statement.
 class SQLConnection {
@@ -63,6 +64,9 @@ public:
     /// Whether transactions wait for another's lock (waitonlocks), as read
     /// when the connection opened.
     bool waitsOnLocks() const { return waitOnLocks_; }
+    /// The server's version as it names itself (e.g. "LI-V4.0.5.3140
+    /// Firebird 4.0"), read when the connection opened; empty before.
+    const QString& serverVersion() const { return serverVersion_; }
 
     /// Starts the explicit transaction (read committed, record version, wait
     /// on locks); refused while one is open. Tables named in
@@ -109,9 +113,12 @@ private:
 
     void attach();
     void attachNoting();
+    void readServerVersion();
+    void bindNewerTypes();
     void startExplicit(int lockTimeout, const QStringList& protectedTables);
     std::unique_ptr<Transaction> begin(bool readOnly);
     Firebird::ITransaction* reader();
+    void endReaderUnlessKept();
     Firebird::ITransaction* autocommitted();
     ResultSet runOutsideTransaction(const StatementText& statement,
                                     const std::vector<Value>& values, RowCount count);
@@ -144,6 +151,8 @@ private:
     unsigned dialect_ = 3;
     bool readCommitted_ = true;
     bool waitOnLocks_ = true;
+    QString serverVersion_;
+    bool keepsReader_ = true; // the reads' transaction lasts between reads
 
     fb::Ref<Firebird::IProvider> provider_;
     fb::Attachment attachment_;

@@ -30,6 +30,13 @@ QString Value::asText() const {
                 return stamp.stamp.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
             },
             [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); },
+            [](const Decimal& number) { return number.text; },
+            [](const ZonedTime& time) {
+                return time.time.toString(QStringLiteral("HH:mm:ss ")) + time.zone;
+            },
+            [](const ZonedTimestamp& stamp) {
+                return stamp.stamp.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss ")) + stamp.zone;
+            },
         },
         data_);
 }
@@ -60,6 +67,11 @@ int Value::checkedTenths(int tenthsOfMs) {
     return tenthsOfMs;
 }
 
+const QString* Value::decimal() const {
+    const Decimal* number = std::get_if<Decimal>(&data_);
+    return number ? &number->text : nullptr;
+}
+
 const QTime* Value::time() const {
     const Time* time = std::get_if<Time>(&data_);
     return time ? &time->time : nullptr;
@@ -74,6 +86,10 @@ int Value::tenthsOfMs() const {
     if (const Time* time = std::get_if<Time>(&data_))
         return time->tenthsOfMs;
     if (const Stamp* stamp = std::get_if<Stamp>(&data_))
+        return stamp->tenthsOfMs;
+    if (const ZonedTime* time = zonedTime())
+        return time->tenthsOfMs;
+    if (const ZonedTimestamp* stamp = zonedTimestamp())
         return stamp->tenthsOfMs;
     return 0;
 }

@@ -29,7 +29,40 @@ QDateTime wallClock(QDate date, QTime time);
 /// them. Bytes that are no text (an OCTETS column, a binary blob) stay bytes.
 class Value {
 public:
-    enum class Kind { Null, Text, Integer, Double, Numeric, Boolean, Date, Time, Timestamp, Bytes };
+    enum class Kind {
+        Null,
+        Text,
+        Integer,
+        Double,
+        Numeric,
+        Boolean,
+        Date,
+        Time,
+        Timestamp,
+        Bytes,
+        Decimal,
+        ZonedTime,
+        ZonedTimestamp
+    };
+
+    /// A time of day in a zone, to the 1/10000 s: Firebird 4's TIME WITH
+    /// TIME ZONE. The zone is a region's name ("Asia/Taipei") or an offset
+    /// ("+08:00"), as the server names it.
+    struct ZonedTime {
+        QTime time;
+        int tenthsOfMs = 0;
+        QString zone;
+        bool operator==(const ZonedTime&) const = default;
+    };
+    /// A date and time of day in a zone, to the 1/10000 s: Firebird 4's
+    /// TIMESTAMP WITH TIME ZONE. The date and time are the wall clock of
+    /// the zone, kept as wallClock() keeps a time stamp.
+    struct ZonedTimestamp {
+        QDateTime stamp;
+        int tenthsOfMs = 0;
+        QString zone;
+        bool operator==(const ZonedTimestamp&) const = default;
+    };
 
     Value() = default;
     Value(const QString& text)
@@ -63,6 +96,19 @@ public:
         : data_(Stamp{wallClock(stamp.date(), stamp.time()), checkedTenths(tenthsOfMs)}) {}
     Value(const QByteArray& bytes)
         : data_(bytes) {}
+    Value(ZonedTime time)
+        : data_(std::move(time)) {}
+    Value(ZonedTimestamp stamp)
+        : data_(std::move(stamp)) {}
+
+    /// An exact decimal beyond NUMERIC(18) as the server writes it: INT128,
+    /// NUMERIC / DECIMAL of 19 to 38 digits with their scale's decimals,
+    /// DECFLOAT with its exponent or special value ("Infinity", "sNaN").
+    static Value decimal(QString text) {
+        Value value;
+        value.data_ = Decimal{std::move(text)};
+        return value;
+    }
 
     static Value null() { return {}; }
 
@@ -73,8 +119,9 @@ public:
 
     /// The value as text: empty for null; integers in decimal; doubles in
     /// general format (15 significant digits); dates "YYYY/MM/DD", times
-    /// "hh:nn:ss", time stamps "YYYY/MM/DD hh:nn:ss"; booleans "True"/"False";
-    /// bytes as two upper-case hexadecimal digits each.
+    /// "hh:nn:ss", time stamps "YYYY/MM/DD hh:nn:ss", each with a blank and
+    /// its zone when it has one; booleans "True"/"False"; bytes as two
+    /// upper-case hexadecimal digits each; a decimal() as the server wrote it.
     QString asText() const;
     /// The text reading converted to a number; `fallback` when it is none
     /// (always for bytes, whose hexadecimal digits are no number).
@@ -97,6 +144,10 @@ public:
     /// millisecond (0 to 9); 0 for any other value.
     int tenthsOfMs() const;
     const QByteArray* bytes() const { return std::get_if<QByteArray>(&data_); }
+    /// The text of a decimal().
+    const QString* decimal() const;
+    const ZonedTime* zonedTime() const { return std::get_if<ZonedTime>(&data_); }
+    const ZonedTimestamp* zonedTimestamp() const { return std::get_if<ZonedTimestamp>(&data_); }
 
     bool operator==(const Value&) const = default;
 
@@ -111,20 +162,26 @@ private:
         int tenthsOfMs;
         bool operator==(const Stamp&) const = default;
     };
+    struct Decimal {
+        QString text;
+        bool operator==(const Decimal&) const = default;
+    };
     static int checkedTenths(int tenthsOfMs);
 
     using Data = std::variant<std::monostate, QString, std::int64_t, double, Numeric, bool, QDate,
-                              Time, Stamp, QByteArray>;
+                              Time, Stamp, QByteArray, Decimal, ZonedTime, ZonedTimestamp>;
 
     template <Kind kind, class T>
     static constexpr bool holds =
         std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), Data>, T>;
-    static_assert(std::variant_size_v<Data> == static_cast<std::size_t>(Kind::Bytes) + 1 &&
+    static_assert(std::variant_size_v<Data> == static_cast<std::size_t>(Kind::ZonedTimestamp) + 1 &&
                       holds<Kind::Null, std::monostate> && holds<Kind::Text, QString> &&
                       holds<Kind::Integer, std::int64_t> && holds<Kind::Double, double> &&
                       holds<Kind::Numeric, Numeric> && holds<Kind::Boolean, bool> &&
                       holds<Kind::Date, QDate> && holds<Kind::Time, Time> &&
-                      holds<Kind::Timestamp, Stamp> && holds<Kind::Bytes, QByteArray>,
+                      holds<Kind::Timestamp, Stamp> && holds<Kind::Bytes, QByteArray> &&
+                      holds<Kind::Decimal, Decimal> && holds<Kind::ZonedTime, ZonedTime> &&
+                      holds<Kind::ZonedTimestamp, ZonedTimestamp>,
                   "Kind names the variant's alternatives in their order");
 
     Data data_;

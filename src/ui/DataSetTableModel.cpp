@@ -9,7 +9,8 @@ namespace {
 // Amounts and counts line up on their last digit.
 bool isNumber(sql::FieldKind kind) {
     return kind == sql::FieldKind::Integer || kind == sql::FieldKind::BigInt ||
-           kind == sql::FieldKind::Double || kind == sql::FieldKind::Numeric;
+           kind == sql::FieldKind::Double || kind == sql::FieldKind::Numeric ||
+           kind == sql::FieldKind::Decimal || kind == sql::FieldKind::DecFloat;
 }
 
 } // namespace

@@ -421,9 +421,13 @@ TEST_F(ConnectStartup, AClerksConnectToADatabaseLackingATableEndsWithTheServersW
         clerksModule.SQLConnection1.open();
         ADD_FAILURE() << "no error";
     } catch (const sql::DatabaseError& error) {
-        for (const char* words : {"PRINTLABELBAR", "There is no privilege for this operation"})
-            EXPECT_TRUE(error.message().contains(QLatin1String(words)))
-                << error.message().toStdString();
+        // Firebird 4 refuses with a code of its own, for which a Firebird 3
+        // client has no text: the gloss says what it means.
+        const QString refusal = db.hasFirebird4Types()
+                                    ? QStringLiteral("說明：這個帳號沒有建立或更改資料表的權限")
+                                    : QStringLiteral("There is no privilege for this operation");
+        for (const QString& words : {QStringLiteral("PRINTLABELBAR"), refusal})
+            EXPECT_TRUE(error.message().contains(words)) << error.message().toStdString();
     }
     EXPECT_FALSE(tableExists("PRINTLABELBAR"));
 }

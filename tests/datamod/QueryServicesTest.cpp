@@ -209,13 +209,15 @@ TEST_F(QueryServices, ACallersStatementThatWritesAsItReadsIsCommitted) {
     EXPECT_EQ(copy.valueAt(0, 0), Value("read"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT CORP_ID FROM CUSTOMER")), QStringLiteral("WRITTEN"));
 
-    // The data module's own reads still share the read-only transaction.
+    // The data module's own reads still share the read-only transaction; on
+    // Firebird 4 each read's own read-only one has ended with the read.
     const QString readOnly = QStringLiteral("SELECT MON$READ_ONLY FROM MON$TRANSACTIONS "
                                             "WHERE MON$TRANSACTION_ID = %1");
     dataModule.SQLQuery1.setSql(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"));
     dataModule.SQLQuery1.open();
-    EXPECT_EQ(db.scalar(readOnly.arg(dataModule.SQLQuery1.result().rows[0][0].asText())),
-              QStringLiteral("1"));
+    const std::optional<QString> kept =
+        db.hasFirebird4Types() ? std::nullopt : std::optional(QStringLiteral("1"));
+    EXPECT_EQ(db.scalar(readOnly.arg(dataModule.SQLQuery1.result().rows[0][0].asText())), kept);
 }
 
 // With isolationlevel=RepeatableRead, where every statement outside a
@@ -301,6 +303,32 @@ TEST_F(QueryServices, CopiesBytesAndTenThousandthsAsStored) {
         EXPECT_EQ(shown[i], testing_support::isqlText(c.value));
         EXPECT_EQ(copy.valueAt(row, column), c.value);
         EXPECT_EQ(source.valueAt(row, column), c.value);
+    }
+}
+
+// Firebird 4's wide numbers and zoned times are copied with their kinds,
+// each value as the server's own isql shows it stored.
+TEST_F(QueryServices, CopiesFirebird4TypesAsStored) {
+    if (!db.hasFirebird4Types())
+        GTEST_SKIP() << "a server of release 4 or later has these types, not "
+                     << db.serverVersion().toStdString();
+    testing_support::createFirebird4ValuesByLiterals(db);
+    const auto shown = testing_support::firebird4ShownByIsql(db);
+    const auto& cases = testing_support::firebird4Values();
+    dataModule.CDS_Query(copy, QStringLiteral("SELECT * FROM FIREBIRD4_VALUES ORDER BY ID"));
+    EXPECT_TRUE(boxes.shown().empty());
+    const ClientDataSet& source = dataModule.ClientDataSet1;
+    for (const QString& name : testing_support::firebird4Columns())
+        EXPECT_EQ(copy.field(name).kind, source.field(name).kind) << name.toStdString();
+    EXPECT_EQ(copy.field(QStringLiteral("N")).kind, FieldKind::Decimal);
+    EXPECT_EQ(copy.field(QStringLiteral("SZ")).kind, FieldKind::ZonedTimestamp);
+    ASSERT_EQ(shown.size(), cases.size());
+    ASSERT_EQ(static_cast<std::size_t>(copy.recordCount()), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const int column = copy.fieldIndex(QLatin1String(cases[i].column));
+        EXPECT_EQ(shown[i], testing_support::isqlText(cases[i].value));
+        EXPECT_EQ(copy.valueAt(static_cast<int>(i), column), cases[i].value);
     }
 }
 

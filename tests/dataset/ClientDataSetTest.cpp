@@ -314,6 +314,32 @@ TEST_F(DataSet, DataPacketCarriesBytesAndTenThousandthsAsStored) {
     }
 }
 
+// Firebird 4's wide numbers and zoned times travel whole in a data packet,
+// in the texts that the server's own isql shows for them.
+TEST_F(DataSet, DataPacketCarriesFirebird4TypesAsStored) {
+    if (!db.hasFirebird4Types())
+        GTEST_SKIP() << "a server of release 4 or later has these types, not "
+                     << db.serverVersion().toStdString();
+    testing_support::createFirebird4ValuesByLiterals(db);
+    const auto shown = testing_support::firebird4ShownByIsql(db);
+    const auto& cases = testing_support::firebird4Values();
+    openOn(QStringLiteral("SELECT ID, I, N, D16, D34, TZ, SZ FROM FIREBIRD4_VALUES ORDER BY ID"));
+    const QString packet = cds.xmlData();
+    ClientDataSet copy;
+    loadWithTheSameFields(copy, packet);
+    ASSERT_EQ(shown.size(), cases.size());
+    ASSERT_EQ(static_cast<std::size_t>(copy.recordCount()), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const QString column = QLatin1String(cases[i].column);
+        const int row = static_cast<int>(i);
+        EXPECT_EQ(shown[i], testing_support::isqlText(cases[i].value));
+        EXPECT_EQ(cds.valueAt(row, cds.fieldIndex(column)), cases[i].value);
+        EXPECT_EQ(copy.valueAt(row, copy.fieldIndex(column)), cases[i].value);
+        EXPECT_TRUE(packet.contains(u'"' + *shown[i] + u'"')) << shown[i]->toStdString();
+    }
+}
+
 TEST_F(DataSet, DataPacketCarriesRepeatedAndUnusualNames) {
     openOn(QStringLiteral(
         "SELECT 1 AS A, 2 AS A, 3 AS \"a\", 4 AS \"_2\", 5 AS \"客戶 代號\", 6 AS RDB$X, "

@@ -101,6 +101,14 @@ TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheD
     save(report, pdfIn(QStringLiteral("run.pdf")));
 
     const CsvRows csv = csvRows(pdfIn(QStringLiteral("run.csv")));
+    // The run names the server's version below the database.
+    const CsvRows runRows = csvSection(csv, QStringLiteral("開帳資料"), false);
+    const auto database = std::find_if(runRows.begin(), runRows.end(), [](const QStringList& row) {
+        return row.value(0) == QStringLiteral("資料庫");
+    });
+    ASSERT_NE(database, runRows.end());
+    ASSERT_NE(database + 1, runRows.end());
+    EXPECT_EQ(*(database + 1), (QStringList{QStringLiteral("資料庫伺服器"), db.serverVersion()}));
     const CsvRows documents = csvSection(csv, QStringLiteral("已開立的單據"));
     ASSERT_EQ(documents.size(), 39u + 13u + 2u);
     const CsvRows written(documents.begin(), documents.end() - 2);

@@ -63,6 +63,21 @@ TEST_F(Connection, ConnectsWithARoleAndWithout) {
     EXPECT_EQ(query.result().rows[0][0].asText().trimmed(), QStringLiteral("CLERK"));
 }
 
+// The server names its release once the connection is open, as the engine
+// itself reports it.
+TEST_F(Connection, NamesTheServersVersionOnceOpen) {
+    EXPECT_EQ(connection.serverVersion(), QString());
+    connection.open();
+    const QString engine =
+        scalarThroughProgram(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') "
+                                            "FROM RDB$DATABASE"));
+    EXPECT_EQ(connection.serverVersion(), db.serverVersion());
+    EXPECT_TRUE(connection.serverVersion().contains(u'V' + engine + u'.'))
+        << connection.serverVersion().toStdString() << " " << engine.toStdString();
+    connection.close();
+    EXPECT_EQ(connection.serverVersion(), QString());
+}
+
 TEST_F(Connection, RefusedLoginsCarryTheServersMessage) {
     struct Case {
         const char* name;
@@ -237,7 +252,10 @@ TEST_F(Connection, OutsideATransactionOnlyPlainSelectsRunReadOnly) {
 // Plain reads share one read-committed transaction, kept open between them:
 // each still sees the latest commit, and the transaction neither holds back
 // garbage collection nor keeps a table from being dropped.
+// On Firebird 4, whose read-committed transactions read consistently, a
+// kept one would hold the oldest snapshot back: there each read has its own.
 TEST_F(Connection, ReadsShareOneTransactionThatSeesEveryCommitAndHoldsNothingBack) {
+    const bool shared = !db.hasFirebird4Types();
     const QString reader =
         scalarThroughProgram(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"));
     for (int i = 1; i <= 3; ++i) {
@@ -246,7 +264,7 @@ TEST_F(Connection, ReadsShareOneTransactionThatSeesEveryCommitAndHoldsNothingBac
         query.addSql(QStringLiteral("SELECT COUNT(*), MAX(CURRENT_TRANSACTION) FROM CUSTOMER"));
         query.open();
         EXPECT_EQ(query.result().rows[0][0].asText(), QString::number(i));
-        EXPECT_EQ(query.result().rows[0][1].asText(), reader);
+        EXPECT_EQ(query.result().rows[0][1].asText() == reader, shared);
     }
     EXPECT_GT(
         db.scalar(QStringLiteral("SELECT MON$OLDEST_SNAPSHOT FROM MON$DATABASE"))->toLongLong(),

@@ -599,6 +599,62 @@ TEST_F(Query, BytesAndTenThousandthsAreWrittenAsGiven) {
     }
 }
 
+// Firebird 4's wide numbers and zoned times, written by literals, read as the
+// values that the server's own isql shows stored, each column of its kind;
+// written back through parameters, they are stored as they were.
+TEST_F(Query, Firebird4TypesReadAndWrittenAsStored) {
+    if (!db.hasFirebird4Types())
+        GTEST_SKIP() << "a server of release 4 or later has these types, not "
+                     << db.serverVersion().toStdString();
+    testing_support::createFirebird4ValuesByLiterals(db);
+    const auto shown = testing_support::firebird4ShownByIsql(db);
+    const auto& cases = testing_support::firebird4Values();
+    query.setSql(QStringLiteral("SELECT * FROM FIREBIRD4_VALUES ORDER BY ID"));
+    query.open();
+    ASSERT_EQ(static_cast<std::size_t>(query.recordCount()), cases.size());
+    ASSERT_EQ(shown.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(shown[i], testing_support::isqlText(cases[i].value));
+        const int column = query.result().columnIndex(QLatin1String(cases[i].column));
+        EXPECT_EQ(query.result().rows[i][static_cast<std::size_t>(column)], cases[i].value);
+    }
+    const std::vector<FieldKind> kinds = {FieldKind::Decimal,   FieldKind::Decimal,
+                                          FieldKind::DecFloat,  FieldKind::DecFloat,
+                                          FieldKind::ZonedTime, FieldKind::ZonedTimestamp};
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(query.columns()[i + 1].kind, kinds[i]) << i;
+
+    db.execute(QStringLiteral("DELETE FROM FIREBIRD4_VALUES"));
+    query.setSql(QStringLiteral("INSERT INTO FIREBIRD4_VALUES (ID, I, N, D16, D34, TZ, SZ) "
+                                "VALUES (:ID, :I, :N, :D16, :D34, :TZ, :SZ)"));
+    int id = 0;
+    for (const StoredValue& c : cases) {
+        SCOPED_TRACE(c.what);
+        query.setParam(QStringLiteral("ID"), ++id);
+        for (const QString& column : testing_support::firebird4Columns())
+            query.setParam(column, column == QLatin1String(c.column) ? c.value : Value());
+        EXPECT_NO_THROW(query.execSql());
+    }
+    EXPECT_EQ(testing_support::firebird4ShownByIsql(db), shown);
+}
+
+// On Firebird 4 the server's clock is a time stamp with its zone; on
+// Firebird 3 one without.
+TEST_F(Query, TheServersClockReadsWithItsZoneWhereItHasOne) {
+    query.setSql(QStringLiteral("SELECT CURRENT_TIMESTAMP, CURRENT_TIME FROM RDB$DATABASE"));
+    query.open();
+    const sql::Row& row = query.result().rows.at(0);
+    if (db.hasFirebird4Types()) {
+        ASSERT_NE(row[0].zonedTimestamp(), nullptr) << testing::PrintToString(row[0]);
+        EXPECT_FALSE(row[0].zonedTimestamp()->zone.isEmpty());
+        EXPECT_NE(row[1].zonedTime(), nullptr) << testing::PrintToString(row[1]);
+    } else {
+        EXPECT_NE(row[0].timestamp(), nullptr) << testing::PrintToString(row[0]);
+        EXPECT_NE(row[1].time(), nullptr) << testing::PrintToString(row[1]);
+    }
+}
+
 // A fixed length of OCTETS is filled up with zero bytes, which are part of
 // the value read back, as isql-fb shows them.
 TEST_F(Query, ShortBytesInAFixedLengthAreFilledWithZeroBytes) {

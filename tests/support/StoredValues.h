@@ -22,6 +22,21 @@ struct StoredValue {
 
 const std::vector<StoredValue>& storedValues();
 
+/// Firebird 4's types, each case a row of its own in the table
+/// FIREBIRD4_VALUES as in STORED_VALUES:
+///   I  INT128            N  NUMERIC(38, 4)       D16 DECFLOAT(16)
+///   D34 DECFLOAT(34)     TZ TIME WITH TIME ZONE  SZ  TIMESTAMP WITH TIME ZONE
+/// Only a server of release 4 or later has the table.
+const std::vector<StoredValue>& firebird4Values();
+/// Creates FIREBIRD4_VALUES with every case written by a literal.
+void createFirebird4ValuesByLiterals(TestDatabase& db);
+/// Creates the empty table FIREBIRD4_VALUES.
+void createFirebird4Values(TestDatabase& db);
+/// What the server's own isql shows in each case's column of its row.
+std::vector<std::optional<QString>> firebird4ShownByIsql(TestDatabase& db);
+/// The columns of FIREBIRD4_VALUES after ID.
+QStringList firebird4Columns();
+
 /// Creates the empty table STORED_VALUES.
 void createStoredValues(TestDatabase& db);
 /// Creates STORED_VALUES with every case written by a literal of its
@@ -32,7 +47,8 @@ void createStoredValuesByLiterals(TestDatabase& db);
 /// hexadecimal).
 std::vector<std::optional<QString>> shownByIsql(TestDatabase& db);
 /// How isql-fb shows a value of the program: bytes in upper-case
-/// hexadecimal, times with the four decimals that the database keeps;
+/// hexadecimal, times with the four decimals that the database keeps (and
+/// their zone), Firebird 4's wide numbers as the server writes them;
 /// nothing for NULL (the cases hold no other kinds).
 std::optional<QString> isqlText(const sql::Value& value);
 

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "sql/FbClient.h"
+#include "sql/NewerTypes.h"
 
 #include <QFile>
 #include <QProcess>
@@ -113,6 +114,12 @@ public:
         return builder;
     }
 
+    // Firebird 4's newer types reach these reads in the text forms that the
+    // program's own connection gets.
+    void bindNewerTypes() {
+        fb::bindNewerTypes(attachment.get(), fb::serverVersion(attachment.get()), 3);
+    }
+
     fb::Transaction begin() {
         return fb::Transaction(attachment->startTransaction(&status, 0, nullptr));
     }
@@ -137,6 +144,7 @@ TestDatabase::TestDatabase(TestDatabaseOptions options)
         handle_->attachment.reset(handle_->provider->createDatabase(
             &handle_->status, name.constData(), builder->getBufferLength(&handle_->status),
             builder->getBuffer(&handle_->status)));
+        handle_->bindNewerTypes();
     });
     if (!options.empty)
         runScriptFile(schemaFolder() + QStringLiteral("/suite.sql"));
@@ -156,7 +164,16 @@ void TestDatabase::reattach() {
         handle_->attachment.reset(handle_->provider->attachDatabase(
             &handle_->status, name.constData(), builder->getBufferLength(&handle_->status),
             builder->getBuffer(&handle_->status)));
+        handle_->bindNewerTypes();
     });
+}
+
+QString TestDatabase::serverVersion() {
+    return fb::call([&] { return fb::serverVersion(handle_->attachment.get()); });
+}
+
+bool TestDatabase::hasFirebird4Types() {
+    return sql::majorVersion(serverVersion()) >= 4;
 }
 
 QStringList TestDatabase::connectionLines() const {
@@ -243,10 +260,11 @@ std::optional<QString> TestDatabase::scalar(const QString& statement) {
 }
 
 // isql-fb lists each row's columns one a line, name then value, and ends a
-// row with an empty line.
+// row with an empty line. The isql of the test server's own release
+// (FB_TEST_ISQL) when the test run names one.
 std::vector<TextRow> TestDatabase::isql(const QString& statement) {
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"),
+    isql.start(qEnvironmentVariable("FB_TEST_ISQL", QStringLiteral("isql-fb")),
                {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
                 QStringLiteral("UTF8"), QStringLiteral("-user"), server_.user,
                 QStringLiteral("-password"), server_.password, connectionString()});

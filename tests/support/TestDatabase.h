@@ -54,6 +54,10 @@ public:
     QString connectionString() const;
     /// name=value lines that connect the program to this database.
     QStringList connectionLines() const;
+    /// The server's version as it names itself ("LI-V4.0.5.3140 Firebird 4.0").
+    QString serverVersion();
+    /// Whether the server is of release 4 or later, with Firebird 4's types.
+    bool hasFirebird4Types();
     /// Attaches anew, after the server lost its connections.
     void reattach();
 
@@ -68,7 +72,8 @@ public:
     std::optional<QString> scalar(const QString& statement);
     /// Every row of a query as isql-fb shows it, a process of its own with
     /// its own client code: each column's text trimmed, nothing for <null>.
-    /// Bytes show as upper-case hexadecimal, times with four decimals.
+    /// Bytes show as upper-case hexadecimal, times with four decimals. It is
+    /// the isql of the server's release when FB_TEST_ISQL names one.
     std::vector<TextRow> isql(const QString& statement);
     /// A table's columns as the catalogue describes them, in their order:
     /// name, RDB$FIELD_TYPE, and RDB$CHARACTER_LENGTH (nothing but for texts).
