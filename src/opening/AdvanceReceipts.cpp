@@ -1,6 +1,7 @@
 #include "opening/AdvanceReceipts.h"
 
 #include "datamod/TSimpleDataMod.h"
+#include "opening/EarlierOpening.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
 #include "opening/PostingRefused.h"
@@ -10,14 +11,6 @@
 namespace {
 
 using sql::Value;
-
-// A text as an equality of the database sees it: trailing blanks do not
-// count.
-QString comparable(QString text) {
-    while (text.endsWith(u' '))
-        text.chop(1);
-    return text;
-}
 
 // What a receipt's row is made of.
 struct ReceiptValues {
@@ -108,9 +101,9 @@ const AdvanceReceipts::OpeningReceipts& AdvanceReceipts::openingReceipts() {
     OpeningReceipts receipts;
     for (query.first(); !query.eof(); query.next()) {
         const QString customer =
-            comparable(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText());
+            comparableText(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText());
         receipts.holder.emplace(
-            comparable(query.fieldByName(QStringLiteral("MASTERBILLID")).asText()), customer);
+            comparableText(query.fieldByName(QStringLiteral("MASTERBILLID")).asText()), customer);
         if (!query.fieldByName(QStringLiteral("BILL_DATE")).asText().isEmpty())
             receipts.customers.insert(customer);
     }
@@ -131,7 +124,7 @@ void AdvanceReceipts::refuseTakenNumber(const QString& number, const QString& cu
 // An advance above zero of a customer without a dated opening receipt.
 bool AdvanceReceipts::owed(const CustomerRow& customer) {
     return qualifies(customer.advance) &&
-           !openingReceipts().customers.contains(comparable(customer.id));
+           !openingReceipts().customers.contains(comparableText(customer.id));
 }
 
 bool AdvanceReceipts::write(const CustomerRow& customer, int position) {
@@ -154,7 +147,7 @@ std::optional<ReceiptRow> AdvanceReceipts::due(const CustomerRow& customer, int 
 }
 
 void AdvanceReceipts::written(const CustomerRow& customer, int position) {
-    const QString key = comparable(customer.id);
+    const QString key = comparableText(customer.id);
     known_->customers.insert(key);
     known_->holder.emplace(numberAt(position), key);
 }

@@ -62,7 +62,7 @@ void readBills(sql::SQLQuery& query, std::vector<EarlierDocument>& documents) {
         documents.push_back(
             {.kind = EarlierDocument::Kind::Bill,
              .number = query.fieldByName(QStringLiteral("MASTERBILLID")).asText(),
-             .customer = comparableId(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText()),
+             .customer = comparableText(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText()),
              .amount = query.fieldByName(QStringLiteral("OPENING_AMT")).asNumber(0),
              .usage = joined(billUsage(query), changeUsage(query))});
 }
@@ -76,7 +76,7 @@ void readReceipts(sql::SQLQuery& query, std::vector<EarlierDocument>& documents)
         documents.push_back(
             {.kind = EarlierDocument::Kind::Receipt,
              .number = query.fieldByName(QStringLiteral("MASTERBILLID")).asText(),
-             .customer = comparableId(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText()),
+             .customer = comparableText(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText()),
              .amount = query.fieldByName(QStringLiteral("CASH_AMT")).asNumber(0),
              .usage = joined(receiptUsage(query), changeUsage(query))});
 }
@@ -121,7 +121,7 @@ void removeKind(sql::SQLQuery& query, const std::vector<const EarlierDocument*>&
 
 } // namespace
 
-QString comparableId(QString id) {
+QString comparableText(QString id) {
     while (id.endsWith(u' '))
         id.chop(1);
     return id;

@@ -56,6 +56,6 @@ private:
     std::multimap<QString, std::size_t> byCustomer_;
 };
 
-/// A customer id as the database compares texts: trailing blanks do not
-/// count.
-QString comparableId(QString id);
+/// A text (a customer id, a document number) as the database compares it:
+/// trailing blanks do not count.
+QString comparableText(QString id);

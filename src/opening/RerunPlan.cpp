@@ -72,7 +72,7 @@ RerunPlan::RerunPlan(const CustomerList& customers, const EarlierOpening& earlie
     : earlier_(earlier) {
     for (int row = 0; row < customers.count(); ++row) {
         const CustomerRow customer = customers.at(row);
-        const QString id = comparableId(customer.id);
+        const QString id = comparableText(customer.id);
         const CustomerGroup group = classify(customer, earlier.of(id));
         groups_[id] = group;
         ++counts_[group];
@@ -88,12 +88,12 @@ RerunPlan::RerunPlan(const CustomerList& customers, const EarlierOpening& earlie
 }
 
 CustomerGroup RerunPlan::groupOf(const CustomerRow& customer) const {
-    const auto found = groups_.find(comparableId(customer.id));
+    const auto found = groups_.find(comparableText(customer.id));
     return found == groups_.end() ? CustomerGroup::New : found->second;
 }
 
 std::vector<const EarlierDocument*> RerunPlan::documentsOf(const CustomerRow& customer) const {
-    return earlier_.of(comparableId(customer.id));
+    return earlier_.of(comparableText(customer.id));
 }
 
 bool RerunPlan::posts(const CustomerRow& customer, RerunChoice choice) const {
@@ -122,7 +122,7 @@ std::vector<const EarlierDocument*> RerunPlan::kept(const CustomerRow& customer,
     const CustomerGroup group = groupOf(customer);
     const bool keeps = group == CustomerGroup::InUse ||
                        (choice == RerunChoice::CorrectChanged && group == CustomerGroup::Unchanged);
-    return keeps ? earlier_.of(comparableId(customer.id)) : std::vector<const EarlierDocument*>();
+    return keeps ? earlier_.of(comparableText(customer.id)) : std::vector<const EarlierDocument*>();
 }
 
 std::vector<PostingSummary::InUseDifference>
@@ -130,7 +130,7 @@ RerunPlan::differences(const CustomerRow& customer) const {
     std::vector<PostingSummary::InUseDifference> found;
     if (groupOf(customer) != CustomerGroup::InUse)
         return found;
-    const std::vector<const EarlierDocument*> documents = earlier_.of(comparableId(customer.id));
+    const std::vector<const EarlierDocument*> documents = earlier_.of(comparableText(customer.id));
     for (const Kind kind : {Kind::Bill, Kind::Receipt}) {
         const KindTally tally = tallyOf(documents, kind);
         const double wanted = listAmount(customer, kind);
