@@ -17,6 +17,11 @@
 // other transactions it backed out, purged or expunged, and the back versions
 // it read.
 //
+// The correction comparison posts once through the window, changes the
+// receivables of a hundred customers as the suite's customer window would,
+// and runs again with the answer "只更正變動的客戶": the correction should
+// cost a small fraction of the first posting.
+//
 // The LAN comparison posts and writes the floor once straight to the server
 // and once through each relay that delays every packet as an office network
 // would (scripts/bench.sh starts them): a round trip costs there several
@@ -29,6 +34,9 @@
 //       the growth table alone (default 2000 10000 30000)
 //   posting_bench check [CUSTOMERS...]
 //       indexed, a posting beside one after "檢查" (default 10000 30000)
+//   posting_bench correction [CUSTOMERS...]
+//       indexed, a posting beside a correction of 100 changed customers
+//       (default 10000)
 //   posting_bench lan CUSTOMERS ONE_WAY_MS RELAY [ONE_WAY_MS RELAY...]
 //       indexed, on loopback and through each RELAY (host/port), which
 //       delays each direction by its ONE_WAY_MS
@@ -38,6 +46,7 @@
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
+#include "TestObserver.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/TFormVantrel.h"
 
@@ -275,6 +284,51 @@ bool checkThenPost(const std::vector<int>& sizes) {
     return true;
 }
 
+// A first posting beside the correction of `changed` customers after it, on
+// the indexed tables.
+bool correctAfterPosting(const std::vector<int>& sizes, int changed) {
+    std::printf("%9s %9s %9s %12s %7s\n", "customers", "changed", "posting s", "correction s",
+                "ratio");
+    for (int customers : sizes) {
+        const std::unique_ptr<TestDatabase> database = customerDatabase(true, customers);
+        TestDatabase& db = *database;
+        testing_support::ProgramFolder folder(db.connectionLines());
+        testing_support::ScriptedMessageBoxes boxes;
+        TFormVantrel form(boxes);
+        TSimpleDataMod dataModule(folder.path(), boxes);
+        form.bindDataModule(dataModule);
+        form.show();
+        const QDate baseDate(2026, 12, 15);
+        form.DateTimePicker1->setDate(baseDate);
+        QElapsedTimer timer;
+        timer.start();
+        form.SpeedButton1->click();
+        const double posting = seconds(timer);
+        db.execute(QStringLiteral("UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = BEFORE_NOTPAY + 1 "
+                                  "WHERE CORP_ID IN (SELECT FIRST %1 CORP_ID FROM CUSTOMER "
+                                  "ORDER BY CORP_ID DESC)")
+                       .arg(changed));
+
+        OpeningWorkspace workspace;
+        workspace.bindDataModule(dataModule);
+        workspace.loadCustomers();
+        testing_support::TestObserver observer;
+        observer.answerRerunNext(RerunChoice::CorrectChanged);
+        timer.restart();
+        const PostingRun correction = workspace.post(observer, baseDate);
+        const double corrected = seconds(timer);
+        if (correction.end != PostingRun::End::Completed || correction.summary.bills() != changed) {
+            std::fprintf(stderr, "the correction did not complete (%d bills)\n",
+                         correction.summary.bills());
+            return false;
+        }
+        std::printf("%9d %9d %9.2f %12.2f %7.3f\n", customers, changed, posting, corrected,
+                    corrected / posting);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 // The sizes that `arguments` name; `fallback` when they name none.
 std::vector<int> sizes(const QStringList& arguments, const std::vector<int>& fallback) {
     std::vector<int> sizes;
@@ -304,6 +358,10 @@ int main(int argc, char* argv[]) {
     if (mode == QStringLiteral("check")) {
         arguments.removeFirst();
         return checkThenPost(sizes(arguments, {10000, 30000})) ? 0 : 1;
+    }
+    if (mode == QStringLiteral("correction")) {
+        arguments.removeFirst();
+        return correctAfterPosting(sizes(arguments, {10000}), 100) ? 0 : 1;
     }
     if (mode == QStringLiteral("lan")) {
         if (arguments.size() < 4 || arguments.size() % 2 != 0) {

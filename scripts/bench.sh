@@ -8,6 +8,8 @@
 #   bench.sh posting lan [CUSTOMERS [ONE_WAY_MS]] the same on loopback and through relays that delay
 #                                                each packet (2000 customers; 0.25, 2 and 20 ms one way)
 #   bench.sh posting check [CUSTOMERS...]         a posting beside one after "檢查" (10000 30000)
+#   bench.sh posting correction [CUSTOMERS...]    a posting beside a correction of 100 changed
+#                                                customers after it (10000)
 #   bench.sh growth [indexed] [CUSTOMERS...]     posting beside its floor as customers grow, on the
 #                                                plain tables unless indexed (2000 10000 30000)
 #   bench.sh connect [ROUNDS]                    milliseconds of the after-connect work (50 rounds)
