@@ -2,8 +2,6 @@
 
 #include "datamod/DocumentNumber.h"
 #include "datamod/TSimpleDataMod.h"
-#include "opening/SuiteTables.h"
-#include "sql/SQLQuery.h"
 
 namespace opening {
 
@@ -25,30 +23,6 @@ QString numberPrefix(QDate date) {
 
 QString placeholderProductId() {
     return QStringLiteral("X99X");
-}
-
-// Opening receipts count as much as opening bills: a run that wrote only
-// receipts (advances only, or cancelled before its first bill) must be asked
-// about too, or its receipts would stand in the way of the next run's.
-bool documentsExist(sql::SQLQuery& query) {
-    for (const QLatin1String table : {suite_tables::salesBills, suite_tables::receipts}) {
-        query.setSql(
-            QStringLiteral("SELECT MASTERBILLID FROM %1 WHERE %2 ").arg(table, numberCondition()));
-        query.open();
-        if (!query.isEmpty())
-            return true;
-    }
-    return false;
-}
-
-// All three or none: lines left without their master would hide from the
-// next run's test for an earlier posting and stay for good.
-void deleteDocuments(sql::SQLQuery& query) {
-    for (const QLatin1String table :
-         {suite_tables::salesBills, suite_tables::salesBillLines, suite_tables::receipts}) {
-        query.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 ").arg(table, numberCondition()));
-        query.execSql();
-    }
 }
 
 QString dateFormat() {

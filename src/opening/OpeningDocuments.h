@@ -11,10 +11,6 @@
 
 class TSimpleDataMod;
 
-namespace sql {
-class SQLQuery;
-} // namespace sql
-
 /// What marks a document as written by the opening posting, and how its
 /// texts look. Every step of the posting takes these from here.
 namespace opening {
@@ -32,13 +28,6 @@ QString documentNumber(QDate date, std::int64_t counter);
 QString numberPrefix(QDate date);
 /// The placeholder product that the one line of every opening bill sells.
 QString placeholderProductId();
-
-/// Whether the database holds opening documents: sales bills or receipts
-/// whose numbers begin with the flag.
-bool documentsExist(sql::SQLQuery& query);
-/// Deletes every opening sales bill, its lines and every opening receipt,
-/// in the connection's transaction: the caller's to commit, all or none.
-void deleteDocuments(sql::SQLQuery& query);
 
 /// How the documents and the base date's picker write a date.
 QString dateFormat();
