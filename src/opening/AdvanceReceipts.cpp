@@ -146,8 +146,13 @@ std::optional<ReceiptRow> AdvanceReceipts::due(const CustomerRow& customer, int 
     return row(customer, number);
 }
 
+bool AdvanceReceipts::refuses(const CustomerRow& customer, int position) {
+    return owed(customer) && openingReceipts().holder.contains(numberAt(position));
+}
+
 void AdvanceReceipts::written(const CustomerRow& customer, int position) {
     const QString key = comparableText(customer.id);
+    openingReceipts(); // read again when forgotten: the written one is among them then
     known_->customers.insert(key);
     known_->holder.emplace(numberAt(position), key);
 }

@@ -34,6 +34,12 @@ public:
     /// write one without refusing it; for a caller that writes it itself and
     /// then tells written().
     std::optional<ReceiptRow> due(const CustomerRow& customer, int position);
+    /// Whether write() would refuse the advance of `customer`: one is owed,
+    /// and another receipt holds its number.
+    bool refuses(const CustomerRow& customer, int position);
+    /// Forgets what it read of the opening receipts: the next question reads
+    /// them again, with what other windows wrote meanwhile.
+    void forget() { known_.reset(); }
     /// Notes the receipt of due() as written.
     void written(const CustomerRow& customer, int position);
     /// REC_MASTER's columns that a receipt's row fills, in its order.

@@ -17,41 +17,60 @@ OpeningBills::OpeningBills(const RunContext& context, NumberSource nextNumber)
     , nextNumber_(std::move(nextNumber))
     , writer_(context.dataModule, context.bill, context.observer) {}
 
-QString OpeningBills::build(const CustomerRow& customer) {
-    QString number = openFreshBill();
-    context_.bill.master.append();
-    fillMaster(customer, number);
-    context_.bill.lines.append();
-    fillLine(customer);
-    context_.bill.lines.post();
-    calcBillTotals(context_.bill, customer.taxFlag, context_.dataModule);
-    context_.bill.master.post();
+QString OpeningBills::build(const CustomerRow& customer, const std::optional<QString>& firstTry) {
+    QString number = openFreshBill(firstTry);
+    fill(customer, number, ProductRow::of(context_.query));
     return number;
 }
 
-OpeningBills::Posted OpeningBills::post(const CustomerRow& customer,
-                                        const std::optional<ReceiptRow>& receipt) {
-    const QString number = build(customer);
-    const BillWriter::Saved saved = writer_.saveWith(storedUnder(), receipt);
-    if (!saved.billStored)
-        return {.bill = PostingSummary::RefusedBill{.customer = customer.id,
-                                                    .number = number,
-                                                    .name = customer.name,
-                                                    .receivable = customer.receivable,
-                                                    .reason = saved.refusal}};
-    // The totals as the master row's columns received them.
+OpeningBills::Prepared OpeningBills::prepare(const CustomerRow& customer) {
+    if (!product_)
+        product_ = readPlaceholderProduct(context_.query);
+    const QString number = nextNumber_();
+    openEmptyBuffers(number);
+    fill(customer, number, *product_);
+    return {.document = writtenBill(customer, number),
+            .rows = DocumentBatch::capture(context_.bill)};
+}
+
+void OpeningBills::fill(const CustomerRow& customer, const QString& number,
+                        const ProductRow& product) {
+    context_.bill.master.append();
+    fillMaster(customer, number);
+    context_.bill.lines.append();
+    fillLine(customer, product);
+    context_.bill.lines.post();
+    calcBillTotals(context_.bill, customer.taxFlag, context_.dataModule);
+    context_.bill.master.post();
+}
+
+PostingSummary::BillOutcome OpeningBills::post(const CustomerRow& customer,
+                                               const std::optional<QString>& firstTry) {
+    const QString number = build(customer, firstTry);
+    if (!writer_.save(storedUnder()))
+        return PostingSummary::RefusedBill{.customer = customer.id,
+                                           .number = number,
+                                           .name = customer.name,
+                                           .receivable = customer.receivable,
+                                           .reason = writer_.refusal()};
+    return writtenBill(customer, number);
+}
+
+// The bill in the buffers, with the totals as its master row's columns
+// receive them.
+PostingSummary::Document OpeningBills::writtenBill(const CustomerRow& customer,
+                                                   const QString& number) const {
     const auto total = [this](const char* field) {
         return context_.bill.master.value(QLatin1String(field)).asNumber(0);
     };
-    return {.bill = PostingSummary::Document{.kind = PostingSummary::Document::Kind::Bill,
-                                             .number = number,
-                                             .customer = customer.id,
-                                             .name = customer.name,
-                                             .opening = customer.receivable,
-                                             .net = total("TOTAL_NETAMT"),
-                                             .tax = total("TOTAL_TAXAMT"),
-                                             .total = total("TOTAL_TOTAMT")},
-            .receiptWentAlong = saved.receiptStored};
+    return {.kind = PostingSummary::Document::Kind::Bill,
+            .number = number,
+            .customer = customer.id,
+            .name = customer.name,
+            .opening = customer.receivable,
+            .net = total("TOTAL_NETAMT"),
+            .tax = total("TOTAL_TAXAMT"),
+            .total = total("TOTAL_TOTAMT")};
 }
 
 void OpeningBills::write() {
@@ -68,9 +87,13 @@ BillWriter::Stored OpeningBills::storedUnder() const {
 // that is in use; the posting never overwrites a bill it did not write, so it
 // draws on until a number is free. It cannot pass over more numbers
 // than the date has in use: more means a counter that does not advance.
-QString OpeningBills::openFreshBill() {
+QString OpeningBills::openFreshBill(const std::optional<QString>& firstTry) {
     const QString date = opening::dateText(context_.baseDate);
     std::optional<std::int64_t> inUse;
+    if (firstTry && numberIsFree(*firstTry)) {
+        openEmptyBuffers(*firstTry);
+        return *firstTry;
+    }
     for (std::int64_t passedOver = 0;; ++passedOver) {
         QString number = nextNumber_();
         if (numberIsFree(number)) {
@@ -154,14 +177,11 @@ void OpeningBills::fillMaster(const CustomerRow& customer, const QString& number
     set("EMPLOYEE_ID", dataModule.current_user_id);
 }
 
-void OpeningBills::fillLine(const CustomerRow& customer) {
+void OpeningBills::fillLine(const CustomerRow& customer, const ProductRow& product) {
     const auto master = [this](const char* field) {
         return context_.bill.master.value(QLatin1String(field)).asText();
     };
-    // The product's row, read beside the number's check (numberIsFree).
-    const auto product = [this](const char* field) {
-        return context_.query.fieldByName(QLatin1String(field)).asText();
-    };
+    const auto copied = [&product](const char* field) { return product.text(field); };
     const auto set = [this](const char* field, const Value& value) {
         context_.bill.lines.setValue(QLatin1String(field), value);
     };
@@ -176,15 +196,15 @@ void OpeningBills::fillLine(const CustomerRow& customer) {
          {"CUST_CORP_ID", "CUST_CORP_IDAC", "EMPLOYEE_ID", "SOURCE_TYPE", "SOURCE_ID", "MONEY_ID"})
         set(field, master(field));
     set("MONEY_RATE", sql::parseNumber(master("MONEY_RATE")).value_or(1.0));
-    set("PROD_ID", product("PROD_ID"));
-    set("TEMPPRODID", product("PROD_ID"));
-    set("PROD_NAME", product("PROD_NAME"));
-    set("V_NAME", product("PROD_NAME"));
-    set("UNIT_ID", product("UNIT_ID"));
-    set("V_UNIT", product("UNIT_ID"));
+    set("PROD_ID", copied("PROD_ID"));
+    set("TEMPPRODID", copied("PROD_ID"));
+    set("PROD_NAME", copied("PROD_NAME"));
+    set("V_NAME", copied("PROD_NAME"));
+    set("UNIT_ID", copied("UNIT_ID"));
+    set("V_UNIT", copied("UNIT_ID"));
     for (const char* field : {"TAX_KIND", "PROD_BARCODE", "PROD_SCALE", "STK_QTY_YN", "PD_ITEMID"})
-        set(field, product(field));
-    set("SALE_PRICE", sql::parseNumber(product("SALE_PRICE")).value_or(0.0));
+        set(field, copied(field));
+    set("SALE_PRICE", sql::parseNumber(copied("SALE_PRICE")).value_or(0.0));
     set("PUT_ID", "");
     set("U_DIS", 100);
     set("PACK_QTY", 1);

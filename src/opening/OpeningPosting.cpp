@@ -8,10 +8,10 @@
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningObserver.h"
 #include "opening/PlaceholderProduct.h"
+#include "opening/PostingBatches.h"
 #include "opening/PostingLock.h"
 #include "opening/PostingRefused.h"
 #include "opening/PostingStopped.h"
-#include "opening/RunNumbers.h"
 #include "sql/DatabaseError.h"
 #include "sql/TransactionScope.h"
 
@@ -72,20 +72,6 @@ void OpeningPosting::deleteDocuments(const std::vector<const EarlierDocument*>& 
     transaction.commit();
 }
 
-// A customer that the run does not post keeps its documents: unchanged, or
-// in use with what the accountant must settle.
-void OpeningPosting::keepCustomer(const RerunPlan& plan, const CustomerRow& customer,
-                                  RerunChoice choice, PostingSummary& summary) {
-    const std::vector<const EarlierDocument*> kept = plan.kept(customer, choice);
-    for (const EarlierDocument* document : kept)
-        summary.kept.push_back({document->kind, document->number, customer.id, customer.name,
-                                document->amount, document->usage});
-    for (const PostingSummary::InUseDifference& difference : plan.differences(customer))
-        summary.differences.push_back(difference);
-    if (kept.empty())
-        ++summary.skipped;
-}
-
 // Posts every customer under the observer's progress, which is gone before
 // the outcome is shown. An error that ends the run reaches the caller with
 // how far the run got; the numbers drawn and not used go back as it ends.
@@ -113,52 +99,19 @@ void OpeningPosting::postEveryCustomer(PostingRun& outcome, const RerunPlan& pla
                                                .listed = 0,
                                                .listAmount = 0});
     }
-    Steps steps(context_);
-    // A customer's documents go as one statement, a lone receipt as one
-    // write: each is committed as it returns.
+    PostingBatches batches(context_, plan, choice, outcome.summary);
+    // Each batch, and each customer stored alone, is committed as it
+    // returns.
     const sql::AutocommitScope commitEachWrite(context_.dataModule.SQLConnection1);
     try {
-        const bool completed =
-            walkCustomers(context_, RunKind::Posting, outcome.done,
-                          [&](const CustomerRow& customer, int position) {
-                              if (plan.posts(customer, choice))
-                                  postCustomer(steps, customer, position, outcome.summary);
-                              else
-                                  keepCustomer(plan, customer, choice, outcome.summary);
-                          });
+        const bool completed = walkCustomers(context_, RunKind::Posting, batches);
+        outcome.done = batches.done();
         outcome.end = completed ? PostingRun::End::Completed : PostingRun::End::Cancelled;
     } catch (const sql::DatabaseError& error) {
-        throw PostingStopped(error, stoppedRunNote(outcome.done, outcome.summary));
+        throw PostingStopped(error, stoppedRunNote(batches.done(), outcome.summary));
     } catch (const PostingRefused& error) {
-        throw PostingStopped(error, stoppedRunNote(outcome.done, outcome.summary));
+        throw PostingStopped(error, stoppedRunNote(batches.done(), outcome.summary));
     }
-}
-
-// The one place where a customer's documents join the run's outcome.
-void OpeningPosting::postCustomer(Steps& steps, const CustomerRow& customer, int position,
-                                  PostingSummary& summary) {
-    const bool owesBill = qualifies(customer.receivable);
-    bool receipt = false;
-    if (owesBill) {
-        const OpeningBills::Posted posted =
-            steps.bills.post(customer, steps.receipts.due(customer, position));
-        summary.add(posted.bill);
-        receipt = posted.receiptWentAlong;
-        if (receipt)
-            steps.receipts.written(customer, position);
-    }
-    receipt = receipt || steps.receipts.write(customer, position);
-    if (receipt)
-        summary.add(PostingSummary::Document{.kind = PostingSummary::Document::Kind::Receipt,
-                                             .number = steps.receipts.numberAt(position),
-                                             .customer = customer.id,
-                                             .name = customer.name,
-                                             .opening = customer.advance,
-                                             .net = customer.advance,
-                                             .total = customer.advance});
-    else if (qualifies(customer.advance)) // an opening receipt was there already
-        summary.add(PostingSummary::EarlierReceipt{customer.id, customer.name, customer.advance});
-    summary.skipped += !owesBill && !receipt ? 1 : 0;
 }
 
 QString OpeningPosting::stoppedRunNote(int done, const PostingSummary& summary) const {

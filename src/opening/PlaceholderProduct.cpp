@@ -63,6 +63,24 @@ void ensurePlaceholderProduct(sql::SQLQuery& query) {
     query.execSql();
 }
 
+ProductRow ProductRow::of(const sql::SQLQuery& query) {
+    static const char* const copied[] = {"PROD_ID",    "PROD_NAME",    "UNIT_ID",
+                                         "TAX_KIND",   "PROD_BARCODE", "PROD_SCALE",
+                                         "STK_QTY_YN", "PD_ITEMID",    "SALE_PRICE"};
+    ProductRow row;
+    for (const char* column : copied)
+        row.texts_.insert(QLatin1String(column), query.fieldByName(QLatin1String(column)).asText());
+    return row;
+}
+
+ProductRow readPlaceholderProduct(sql::SQLQuery& query) {
+    query.setSql(QStringLiteral("SELECT PRODUCT.* FROM RDB$DATABASE LEFT JOIN PRODUCT ON "
+                                "PRODUCT.PROD_ID = '%1'")
+                     .arg(opening::placeholderProductId()));
+    query.open();
+    return ProductRow::of(query);
+}
+
 void readPlaceholderProductBeside(sql::SQLQuery& query, const QString& billNumber) {
     query.setSql(
         QStringLiteral(

@@ -1,6 +1,7 @@
 #pragma once
 
-class QString;
+#include <QHash>
+#include <QString>
 
 namespace sql {
 class SQLQuery;
@@ -17,3 +18,20 @@ void ensurePlaceholderProduct(sql::SQLQuery& query);
 /// bill lines and CHANGE_ROWS stock changes of the opening flag. One round
 /// trip tells whether a number is free and reads what its line sells.
 void readPlaceholderProductBeside(sql::SQLQuery& query, const QString& billNumber);
+
+/// What a bill's line copies of the placeholder product: its columns as
+/// texts, empty when the product is missing.
+class ProductRow {
+public:
+    /// The columns of the query's current row that a line copies.
+    static ProductRow of(const sql::SQLQuery& query);
+
+    QString text(const char* column) const { return texts_.value(QLatin1String(column)); }
+
+private:
+    QHash<QString, QString> texts_;
+};
+
+/// Reads the placeholder product's row, as readPlaceholderProductBeside does
+/// without asking about a number.
+ProductRow readPlaceholderProduct(sql::SQLQuery& query);

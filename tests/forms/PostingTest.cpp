@@ -111,8 +111,11 @@ TEST_F(LongerRun, ShowsProgressToTheTotalKeepsTheWindowPaintedAndSumsUp) {
     EXPECT_EQ(program.form.findChild<QProgressDialog*>(), nullptr);
 }
 
-// What a cancelled run keeps is tested without a window in
-// tests/opening/PostingTest.cpp.
+// The clerk presses Cancel once the dialog shows two customers done; the run
+// stops before the next customer it has not taken (when the clerk's machine
+// is slow, the dialog may show a later count first), and the box says how
+// far it got: exactly those customers' documents are kept. The exact count
+// of a cancel is tested without a window in tests/opening/PostingTest.cpp.
 TEST_F(LongerRun, CancelledAfterTwoCustomersItSaysHowFarItGot) {
     Program program(folder);
     RunWatcher watcher(program.form, 2, [](QProgressDialog& dialog) { dialog.cancel(); });
@@ -120,8 +123,22 @@ TEST_F(LongerRun, CancelledAfterTwoCustomersItSaysHowFarItGot) {
 
     ASSERT_EQ(program.boxes.shown().size(), 2u); // C02's refused bill, then the cancel
     EXPECT_EQ(program.boxes.shown()[1].kind, QStringLiteral("information"));
-    EXPECT_TRUE(program.boxes.shown()[1].text.contains(QLatin1String("2 / 6")))
-        << program.boxes.shown()[1].text.toStdString();
+    const QString& text = program.boxes.shown()[1].text;
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("(\\d) / 6")).match(text);
+    ASSERT_TRUE(told.hasMatch()) << text.toStdString();
+    const int done = told.captured(1).toInt();
+    EXPECT_GE(done, 2);
+    EXPECT_LT(done, 6);
+    Rows kept;
+    for (int i = 1; i <= done; ++i) {
+        const QString id = QStringLiteral("C0%1").arg(i);
+        if (i != 2) // its bill refused
+            kept.push_back({QStringLiteral("M"), id});
+    }
+    for (int i = 1; i <= done; ++i)
+        kept.push_back({QStringLiteral("R"), QStringLiteral("C0%1").arg(i)});
+    EXPECT_EQ(writtenFor(), kept);
     EXPECT_FALSE(program.form.SpeedButton1->isEnabled());
     EXPECT_TRUE(program.form.isVisible());
 }

@@ -204,9 +204,10 @@ TEST_P(ServerKilled, NothingIsHalfWrittenAndANewStartPostsEveryCustomerOnce) {
 
         const auto& shown = program.boxes.shown();
         ASSERT_FALSE(shown.empty());
+        // The server's end is told once, as the error that ended the run:
+        // no customer's bill was refused.
         if (point.insideBill) {
-            EXPECT_EQ(shown.front().kind + u':' + shown.front().text,
-                      QStringLiteral("warning:資料存檔失敗..!"));
+            EXPECT_EQ(shown.size(), 1u);
         }
         EXPECT_EQ(shown.back().kind, QStringLiteral("error"));
         EXPECT_TRUE(shown.back().text.contains(QLatin1String("connection")))

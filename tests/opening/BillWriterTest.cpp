@@ -11,6 +11,7 @@
 #include "TestDatabase.h"
 #include "TestObserver.h"
 #include "datamod/TSimpleDataMod.h"
+#include "opening/DocumentBatch.h"
 
 #include <gtest/gtest.h>
 
@@ -160,32 +161,16 @@ TEST_F(BillWriter, InsideAnOpenTransactionItWritesAndShowsNothing) {
               QStringLiteral("0"));
 }
 
-// A bill is stored as one statement with the customer's receipt, or apart
-// when the database refused that statement (here for its receipt): either
-// way its line's texts lose the blanks and tabs around them, as the
-// placeholder product's may have them.
+// A bill is stored with other customers' documents as one statement
+// (DocumentBatch), or alone by the writer: either way its line's texts lose
+// the blanks and tabs around them, as the placeholder product's may have
+// them.
 struct Way {
     const char* name;
-    bool receiptRefused;
+    bool alone;
 };
 
-class BillStoredEitherWay : public BillWriter, public ::testing::WithParamInterface<Way> {
-protected:
-    // A receipt whose customer is one character too long for its column.
-    static ReceiptRow refusedReceipt() {
-        static const std::vector<QByteArray> names = [] {
-            std::vector<QByteArray> columns;
-            for (const QString& column : AdvanceReceipts::columns())
-                columns.push_back(column.toLatin1());
-            return columns;
-        }();
-        ReceiptRow row;
-        for (const QByteArray& name : names)
-            row.push_back({name.constData(),
-                           name == "CUST_CORP_ID" ? sql::Value(QString(21, u'x')) : sql::Value()});
-        return row;
-    }
-};
+class BillStoredEitherWay : public BillWriter, public ::testing::WithParamInterface<Way> {};
 
 TEST_P(BillStoredEitherWay, StoresTheLinesTextsWithoutTheBlanksAroundThem) {
     master({});
@@ -194,29 +179,30 @@ TEST_P(BillStoredEitherWay, StoresTheLinesTextsWithoutTheBlanksAroundThem) {
           {"UNIT_ID", "EA "},
           {"V_UNIT", "\tEA"},
           {"PROD_SCALE", "\t1 pc "}});
-    ::BillWriter writer(dataModule, {masterBuffer, lineBuffer}, observer);
-    const bool apart = GetParam().receiptRefused;
+    const bool alone = GetParam().alone;
+    if (alone) {
+        EXPECT_TRUE(::BillWriter(dataModule, {masterBuffer, lineBuffer}, observer)
+                        .save(::BillWriter::Stored::Nothing));
+    } else {
+        DocumentBatch batch(dataModule.SQLConnection1);
+        EXPECT_EQ(batch.store({{.bill = DocumentBatch::capture({masterBuffer, lineBuffer}),
+                                .receipt = std::nullopt}}),
+                  std::vector{DocumentBatch::Outcome::Stored});
+    }
 
-    const ::BillWriter::Saved saved = writer.saveWith(
-        ::BillWriter::Stored::Nothing, apart ? std::optional(refusedReceipt()) : std::nullopt);
-
-    EXPECT_TRUE(saved.billStored);
-    EXPECT_FALSE(saved.receiptStored);
     EXPECT_EQ(stored("SELECT PROD_NAME, V_NAME, UNIT_ID, V_UNIT, PROD_SCALE FROM CUSTSALE_DETAIL"),
               (std::vector<TextRow>{{QStringLiteral("Opening"), QStringLiteral("Opening"),
                                      QStringLiteral("EA"), QStringLiteral("EA"),
                                      QStringLiteral("1 pc")}}));
-    EXPECT_EQ(stored("SELECT COUNT(*) FROM REC_MASTER"),
-              (std::vector<TextRow>{{QStringLiteral("0")}}));
-    // The line's own insert is sent only when the bill is stored apart.
+    // The line's own insert is sent only when the bill is stored alone.
     EXPECT_EQ(testing_support::insertsByStatement(db, dataModule.SQLConnection1)
                   .contains(QStringLiteral("INSERT INTO CUSTSALE_DETAIL")),
-              apart);
+              alone);
 }
 
 INSTANTIATE_TEST_SUITE_P(BillWriter, BillStoredEitherWay,
-                         ::testing::Values(Way{"AsOneStatement", false},
-                                           Way{"ApartAfterTheStatementsRefusal", true}),
+                         ::testing::Values(Way{"WithOthersAsOneStatement", false},
+                                           Way{"Alone", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -587,11 +587,12 @@ TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
               (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01")}}));
 }
 
-// A customer's bill, its line and its receipt go to the server as one
-// statement; only a bill that the database refuses there is tried again
-// apart (C02's tax code is too long for a bill), and a receipt without a
-// bill goes alone (C04). The server counts the rows each statement inserted.
-TEST_F(Posting, EachCustomersDocumentsGoAsOneStatementAndOnlyARefusedBillGoesApart) {
+// The customers' bills, lines and receipts go to the server as one
+// statement a batch; only a bill that the database refuses there is stored
+// again alone (C02's tax code is too long for a bill), and a receipt without
+// a bill goes with the others (C04). The server counts the rows each
+// statement inserted.
+TEST_F(Posting, EachBatchOfCustomersGoesAsOneStatementAndOnlyARefusedBillGoesAlone) {
     insertCustomers(db, {{.id = "C01", .name = "one", .receivable = 100, .advance = 10},
                          {.id = "C02", .name = "two", .receivable = 100, .taxFlag = "12"},
                          {.id = "C03", .name = "three", .receivable = 100},
@@ -605,16 +606,44 @@ TEST_F(Posting, EachCustomersDocumentsGoAsOneStatementAndOnlyARefusedBillGoesApa
         const char* statement;
         std::optional<qint64> rows; ///< nothing: no such statement was prepared
     } expected[] = {
-        {"EXECUTE BLOCK", 5}, // C01's bill, line and receipt, C03's bill and line
+        {"EXECUTE BLOCK", 6}, // C01's bill, line and receipt, C03's bill and line, C04's receipt
         {"INSERT INTO CUSTSALE_MASTER", 0},
         {"INSERT INTO CUSTSALE_DETAIL", std::nullopt},
-        {"INSERT INTO REC_MASTER", 1},
+        {"INSERT INTO REC_MASTER", std::nullopt},
     };
     for (const auto& e : expected) {
         const auto found = inserts.find(QLatin1String(e.statement));
         EXPECT_EQ(found == inserts.end() ? std::nullopt : std::optional(found->second), e.rows)
             << e.statement;
     }
+}
+
+// Many customers a statement: each statement the posting runs outside a
+// transaction of its own is committed in a new transaction, so the
+// database's transaction counter tells how many went, everything of the run
+// counted (its lock, its reads, the counter's blocks). A statement per
+// customer would take more than one transaction a customer.
+TEST_F(Posting, ItsStatementsCarryManyCustomersEach) {
+    constexpr int customers = 400;
+    std::vector<Customer> list;
+    for (int i = 1; i <= customers; ++i)
+        list.push_back({.id = QStringLiteral("C%1").arg(i, 3, 10, QChar(u'0')),
+                        .name = "c",
+                        .receivable = 100,
+                        .advance = 10});
+    insertCustomers(db, list);
+    const auto nextTransaction = [this] {
+        return db.scalar(QStringLiteral("SELECT MON$NEXT_TRANSACTION FROM MON$DATABASE"))
+            ->toLongLong();
+    };
+    OpeningRun run(folder);
+    const qint64 before = nextTransaction();
+    ASSERT_EQ(run.post().end, End::Completed);
+    const qint64 transactions = nextTransaction() - before;
+
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_MASTER"), (Rows{{QStringLiteral("400")}}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM REC_MASTER"), (Rows{{QStringLiteral("400")}}));
+    EXPECT_LE(transactions, customers / 10);
 }
 
 // Refusals of both kinds among many customers: a tax code too long for the

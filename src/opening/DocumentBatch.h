@@ -1,0 +1,65 @@
+#pragma once
+
+#include "opening/AdvanceReceipts.h"
+#include "opening/BillBuffers.h"
+#include "sql/SQLQuery.h"
+
+#include <optional>
+#include <vector>
+
+/// A bill as the batch binds it: the stored columns of its master row and of
+/// its one line, in the buffers' field order.
+struct BillRows {
+    std::vector<sql::Value> master;
+    std::vector<sql::Value> line;
+};
+
+/// Stores several customers' documents with one statement, one round trip:
+/// each customer's bill (its master row and line) and receipt go in a block
+/// of their own, which the database undoes alone when it refuses one of its
+/// rows; the statement runs in the connection's autocommit transaction and
+/// what it wrote is committed as it returns. Each customer's block first
+/// looks whether a bill or line holds the bill's number, or an opening
+/// receipt of the customer or under the receipt's number is there, and then
+/// writes nothing of that customer: such a customer is for its caller to
+/// store alone, as are those the database refused; the customers after one
+/// not stored are not tried, so that its caller settles it first.
+class DocumentBatch final {
+public:
+    /// Customers in one statement, at most.
+    static constexpr int capacity = 32;
+
+    /// What became of a customer's documents; the letter is the statement's.
+    enum class Outcome : char {
+        Stored = 'S',          ///< written and committed
+        BillNumberTaken = 'B', ///< a bill or line holds the bill's number: nothing written
+        ReceiptsChanged = 'H', ///< an opening receipt of the customer or under the
+                               ///< receipt's number is there: nothing written
+        Refused = 'R',         ///< the database refused a row: nothing written
+        NotTried = 'N',        ///< after a customer not stored: not tried, nothing written
+    };
+
+    /// A customer's documents: a bill, a receipt, or both.
+    struct Entry {
+        std::optional<BillRows> bill;
+        std::optional<ReceiptRow> receipt;
+    };
+
+    explicit DocumentBatch(sql::SQLConnection& connection);
+
+    DocumentBatch(const DocumentBatch&) = delete;
+    DocumentBatch& operator=(const DocumentBatch&) = delete;
+
+    /// The bill held in the buffers, with its one line, as store() binds it.
+    static BillRows capture(BillBuffers bill);
+    /// Stores up to `capacity` entries and returns each one's outcome, in
+    /// their order. An error of the statement as a whole (the connection
+    /// lost, the statement refused) throws sql::DatabaseError, and nothing of
+    /// any entry is written.
+    std::vector<Outcome> store(const std::vector<Entry>& entries);
+
+private:
+    void bindSlot(int slot, const Entry* entry);
+
+    sql::SQLQuery query_; ///< prepared once, for every batch of the run
+};
