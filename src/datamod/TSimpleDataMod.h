@@ -1,6 +1,8 @@
 #pragma once
 
 #include "datamod/HostLookup.h"
+#include "datamod/Numbering.h"
+#include "datamod/Prices.h"
 #include "datamod/SysParams.h"
 #include "dataset/ClientDataSet.h"
 #include "sql/SQLConnection.h"
@@ -55,32 +57,27 @@ public:
     bool Search_Table(const QString& sTable);
 
     /// The next bill number of a date from a numbering table: the leading
-    /// text, the date as YYYYMMDD and the date's counter (at least 4 digits).
-    /// No two callers, on any workstation, ever receive one number. While the
-    /// caller holds a transaction on SQLConnection1 the number is drawn and
-    /// committed on a connection of the data module's own: the caller's
-    /// rollback does not give it back, and the caller's transaction must not
-    /// have written the numbering table itself (the draw would wait for it).
-    /// A draw waits only for a transaction that holds the same date's
-    /// counter (the first number of a date: for any writer of the table);
-    /// while it waits, the lock wait handler runs about once a second, and
-    /// after 30 seconds the draw gives up with an error that says so.
-    QString GetMaxBillID(const QString& sTable, const QString& sDate, const QString& sFlag);
-    /// Draws `count` consecutive numbers of a date at once, as GetMaxBillID
-    /// draws one (same waits, same connection rules), and returns the first
-    /// counter: the counter row moves once for the lot.
-    std::int64_t drawCounters(const QString& table, const QString& date, int count);
-    /// Gives the counters from `first` up to `end` (exclusive), drawn and
-    /// never used, back to the date: only while nobody has drawn after them
-    /// (the counter still stands at `end`), so none is ever handed out
-    /// twice. False when the counter has moved on or another draw holds it:
-    /// the counters then stay unused.
+    /// text, the date as YYYYMMDD and the date's counter (at least 4 digits),
+    /// drawn as Numbering draws it (its own connection while a caller's
+    /// transaction holds SQLConnection1, bounded waits).
+    QString GetMaxBillID(const QString& sTable, const QString& sDate, const QString& sFlag) {
+        return numbering_.billId(sTable, sDate, sFlag);
+    }
+    /// Draws `count` consecutive numbers of a date at once and returns the
+    /// first counter (Numbering::draw).
+    std::int64_t drawCounters(const QString& table, const QString& date, int count) {
+        return numbering_.draw(table, date, count);
+    }
+    /// Gives drawn and unused counters back while nobody has drawn after
+    /// them (Numbering::giveBack).
     bool giveBackCounters(const QString& table, const QString& date, std::int64_t first,
-                          std::int64_t end);
+                          std::int64_t end) {
+        return numbering_.giveBack(table, date, first, end);
+    }
     /// Runs while a draw waits for another transaction's lock: a window
     /// paints and lets its clerk cancel (by throwing). None by default.
     void setLockWaitHandler(std::function<void()> handler) {
-        lockWaitHandler_ = std::move(handler);
+        numbering_.setLockWaitHandler(std::move(handler));
     }
 
     /// `_fv` rounded to `_iDot` decimals: a nudge is added, the sum written
@@ -118,33 +115,21 @@ public:
     /// and gives false.
     bool CheckPowerFlag(std::int64_t value);
 
-    /// A product's purchase price as a one-row data packet: TEMPPRODID,
-    /// SUPP_CORP_ID (copied from the arguments), B_PRICE (by `iPriceno` as
-    /// GetCostPrice) and U_DIS (100).
-    QString GetInPrice(const QString& sCorp_id, const QString& sTempprodid, int iPriceno);
-    /// A product's cost price as a one-row data packet: TEMPPRODID and
-    /// COST_PRICE. `iPriceno` 0, 1 and 3 take PRODUCT2.STD_COST; 2 takes
-    /// LAST_COST unless it is 0, else STD_COST; other numbers leave the price
-    /// null without a query. A product that is not found costs 0.
-    ///
-    /// The product is the one whose PROD_ID, PROD_ID2 or PROD_BARCODE equals
-    /// `sTempprodid` and that has a PRODUCT2 row. When several match, the
-    /// one matched by PROD_ID comes first, then by PROD_ID2, then by bar
-    /// code; among equals the smallest PROD_ID.
-    QString GetCostPrice(const QString& sTempprodid, int iPriceno);
+    /// A product's purchase price as a one-row data packet
+    /// (Prices::inPrice).
+    QString GetInPrice(const QString& sCorp_id, const QString& sTempprodid, int iPriceno) {
+        return prices_.inPrice(sCorp_id, sTempprodid, iPriceno);
+    }
+    /// A product's cost price as a one-row data packet (Prices::costPrice).
+    QString GetCostPrice(const QString& sTempprodid, int iPriceno) {
+        return prices_.costPrice(sTempprodid, iPriceno);
+    }
     /// A product's sale price to a customer on a date ("YYYY/MM/DD") as a
-    /// one-row data packet: TEMPPRODID, CUST_CORP_ID, HISTPRICE_YN (the
-    /// customer's flag, empty for an unknown customer), B_PRICE, U_DIS and
-    /// MASTERBILLID. The price is, by precedence: the customer's last sale
-    /// line of the product (greatest MASTERBILLID, then the latest KEYINTIME)
-    /// when HISTPRICE_YN is exactly "Y"; else a quotation line valid on the
-    /// date, both ends included (the latest INI_DATE, then the greatest
-    /// MASTERBILLID); else the product's PROD_PRICE at level `iPriceno`
-    /// (product matched as GetCostPrice) with U_DIS 100 and no bill number;
-    /// else 0. Two PROD_PRICE rows for the product and level raise the
-    /// database's error.
+    /// one-row data packet (Prices::salePrice).
     QString GetSalePrice(const QString& sCorp_id, const QString& sTempprodid, int iPriceno,
-                         const QString& sDate);
+                         const QString& sDate) {
+        return prices_.salePrice(sCorp_id, sTempprodid, iPriceno, sDate);
+    }
 
     /// This host's IPv4 address in dotted-decimal form; empty when none is
     /// found. Never raises. An answer is kept for a second.
@@ -180,22 +165,12 @@ private:
     bool Check_Field(const QString& sTable, const QString& sField, const QString& sSize);
     bool orgPowerState(const QString& sTable, const QString& sOrg_id, const QString& sItem_no,
                        const QString& sCol);
-    std::optional<double> costPrice(const QString& sTempprodid, int iPriceno);
     void Upgrade_Tables();
     /// Runs a table's CREATE; made meanwhile by another workstation counts
     /// as made. The index of PRODUCT_PLACE follows its table.
     void createTableUnlessMade(const QString& table, const QString& statement);
     void setDefaultParams();
     QString defaultPassword() const;
-    /// The connection and query objects that numbering uses: SQLConnection1's
-    /// own, unless a caller's transaction holds it.
-    struct NumberingChannel {
-        sql::SQLConnection& connection;
-        sql::SQLQuery& query;
-        sql::SQLQuery& update;
-    };
-    NumberingChannel numberingChannel();
-    std::int64_t drawWaitingBounded(const QString& sTable, const QString& sDate, int count);
     QString lookUpLocalIP() const;
 
     QString programFolder_;
@@ -203,11 +178,6 @@ private:
     mutable QString localAddress_;
     mutable QElapsedTimer localAddressAge_;
     ui::MessageBoxes& messageBoxes_;
-    std::function<void()> lockWaitHandler_;
-
-    /// Draws bill numbers while a caller's transaction holds SQLConnection1;
-    /// opened with SQLConnection1's parameters when first needed.
-    sql::SQLConnection numberingConnection_;
-    sql::SQLQuery numberingQuery_{&numberingConnection_};
-    sql::SQLQuery numberingUpdate_{&numberingConnection_};
+    datamod::Numbering numbering_{SQLConnection1, SQLQuery1, SQL_ID};
+    datamod::Prices prices_{SQLQuery1};
 };
