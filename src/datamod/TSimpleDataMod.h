@@ -1,14 +1,14 @@
 #pragma once
 
-#include "datamod/HostLookup.h"
+#include "datamod/HostIdentity.h"
 #include "datamod/Numbering.h"
 #include "datamod/Prices.h"
+#include "datamod/Rounding.h"
 #include "datamod/SysParams.h"
 #include "dataset/ClientDataSet.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -80,17 +80,10 @@ public:
         numbering_.setLockWaitHandler(std::move(handler));
     }
 
-    /// `_fv` rounded to `_iDot` decimals: a nudge is added, the sum written
-    /// as fixed-point text with that many decimals (its decimal value to 18
-    /// significant digits, then half away from zero) and read back. The
-    /// nudge, 0.00001 for 0 to 4 decimals and a tenth of a unit of the last
-    /// decimal for more, lets values stored just below a half (2.675) round
-    /// up and never shows in a result: RoundNum(1000, 5) is 1000. A negative
-    /// count counts as 0, more than 15 as 15; non-finite values give 0, and
-    /// magnitudes of 2^52 or more come back unchanged.
-    double RoundNum(double _fv, int _iDot) const;
+    /// `_fv` rounded to `_iDot` decimals (Rounding::number).
+    double RoundNum(double _fv, int _iDot) const { return datamod::Rounding::number(_fv, _iDot); }
     /// A price rounded to SysParams.price_dot decimals.
-    double RoundPrice(double _fv) const;
+    double RoundPrice(double _fv) const { return rounding_.price(_fv); }
 
     /// Runs a caller's statement on ClientDataSet1 and copies its whole
     /// result, fields and rows, into `ACDS`, which drops what it held and
@@ -132,18 +125,19 @@ public:
     }
 
     /// This host's IPv4 address in dotted-decimal form; empty when none is
-    /// found. Never raises. An answer is kept for a second.
-    QString LocalIP() const;
-    /// The workstation's login name: the name of the account that the
-    /// program runs as in the system's user database, else $USER, else
-    /// $LOGNAME; empty when none names it. For the clerk's report and
-    /// findings; current_user_id, which the documents record, stays empty.
-    QString loginName() const;
+    /// found (HostIdentity::localIP).
+    QString LocalIP() const { return hostIdentity_.localIP(); }
+    /// The workstation's login name (HostIdentity::loginName). For the
+    /// clerk's report and findings; current_user_id, which the documents
+    /// record, stays empty.
+    QString loginName() const { return hostIdentity_.loginName(); }
     /// The value of the parameter corp_email.
-    QString wuid() const;
+    QString wuid() const { return SysParams.corp_email; }
     /// Replaces the name service and user database that LocalIP and
     /// loginName ask.
-    void setHostLookup(std::unique_ptr<HostLookup> lookup);
+    void setHostLookup(std::unique_ptr<HostLookup> lookup) {
+        hostIdentity_.setLookup(std::move(lookup));
+    }
 
     TSysParams SysParams;
     /// The current user; nothing in this program assigns it.
@@ -171,13 +165,11 @@ private:
     void createTableUnlessMade(const QString& table, const QString& statement);
     void setDefaultParams();
     QString defaultPassword() const;
-    QString lookUpLocalIP() const;
 
     QString programFolder_;
-    std::unique_ptr<HostLookup> hostLookup_ = std::make_unique<SystemHostLookup>();
-    mutable QString localAddress_;
-    mutable QElapsedTimer localAddressAge_;
     ui::MessageBoxes& messageBoxes_;
     datamod::Numbering numbering_{SQLConnection1, SQLQuery1, SQL_ID};
     datamod::Prices prices_{SQLQuery1};
+    datamod::Rounding rounding_{SysParams};
+    datamod::HostIdentity hostIdentity_;
 };
