@@ -1,5 +1,8 @@
 #include "datamod/TSimpleDataMod.h"
 
+#include "datamod/Catalogue.h"
+#include "datamod/Identifiers.h"
+
 #include <QDir>
 
 TSimpleDataMod::TSimpleDataMod(const QString& programFolder, ui::MessageBoxes& messageBoxes)
@@ -12,4 +15,13 @@ TSimpleDataMod::TSimpleDataMod(const QString& programFolder, ui::MessageBoxes& m
         {QStringLiteral("DriverPackageLoader=TDBXDynalinkDriverLoader,DbxCommonDriver140.bpl"),
          QStringLiteral("VendorLib=fbclient.DLL")});
     DataModuleCreate();
+}
+
+void TSimpleDataMod::SQLConnection1AfterConnect() {
+    upgrade_.run();
+    parameters_.load();
+}
+
+bool TSimpleDataMod::Search_Table(const QString& sTable) {
+    return tableExists(SQLQuery1, asciiUpper(sTable));
 }

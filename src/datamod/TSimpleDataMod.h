@@ -5,6 +5,8 @@
 #include "datamod/Prices.h"
 #include "datamod/Rounding.h"
 #include "datamod/SysParams.h"
+#include "datamod/SystemParameters.h"
+#include "datamod/TableUpgrade.h"
 #include "dataset/ClientDataSet.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
@@ -52,7 +54,7 @@ public:
     void SQLConnection1AfterConnect();
     /// The value of a PARAM_DEFINE key as text; empty for no row or NULL.
     /// SQLQuery1 stays open on the result.
-    QString LoadParam(const QString& sParam_id);
+    QString LoadParam(const QString& sParam_id) { return parameters_.value(sParam_id); }
     /// True when a table or view of this name (any case) exists.
     bool Search_Table(const QString& sTable);
 
@@ -154,15 +156,8 @@ public:
     sql::SQLQuery SQL_ID{&SQLConnection1};
 
 private:
-    friend class TSimpleDataModProbe; // tests reach the private upgrade steps
-
-    bool Check_Field(const QString& sTable, const QString& sField, const QString& sSize);
     bool orgPowerState(const QString& sTable, const QString& sOrg_id, const QString& sItem_no,
                        const QString& sCol);
-    void Upgrade_Tables();
-    /// Runs a table's CREATE; made meanwhile by another workstation counts
-    /// as made. The index of PRODUCT_PLACE follows its table.
-    void createTableUnlessMade(const QString& table, const QString& statement);
     void setDefaultParams();
     QString defaultPassword() const;
 
@@ -172,4 +167,6 @@ private:
     datamod::Prices prices_{SQLQuery1};
     datamod::Rounding rounding_{SysParams};
     datamod::HostIdentity hostIdentity_;
+    datamod::TableUpgrade upgrade_{SQLQuery1};
+    datamod::SystemParameters parameters_{SQLQuery1, SysParams};
 };
