@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datamod/AccessRights.h"
+#include "datamod/CallerQuery.h"
 #include "datamod/HostIdentity.h"
 #include "datamod/Numbering.h"
 #include "datamod/Prices.h"
@@ -88,27 +90,24 @@ public:
     double RoundPrice(double _fv) const { return rounding_.price(_fv); }
 
     /// Runs a caller's statement on ClientDataSet1 and copies its whole
-    /// result, fields and rows, into `ACDS`, which drops what it held and
-    /// keeps its copy whatever later services do; ClientDataSet1 stays open
-    /// on the result. The connection's servercharset becomes UTF8 from the
-    /// next connect on. A statement that returns no result set is refused
-    /// before it runs. Errors while opening reach the caller and leave `ACDS`
-    /// as it was; an error while copying is shown in an error box, and the
-    /// call returns normally.
-    void CDS_Query(dataset::ClientDataSet& ACDS, const QString& ASQL);
+    /// result into `ACDS`; ClientDataSet1 stays open on the result
+    /// (CallerQuery::copyInto).
+    void CDS_Query(dataset::ClientDataSet& ACDS, const QString& ASQL) {
+        callerQuery_.copyInto(ACDS, ASQL);
+    }
     /// Whether organisation `sOrg_id` holds the right stored in column `sCol`
-    /// of ORG_POWER for item `sItem_no` (a decimal whole number; anything
-    /// else raises an ArgumentError). A `sCol` that is no plain identifier
-    /// gives false without asking the database; no row or NULL gives false;
-    /// other values as CheckPowerFlag. A stored value that is no whole number
-    /// and database errors reach the caller.
-    bool GetOrgPowerState(const QString& sOrg_id, const QString& sItem_no, const QString& sCol);
+    /// of ORG_POWER for item `sItem_no` (AccessRights::orgPower).
+    bool GetOrgPowerState(const QString& sOrg_id, const QString& sItem_no, const QString& sCol) {
+        return accessRights_.orgPower(sOrg_id, sItem_no, sCol);
+    }
     /// GetOrgPowerState on ORG_POWER_REPORT.
     bool GetOrgPowerReportState(const QString& sOrg_id, const QString& sItem_no,
-                                const QString& sCol);
+                                const QString& sCol) {
+        return accessRights_.orgPowerReport(sOrg_id, sItem_no, sCol);
+    }
     /// A stored right: 1 is true, 0 false; any other value shows "輸入異常..!"
     /// and gives false.
-    bool CheckPowerFlag(std::int64_t value);
+    bool CheckPowerFlag(std::int64_t value) { return accessRights_.checkFlag(value); }
 
     /// A product's purchase price as a one-row data packet
     /// (Prices::inPrice).
@@ -156,8 +155,6 @@ public:
     sql::SQLQuery SQL_ID{&SQLConnection1};
 
 private:
-    bool orgPowerState(const QString& sTable, const QString& sOrg_id, const QString& sItem_no,
-                       const QString& sCol);
     void setDefaultParams();
     QString defaultPassword() const;
 
@@ -169,4 +166,6 @@ private:
     datamod::HostIdentity hostIdentity_;
     datamod::TableUpgrade upgrade_{SQLQuery1};
     datamod::SystemParameters parameters_{SQLQuery1, SysParams};
+    datamod::CallerQuery callerQuery_{SQLConnection1, ClientDataSet1, messageBoxes_};
+    datamod::AccessRights accessRights_{SQLQuery1, messageBoxes_};
 };
