@@ -3,11 +3,9 @@
 #include "datamod/Catalogue.h"
 #include "datamod/Identifiers.h"
 
-#include <QDir>
-
 TSimpleDataMod::TSimpleDataMod(const QString& programFolder, ui::MessageBoxes& messageBoxes)
-    : programFolder_(QDir(programFolder).absolutePath() + u'/')
-    , messageBoxes_(messageBoxes) {
+    : messageBoxes_(messageBoxes)
+    , settings_(programFolder, SQLConnection1, messageBoxes) {
     ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
     ClientDataSet1.setConnection(&SQLConnection1);
     SQLConnection1.setAfterConnect([this] { SQLConnection1AfterConnect(); });
@@ -24,4 +22,10 @@ void TSimpleDataMod::SQLConnection1AfterConnect() {
 
 bool TSimpleDataMod::Search_Table(const QString& sTable) {
     return tableExists(SQLQuery1, asciiUpper(sTable));
+}
+
+void TSimpleDataMod::SplitParams(const QString& Params, QStringList* Dest) const {
+    if (!Dest)
+        return;
+    *Dest = Params.split(u'&');
 }

@@ -2,6 +2,7 @@
 
 #include "datamod/AccessRights.h"
 #include "datamod/CallerQuery.h"
+#include "datamod/ConnectionSettings.h"
 #include "datamod/HostIdentity.h"
 #include "datamod/Numbering.h"
 #include "datamod/Prices.h"
@@ -18,7 +19,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace ui {
 class MessageBoxes;
@@ -26,7 +26,10 @@ class MessageBoxes;
 
 /// The data module: owner of the program's one database connection, the
 /// query objects that its services and the windows share, and the services
-/// themselves. Created once at start-up; lives for the whole run.
+/// themselves. Each service is a class of its own in namespace datamod that
+/// takes what it needs by reference; the data module keeps the names by
+/// which the suite's windows call them and forwards. Created once at
+/// start-up; lives for the whole run.
 class TSimpleDataMod {
 public:
     /// Creates the components and runs DataModuleCreate. `programFolder` is
@@ -37,16 +40,14 @@ public:
 
     /// Fills the connection's parameter list from dbconfig.txt in the program
     /// folder, or with the built-in defaults when there is no such file.
-    void DataModuleCreate();
+    void DataModuleCreate() { settings_.load(); }
 
     /// The one sentence that tells the administrator of a workstation that
-    /// cannot connect what to write where: the settings file (settingsFilePath)
-    /// with its Database line and its account, and the manual page's section
-    /// that says more.
-    QString settingsAdvice() const;
+    /// cannot connect what to write where (ConnectionSettings::advice).
+    QString settingsAdvice() const { return settings_.advice(); }
     /// The settings file that the connection's parameters come from: its
     /// place in the program folder, or the file that a link there leads to.
-    QString settingsFilePath() const;
+    QString settingsFilePath() const { return settings_.filePath(); }
 
     /// Splits a text of parameters joined by "&" into one line each.
     void SplitParams(const QString& Params, QStringList* Dest) const;
@@ -155,11 +156,8 @@ public:
     sql::SQLQuery SQL_ID{&SQLConnection1};
 
 private:
-    void setDefaultParams();
-    QString defaultPassword() const;
-
-    QString programFolder_;
     ui::MessageBoxes& messageBoxes_;
+    datamod::ConnectionSettings settings_;
     datamod::Numbering numbering_{SQLConnection1, SQLQuery1, SQL_ID};
     datamod::Prices prices_{SQLQuery1};
     datamod::Rounding rounding_{SysParams};
