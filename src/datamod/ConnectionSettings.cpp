@@ -1,7 +1,6 @@
-// Connection settings: the parameter list from dbconfig.txt or the defaults.
+#include "datamod/ConnectionSettings.h"
 
 #include "datamod/SettingsFile.h"
-#include "datamod/TSimpleDataMod.h"
 #include "ui/ErrorDisplay.h"
 
 #include <QDir>
@@ -17,20 +16,28 @@ constexpr int mostLinks = 40;
 
 } // namespace
 
+namespace datamod {
+
+ConnectionSettings::ConnectionSettings(const QString& programFolder, sql::SQLConnection& connection,
+                                       ui::MessageBoxes& messageBoxes)
+    : programFolder_(QDir(programFolder).absolutePath() + u'/')
+    , connection_(connection)
+    , messageBoxes_(messageBoxes) {}
+
 // The file that the administrator writes: dbconfig.txt in the program folder
 // or, where that is a link (the package installs one into /etc/opt), the
 // file that the link leads to, there yet or not.
-QString TSimpleDataMod::settingsFilePath() const {
+QString ConnectionSettings::filePath() const {
     QFileInfo file(programFolder_ + QLatin1String(settingsFileName));
     for (int links = 0; file.isSymLink() && links < mostLinks; ++links)
         file.setFile(file.symLinkTarget());
     return QDir::toNativeSeparators(file.absoluteFilePath());
 }
 
-QString TSimpleDataMod::settingsAdvice() const {
+QString ConnectionSettings::advice() const {
     return QStringLiteral("請管理者在 %1 寫入連線設定：Database= 一行指出資料庫，user_name= 與 "
                           "password= 兩行指出登入帳號（詳見 man opening-balance 的 FILES 一節）。")
-        .arg(settingsFilePath());
+        .arg(filePath());
 }
 
 // A settings file that cannot be used is shown by the default error display,
@@ -38,28 +45,28 @@ QString TSimpleDataMod::settingsAdvice() const {
 // fails rather than running on half the settings. A failed connect names the
 // database it tried, where its settings came from and what the
 // administrator must write there.
-void TSimpleDataMod::DataModuleCreate() {
-    const QString path = settingsFilePath();
-    SQLConnection1.close();
+void ConnectionSettings::load() {
+    const QString path = filePath();
+    connection_.close();
     QString source;
     try {
         if (QFileInfo(path).isFile()) {
-            SQLConnection1.params().setLines(readSettingsFile(path));
+            connection_.params().setLines(readSettingsFile(path));
             source = QStringLiteral("連線設定檔：%1").arg(path);
         } else {
-            setDefaultParams();
+            setDefaults();
             source = QStringLiteral("連線設定檔：找不到 %1，使用內建的預設連線設定").arg(path);
         }
     } catch (const SettingsFileError& error) {
         source = QStringLiteral("連線設定檔：%1 無法使用").arg(path);
         ui::showError(messageBoxes_, error);
     }
-    SQLConnection1.setOpenFailureNote(source + u'\n' + settingsAdvice());
+    connection_.setOpenFailureNote(source + u'\n' + advice());
 }
 
-void TSimpleDataMod::setDefaultParams() {
+void ConnectionSettings::setDefaults() {
     const QString password = defaultPassword();
-    sql::ConnectionParams& params = SQLConnection1.params();
+    sql::ConnectionParams& params = connection_.params();
     params.setValue(QStringLiteral("drivername"), QStringLiteral("FIREBIRD"));
     params.setValue(QStringLiteral("blobsize"), QStringLiteral("-1"));
     params.setValue(QStringLiteral("commitretain"), QStringLiteral("False"));
@@ -79,7 +86,7 @@ void TSimpleDataMod::setDefaultParams() {
 // The installation's default database password lives in its settings file
 // beside the program, never in the code. It is taken exactly as written: a
 // password may hold any character that an INI syntax would treat as special.
-QString TSimpleDataMod::defaultPassword() const {
+QString ConnectionSettings::defaultPassword() const {
     const QString path = programFolder_ + QLatin1String(installationFileName);
     if (!QFileInfo(path).isFile())
         return QString();
@@ -88,8 +95,4 @@ QString TSimpleDataMod::defaultPassword() const {
         .value_or(QString());
 }
 
-void TSimpleDataMod::SplitParams(const QString& Params, QStringList* Dest) const {
-    if (!Dest)
-        return;
-    *Dest = Params.split(u'&');
-}
+} // namespace datamod

@@ -1,7 +1,4 @@
-// Host identity: the address that audit columns record for this workstation,
-// and the login name of the person at it.
-
-#include "datamod/TSimpleDataMod.h"
+#include "datamod/HostIdentity.h"
 
 #include <algorithm>
 
@@ -17,12 +14,14 @@ constexpr qint64 addressKeptMilliseconds = 1000;
 
 } // namespace
 
-void TSimpleDataMod::setHostLookup(std::unique_ptr<HostLookup> lookup) {
-    hostLookup_ = std::move(lookup);
+namespace datamod {
+
+void HostIdentity::setLookup(std::unique_ptr<HostLookup> lookup) {
+    lookup_ = std::move(lookup);
     localAddressAge_.invalidate();
 }
 
-QString TSimpleDataMod::LocalIP() const {
+QString HostIdentity::localIP() const {
     if (!localAddressAge_.isValid() || localAddressAge_.hasExpired(addressKeptMilliseconds)) {
         localAddress_ = lookUpLocalIP();
         localAddressAge_.start();
@@ -30,11 +29,11 @@ QString TSimpleDataMod::LocalIP() const {
     return localAddress_;
 }
 
-QString TSimpleDataMod::lookUpLocalIP() const {
-    const std::optional<QString> name = hostLookup_->hostName();
+QString HostIdentity::lookUpLocalIP() const {
+    const std::optional<QString> name = lookup_->hostName();
     if (!name)
         return {};
-    const std::optional<QStringList> addresses = hostLookup_->addressesOf(*name);
+    const std::optional<QStringList> addresses = lookup_->addressesOf(*name);
     if (!addresses || addresses->isEmpty())
         return {};
     // The last address that the name service lists. Linux hosts commonly
@@ -43,7 +42,7 @@ QString TSimpleDataMod::lookUpLocalIP() const {
     QString listed = addresses->last();
     if (!std::all_of(addresses->begin(), addresses->end(), isLoopback))
         return listed;
-    for (const QString& address : hostLookup_->interfaceAddresses()) {
+    for (const QString& address : lookup_->interfaceAddresses()) {
         if (!isLoopback(address))
             return address;
     }
@@ -55,8 +54,8 @@ QString TSimpleDataMod::lookUpLocalIP() const {
 // started from the desktop or from a terminal. USER and LOGNAME, which any
 // caller may set to any name, only where the user database has no entry for
 // the account (a bare user number in a container, say).
-QString TSimpleDataMod::loginName() const {
-    if (const std::optional<QString> name = hostLookup_->accountName())
+QString HostIdentity::loginName() const {
+    if (const std::optional<QString> name = lookup_->accountName())
         return *name;
     for (const char* variable : {"USER", "LOGNAME"}) {
         if (QString name = qEnvironmentVariable(variable); !name.isEmpty())
@@ -65,6 +64,4 @@ QString TSimpleDataMod::loginName() const {
     return {};
 }
 
-QString TSimpleDataMod::wuid() const {
-    return SysParams.corp_email;
-}
+} // namespace datamod

@@ -1,11 +1,15 @@
 // Bill numbering: the next number of a date from a numbering table.
 
+#include "datamod/Numbering.h"
+
 #include "datamod/DocumentNumber.h"
 #include "datamod/Identifiers.h"
-#include "datamod/TSimpleDataMod.h"
 #include "errors/ProgramError.h"
 #include "sql/DatabaseError.h"
 #include "sql/TransactionScope.h"
+
+#include <QElapsedTimer>
+#include <optional>
 
 namespace {
 
@@ -157,24 +161,25 @@ std::int64_t nextCounter(sql::SQLQuery& query, const QString& table, const QStri
     return counterOf(query);
 }
 
-QString TSimpleDataMod::GetMaxBillID(const QString& sTable, const QString& sDate,
-                                     const QString& sFlag) {
-    requireTableName(sTable);
-    const std::int64_t counter = drawWaitingBounded(sTable, sDate, 1);
-    return documentNumber(sFlag, numberDateDigits(sDate), counter);
+namespace datamod {
+
+QString Numbering::billId(const QString& table, const QString& date, const QString& flag) {
+    requireTableName(table);
+    const std::int64_t counter = drawWaitingBounded(table, date, 1);
+    return documentNumber(flag, numberDateDigits(date), counter);
 }
 
-std::int64_t TSimpleDataMod::drawCounters(const QString& table, const QString& date, int count) {
+std::int64_t Numbering::draw(const QString& table, const QString& date, int count) {
     requireTableName(table);
     if (count < 1)
         throw ArgumentError(QStringLiteral("A draw takes at least one number"));
     return drawWaitingBounded(table, date, count);
 }
 
-bool TSimpleDataMod::giveBackCounters(const QString& table, const QString& date, std::int64_t first,
-                                      std::int64_t end) {
+bool Numbering::giveBack(const QString& table, const QString& date, std::int64_t first,
+                         std::int64_t end) {
     requireTableName(table);
-    const NumberingChannel channel = numberingChannel();
+    const Channel channel = this->channel();
     sql::SQLQuery& query = channel.update;
     try {
         sql::TransactionScope transaction(channel.connection, sql::WaitAtMost{tryWaitSeconds});
@@ -198,25 +203,24 @@ bool TSimpleDataMod::giveBackCounters(const QString& table, const QString& date,
 // Each try waits a second at most for others' locks; between tries the lock
 // wait handler runs (and may end the draw by throwing), until the draw has
 // waited long enough to give up with a message that says what it waited for.
-std::int64_t TSimpleDataMod::drawWaitingBounded(const QString& sTable, const QString& sDate,
-                                                int count) {
-    const Draw draw{sTable, sDate, count};
+std::int64_t Numbering::drawWaitingBounded(const QString& table, const QString& date, int count) {
+    const Draw draw{table, date, count};
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
-            const NumberingChannel channel = numberingChannel();
+            const Channel channel = this->channel();
             return drawCounter(channel.connection, channel.query, channel.update, draw);
         } catch (const sql::DatabaseError& error) {
             // Without waiting on locks (waitonlocks False), a held counter is
             // the caller's error at once.
-            if (!error.isLockWait() || !SQLConnection1.waitsOnLocks())
+            if (!error.isLockWait() || !connection_.waitsOnLocks())
                 throw;
             if (waited.hasExpired(giveUpSeconds * 1000))
                 throw sql::DatabaseError(
                     QStringLiteral("取得 %1 %2 的單號時，等候其他作業釋放鎖定已逾 %3 秒，"
                                    "未取得單號。請待其他工作站完成存檔後再試。\n\n%4")
-                        .arg(sTable, sDate, QString::number(giveUpSeconds), error.message()),
+                        .arg(table, date, QString::number(giveUpSeconds), error.message()),
                     error.sqlCode(), error.sqlState(), error.gdsCode());
             if (lockWaitHandler_)
                 lockWaitHandler_();
@@ -228,10 +232,12 @@ std::int64_t TSimpleDataMod::drawWaitingBounded(const QString& sTable, const QSt
 // locks cannot guard the first row of a date (BILL_DATE has no key): the
 // draw then runs on a connection of its own, in the same reserving
 // transaction.
-TSimpleDataMod::NumberingChannel TSimpleDataMod::numberingChannel() {
-    if (!SQLConnection1.inTransaction())
-        return {SQLConnection1, SQLQuery1, SQL_ID};
-    if (!numberingConnection_.connected())
-        numberingConnection_.params() = SQLConnection1.params();
-    return {numberingConnection_, numberingQuery_, numberingUpdate_};
+Numbering::Channel Numbering::channel() {
+    if (!connection_.inTransaction())
+        return {connection_, query_, update_};
+    if (!ownConnection_.connected())
+        ownConnection_.params() = connection_.params();
+    return {ownConnection_, ownQuery_, ownUpdate_};
 }
+
+} // namespace datamod

@@ -1,13 +1,12 @@
-// Price lookups: the purchase, cost and sale price of a product, each as the
-// data packet of a one-row dataset that a caller loads into its own.
-//
 // Where several rows could answer one question, the queries take them in a
 // fixed order, so that the same question always gets the same price (see
-// TSimpleDataMod.h): products by how they match, then PROD_ID; quotations by
+// Prices.h): products by how they match, then PROD_ID; quotations by
 // the latest INI_DATE, then the greatest bill number; past sales by the
 // greatest bill number, then the latest entered line.
 
-#include "datamod/TSimpleDataMod.h"
+#include "datamod/Prices.h"
+
+#include "dataset/ClientDataSet.h"
 
 namespace {
 
@@ -138,58 +137,60 @@ std::optional<PricedLine> lastSale(sql::SQLQuery& query, const QString& customer
 
 } // namespace
 
-std::optional<double> TSimpleDataMod::costPrice(const QString& sTempprodid, int iPriceno) {
-    if (iPriceno < 0 || iPriceno > 3)
+namespace datamod {
+
+std::optional<double> Prices::cost(const QString& product, int priceNo) {
+    if (priceNo < 0 || priceNo > 3)
         return std::nullopt;
-    SQLQuery1.setSql(QStringLiteral(
+    query_.setSql(QStringLiteral(
         "SELECT FIRST 1 P2.PROD_ID, P2.STD_COST, P2.LAST_COST, P.PROD_ID2, P.PROD_BARCODE"));
-    SQLQuery1.addSql(QLatin1String(productMatch));
-    SQLQuery1.setParam(QStringLiteral("PRODID"), sTempprodid);
-    SQLQuery1.open();
-    const double standard = numberOf(SQLQuery1.fieldByName(QStringLiteral("STD_COST")), 0);
-    if (iPriceno != 2)
+    query_.addSql(QLatin1String(productMatch));
+    query_.setParam(QStringLiteral("PRODID"), product);
+    query_.open();
+    const double standard = numberOf(query_.fieldByName(QStringLiteral("STD_COST")), 0);
+    if (priceNo != 2)
         return standard;
-    const double last = numberOf(SQLQuery1.fieldByName(QStringLiteral("LAST_COST")), 0);
+    const double last = numberOf(query_.fieldByName(QStringLiteral("LAST_COST")), 0);
     return last != 0 ? last : standard;
 }
 
-QString TSimpleDataMod::GetInPrice(const QString& sCorp_id, const QString& sTempprodid,
-                                   int iPriceno) {
+QString Prices::inPrice(const QString& supplier, const QString& product, int priceNo) {
     PricePacket packet({textField("TEMPPRODID", 20), textField("SUPP_CORP_ID", 20),
                         doubleField("B_PRICE"), doubleField("U_DIS")});
-    packet.set("TEMPPRODID", sTempprodid);
-    packet.set("SUPP_CORP_ID", sCorp_id);
-    if (const std::optional<double> price = costPrice(sTempprodid, iPriceno))
+    packet.set("TEMPPRODID", product);
+    packet.set("SUPP_CORP_ID", supplier);
+    if (const std::optional<double> price = cost(product, priceNo))
         packet.set("B_PRICE", *price);
     packet.set("U_DIS", 100.0);
     return packet.xml();
 }
 
-QString TSimpleDataMod::GetCostPrice(const QString& sTempprodid, int iPriceno) {
+QString Prices::costPrice(const QString& product, int priceNo) {
     PricePacket packet({textField("TEMPPRODID", 20), doubleField("COST_PRICE")});
-    packet.set("TEMPPRODID", sTempprodid);
-    if (const std::optional<double> price = costPrice(sTempprodid, iPriceno))
+    packet.set("TEMPPRODID", product);
+    if (const std::optional<double> price = cost(product, priceNo))
         packet.set("COST_PRICE", *price);
     return packet.xml();
 }
 
-QString TSimpleDataMod::GetSalePrice(const QString& sCorp_id, const QString& sTempprodid,
-                                     int iPriceno, const QString& sDate) {
+QString Prices::salePrice(const QString& customer, const QString& product, int priceNo,
+                          const QString& date) {
     PricePacket packet({textField("TEMPPRODID", 20), textField("CUST_CORP_ID", 20),
                         textField("HISTPRICE_YN", 1), doubleField("B_PRICE"), doubleField("U_DIS"),
                         textField("MASTERBILLID", 20)});
-    packet.set("TEMPPRODID", sTempprodid);
-    packet.set("CUST_CORP_ID", sCorp_id);
-    const QString history = historyFlag(SQLQuery1, sCorp_id);
+    packet.set("TEMPPRODID", product);
+    packet.set("CUST_CORP_ID", customer);
+    const QString history = historyFlag(query_, customer);
     packet.set("HISTPRICE_YN", history);
-    packet.set("B_PRICE", levelPrice(SQLQuery1, sTempprodid, iPriceno));
+    packet.set("B_PRICE", levelPrice(query_, product, priceNo));
     packet.set("U_DIS", 100.0);
-    if (const std::optional<PricedLine> quotation =
-            validQuotation(SQLQuery1, sCorp_id, sTempprodid, sDate))
+    if (const std::optional<PricedLine> quotation = validQuotation(query_, customer, product, date))
         setPricedLine(packet, *quotation);
     if (history == QLatin1String("Y")) {
-        if (const std::optional<PricedLine> sale = lastSale(SQLQuery1, sCorp_id, sTempprodid))
+        if (const std::optional<PricedLine> sale = lastSale(query_, customer, product))
             setPricedLine(packet, *sale);
     }
     return packet.xml();
 }
+
+} // namespace datamod

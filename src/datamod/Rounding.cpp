@@ -1,7 +1,5 @@
-// Rounding of amounts and prices: add a nudge, write as fixed-point text with
-// the wanted decimals, read back.
+#include "datamod/Rounding.h"
 
-#include "datamod/TSimpleDataMod.h"
 #include "sql/NumberText.h"
 
 #include <algorithm>
@@ -22,16 +20,16 @@ constexpr std::array<double, mostDecimals + 1> nudges = {
 
 } // namespace
 
-double TSimpleDataMod::RoundNum(double _fv, int _iDot) const {
-    if (!std::isfinite(_fv))
+namespace datamod {
+
+double Rounding::number(double value, int decimals) {
+    if (!std::isfinite(value))
         return 0.0;
-    if (std::fabs(_fv) >= unchangedFrom)
-        return _fv;
-    const int decimals = std::clamp(_iDot, 0, mostDecimals);
-    const double nudged = _fv + nudges[static_cast<std::size_t>(decimals)];
-    return sql::parseNumber(sql::formatFixed(nudged, decimals)).value_or(0.0);
+    if (std::fabs(value) >= unchangedFrom)
+        return value;
+    const int kept = std::clamp(decimals, 0, mostDecimals);
+    const double nudged = value + nudges[static_cast<std::size_t>(kept)];
+    return sql::parseNumber(sql::formatFixed(nudged, kept)).value_or(0.0);
 }
 
-double TSimpleDataMod::RoundPrice(double _fv) const {
-    return RoundNum(_fv, SysParams.price_dot);
-}
+} // namespace datamod

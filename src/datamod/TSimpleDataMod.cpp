@@ -1,10 +1,11 @@
 #include "datamod/TSimpleDataMod.h"
 
-#include <QDir>
+#include "datamod/Catalogue.h"
+#include "datamod/Identifiers.h"
 
 TSimpleDataMod::TSimpleDataMod(const QString& programFolder, ui::MessageBoxes& messageBoxes)
-    : programFolder_(QDir(programFolder).absolutePath() + u'/')
-    , messageBoxes_(messageBoxes) {
+    : messageBoxes_(messageBoxes)
+    , settings_(programFolder, SQLConnection1, messageBoxes) {
     ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
     ClientDataSet1.setConnection(&SQLConnection1);
     SQLConnection1.setAfterConnect([this] { SQLConnection1AfterConnect(); });
@@ -12,4 +13,19 @@ TSimpleDataMod::TSimpleDataMod(const QString& programFolder, ui::MessageBoxes& m
         {QStringLiteral("DriverPackageLoader=TDBXDynalinkDriverLoader,DbxCommonDriver140.bpl"),
          QStringLiteral("VendorLib=fbclient.DLL")});
     DataModuleCreate();
+}
+
+void TSimpleDataMod::SQLConnection1AfterConnect() {
+    upgrade_.run();
+    parameters_.load();
+}
+
+bool TSimpleDataMod::Search_Table(const QString& sTable) {
+    return tableExists(SQLQuery1, asciiUpper(sTable));
+}
+
+void TSimpleDataMod::SplitParams(const QString& Params, QStringList* Dest) const {
+    if (!Dest)
+        return;
+    *Dest = Params.split(u'&');
 }

@@ -1,9 +1,7 @@
-// Table upgrade at every connect: tables and columns that the suite gained
-// after older databases were made.
+#include "datamod/TableUpgrade.h"
 
 #include "datamod/Catalogue.h"
 #include "datamod/Identifiers.h"
-#include "datamod/TSimpleDataMod.h"
 #include "sql/DatabaseError.h"
 
 namespace {
@@ -52,25 +50,22 @@ bool isPositiveWholeNumber(const QString& text) {
 
 } // namespace
 
-bool TSimpleDataMod::Search_Table(const QString& sTable) {
-    return tableExists(SQLQuery1, asciiUpper(sTable));
-}
+namespace datamod {
 
-bool TSimpleDataMod::Check_Field(const QString& sTable, const QString& sField,
-                                 const QString& sSize) {
-    if (!isPlainIdentifier(sTable) || !isPlainIdentifier(sField) || !isPositiveWholeNumber(sSize))
+bool TableUpgrade::addColumn(const QString& table, const QString& field, const QString& size) {
+    if (!isPlainIdentifier(table) || !isPlainIdentifier(field) || !isPositiveWholeNumber(size))
         return false;
     try {
-        SQLQuery1.setSql(QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS "
-                                        "WHERE RDB$RELATION_NAME = :RELATION_NAME "
-                                        "AND RDB$FIELD_NAME = :FIELD_NAME"));
-        SQLQuery1.setParam(QStringLiteral("RELATION_NAME"), asciiUpper(sTable));
-        SQLQuery1.setParam(QStringLiteral("FIELD_NAME"), asciiUpper(sField));
-        SQLQuery1.open();
-        if (SQLQuery1.fieldByName(QStringLiteral("RDB$FIELD_NAME")).asText().isEmpty()) {
-            SQLQuery1.setSql(QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)")
-                                 .arg(sTable, sField, QString::number(sSize.toLongLong())));
-            SQLQuery1.execSql();
+        query_.setSql(QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS "
+                                     "WHERE RDB$RELATION_NAME = :RELATION_NAME "
+                                     "AND RDB$FIELD_NAME = :FIELD_NAME"));
+        query_.setParam(QStringLiteral("RELATION_NAME"), asciiUpper(table));
+        query_.setParam(QStringLiteral("FIELD_NAME"), asciiUpper(field));
+        query_.open();
+        if (query_.fieldByName(QStringLiteral("RDB$FIELD_NAME")).asText().isEmpty()) {
+            query_.setSql(QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)")
+                              .arg(table, field, QString::number(size.toLongLong())));
+            query_.execSql();
         }
         return true;
     } catch (const sql::DatabaseError&) {
@@ -86,22 +81,22 @@ bool TSimpleDataMod::Check_Field(const QString& sTable, const QString& sField,
 // find a table missing, and the CREATE of all but one fails on the table
 // that another has just made. What counts is that the table exists: only a
 // failure that leaves it missing ends the upgrade.
-void TSimpleDataMod::createTableUnlessMade(const QString& table, const QString& statement) {
+void TableUpgrade::createTableUnlessMade(const QString& table, const QString& statement) {
     try {
-        SQLQuery1.setSql(statement);
-        SQLQuery1.execSql();
+        query_.setSql(statement);
+        query_.execSql();
     } catch (const sql::DatabaseError&) {
-        if (!Search_Table(table))
+        if (!tableExists(query_, table))
             throw;
         return;
     }
     if (table == QLatin1String("PRODUCT_PLACE")) {
-        SQLQuery1.setSql(QLatin1String(productPlaceIndex));
-        SQLQuery1.execSql();
+        query_.setSql(QLatin1String(productPlaceIndex));
+        query_.execSql();
     }
 }
 
-void TSimpleDataMod::Upgrade_Tables() {
+void TableUpgrade::run() {
     const QString tables[][2] = {
         {QStringLiteral("PRODUCT_PLACE"), QLatin1String(productPlaceTable)},
         {QStringLiteral("PRINTLABELBAR"), QLatin1String(printLabelBarTable)},
@@ -111,9 +106,11 @@ void TSimpleDataMod::Upgrade_Tables() {
          storyTable(QStringLiteral("STORY_CUSTSALE"), QStringLiteral("CUST"))},
     };
     for (const auto& [table, statement] : tables) {
-        if (!Search_Table(table))
+        if (!tableExists(query_, table))
             createTableUnlessMade(table, statement);
     }
     for (const char* table : {"CUSTORDER_DETAIL", "CUSTSALE_DETAIL", "CUSTSALEBK_DETAIL"})
-        Check_Field(QLatin1String(table), QStringLiteral("PUT_ID"), QStringLiteral("10"));
+        addColumn(QLatin1String(table), QStringLiteral("PUT_ID"), QStringLiteral("10"));
 }
+
+} // namespace datamod

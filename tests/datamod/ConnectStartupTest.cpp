@@ -6,6 +6,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
+#include "datamod/TableUpgrade.h"
 #include "sql/DatabaseError.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
@@ -22,16 +23,13 @@ using testing_support::ScriptedMessageBoxes;
 using testing_support::TestDatabase;
 using testing_support::TextRow;
 
-// Reaches the private steps of the upgrade.
-class TSimpleDataModProbe {
-public:
-    static bool Check_Field(TSimpleDataMod& dataModule, const QString& table, const QString& field,
-                            const QString& size) {
-        return dataModule.Check_Field(table, field, size);
-    }
-};
-
 namespace {
+
+// The upgrade's step that adds a column, with the data module's query object.
+bool addColumn(TSimpleDataMod& dataModule, const QString& table, const QString& field,
+               const QString& size) {
+    return datamod::TableUpgrade(dataModule.SQLQuery1).addColumn(table, field, size);
+}
 
 class ConnectStartup : public ::testing::Test {
 protected:
@@ -210,13 +208,12 @@ TEST_F(ConnectStartup, RefusedNamesAndSizesTouchNoDatabase) {
     };
     for (const auto& [table, field, size] : refused) {
         SCOPED_TRACE(std::string(table) + "/" + field + "/" + size);
-        EXPECT_FALSE(TSimpleDataModProbe::Check_Field(dataModule, QString::fromUtf8(table),
-                                                      QString::fromUtf8(field),
-                                                      QString::fromUtf8(size)));
+        EXPECT_FALSE(addColumn(dataModule, QString::fromUtf8(table), QString::fromUtf8(field),
+                               QString::fromUtf8(size)));
         EXPECT_EQ(dataModule.SQLQuery1.sql(), QStringList({"untouched"}));
     }
-    EXPECT_TRUE(TSimpleDataModProbe::Check_Field(dataModule, QStringLiteral("prod_chgdata"),
-                                                 QStringLiteral("Extra_1"), QStringLiteral("5")));
+    EXPECT_TRUE(addColumn(dataModule, QStringLiteral("prod_chgdata"), QStringLiteral("Extra_1"),
+                          QStringLiteral("5")));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
                                        "RDB$RELATION_NAME = 'PROD_CHGDATA' AND "
                                        "RDB$FIELD_NAME = 'EXTRA_1'")),
@@ -251,10 +248,9 @@ TEST_F(ConnectStartup, HostileNamesAreRefusedByEveryServiceBeforeAnyStatement) {
         EXPECT_THROW(
             dataModule.GetMaxBillID(name, QStringLiteral("2011/02/19"), QStringLiteral("0")),
             ArgumentError);
-        EXPECT_FALSE(TSimpleDataModProbe::Check_Field(dataModule, name, QStringLiteral("X"),
-                                                      QStringLiteral("10")));
-        EXPECT_FALSE(TSimpleDataModProbe::Check_Field(dataModule, QStringLiteral("CUSTSALE_DETAIL"),
-                                                      name, QStringLiteral("10")));
+        EXPECT_FALSE(addColumn(dataModule, name, QStringLiteral("X"), QStringLiteral("10")));
+        EXPECT_FALSE(
+            addColumn(dataModule, QStringLiteral("CUSTSALE_DETAIL"), name, QStringLiteral("10")));
         EXPECT_FALSE(
             dataModule.GetOrgPowerState(QStringLiteral("ORG1"), QStringLiteral("5"), name));
         EXPECT_FALSE(

@@ -1,10 +1,12 @@
-// Work at every connect: the table upgrade, then the system parameters from
-// PARAM_DEFINE and the number display formats.
+// The system parameters from PARAM_DEFINE and the number display formats.
 
-#include "datamod/TSimpleDataMod.h"
+#include "datamod/SystemParameters.h"
+
+#include "sql/NumberText.h"
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -100,21 +102,24 @@ void setDisplayFormat(QString& format, int decimals) {
 
 } // namespace
 
-QString TSimpleDataMod::LoadParam(const QString& sParam_id) {
-    SQLQuery1.setSql(
+namespace datamod {
+
+QString SystemParameters::value(const QString& key) {
+    query_.setSql(
         QStringLiteral("SELECT PARAM_VALUE FROM PARAM_DEFINE WHERE PARAM_ID = :PARAM_ID"));
-    SQLQuery1.setParam(QStringLiteral("PARAM_ID"), sParam_id);
-    SQLQuery1.open();
-    return SQLQuery1.isEmpty() ? QString() : SQLQuery1.result().rows.front().front().asText();
+    query_.setParam(QStringLiteral("PARAM_ID"), key);
+    query_.open();
+    return query_.isEmpty() ? QString() : query_.result().rows.front().front().asText();
 }
 
-void TSimpleDataMod::SQLConnection1AfterConnect() {
-    Upgrade_Tables();
+void SystemParameters::load() {
     for (const ParamEntry& entry : numberedEntries())
-        entry.store(SysParams, LoadParam(QLatin1String(entry.key)));
-    setDisplayFormat(SysParams.price_fmt, SysParams.price_dot);
-    setDisplayFormat(SysParams.cost_fmt, SysParams.cost_dot);
-    setDisplayFormat(SysParams.amt_fmt, SysParams.account_amtdot);
+        entry.store(params_, value(QLatin1String(entry.key)));
+    setDisplayFormat(params_.price_fmt, params_.price_dot);
+    setDisplayFormat(params_.cost_fmt, params_.cost_dot);
+    setDisplayFormat(params_.amt_fmt, params_.account_amtdot);
     for (const ParamEntry& entry : companyEntries())
-        entry.store(SysParams, LoadParam(QLatin1String(entry.key)));
+        entry.store(params_, value(QLatin1String(entry.key)));
 }
+
+} // namespace datamod
