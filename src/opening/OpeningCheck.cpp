@@ -1,6 +1,6 @@
 #include "opening/OpeningCheck.h"
 
-#include "datamod/DocumentNumber.h"
+#include "datamod/Numbering.h"
 #include "datamod/TSimpleDataMod.h"
 #include "opening/CustomerWalk.h"
 #include "opening/EarlierOpening.h"

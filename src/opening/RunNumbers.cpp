@@ -1,6 +1,5 @@
 #include "opening/RunNumbers.h"
 
-#include "datamod/DocumentNumber.h"
 #include "datamod/TSimpleDataMod.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/SuiteTables.h"
