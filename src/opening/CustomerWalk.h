@@ -2,8 +2,6 @@
 
 #include "opening/RunKind.h"
 
-#include <functional>
-
 struct CustomerRow;
 struct RunContext;
 
@@ -28,11 +26,6 @@ public:
 /// from a step ends the walk and passes on, `steps.done()` telling how far
 /// it got.
 bool walkCustomers(const RunContext& context, RunKind kind, CustomerSteps& steps);
-
-/// The same walk handling each customer at once: `each(customer, position)`,
-/// with `done` counting the customers handled.
-bool walkCustomers(const RunContext& context, RunKind kind, int& done,
-                   const std::function<void(const CustomerRow& customer, int position)>& each);
 
 /// Thrown from a wait inside a customer's handling when the person cancels.
 struct CancelledWhileWaiting {};

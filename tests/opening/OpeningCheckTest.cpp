@@ -7,10 +7,12 @@
 #include "LoginName.h"
 #include "OpeningRun.h"
 #include "ProgramFolder.h"
+#include "StatementInserts.h"
 #include "TestDatabase.h"
 #include "opening/PostingLock.h"
 
 #include <QRegularExpression>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,12 @@ TEST_F(Check, APostingAfterACleanCheckRefusesNothingAndWritesWhatTheCheckCounted
     EXPECT_TRUE(findings->overview().contains(
         QStringLiteral("可開立銷貨單 4 張，含稅合計 1040（稅額 40）；預收單 2 張，合計 50。")))
         << findings->overview().toStdString();
+    // Written as the posting writes them, many customers a statement: the
+    // four bills with their lines and the two receipts, none alone.
+    const std::map<QString, qint64> inserts =
+        testing_support::insertsByStatement(db, run.dataModule.SQLConnection1);
+    EXPECT_EQ(inserts.at(QStringLiteral("EXECUTE BLOCK")), 10);
+    EXPECT_FALSE(inserts.contains(QStringLiteral("INSERT INTO CUSTSALE_MASTER")));
 
     run.observer.answerRerunNext(true); // replace the earlier posting
     const PostingRun outcome = run.post();
