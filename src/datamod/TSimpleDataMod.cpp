@@ -9,6 +9,9 @@ TSimpleDataMod::TSimpleDataMod(const QString& programFolder, ui::MessageBoxes& m
     ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
     ClientDataSet1.setConnection(&SQLConnection1);
     SQLConnection1.setAfterConnect([this] { SQLConnection1AfterConnect(); });
+    // The list begins as every data module of the suite begins it, so the
+    // suite's windows that read the parameters find these lines; the
+    // connection itself reads neither (it loads Firebird's client library).
     SQLConnection1.params().setLines(
         {QStringLiteral("DriverPackageLoader=TDBXDynalinkDriverLoader,DbxCommonDriver140.bpl"),
          QStringLiteral("VendorLib=fbclient.DLL")});

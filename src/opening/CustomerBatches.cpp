@@ -1,6 +1,8 @@
 #include "opening/CustomerBatches.h"
 
+#include "datamod/TSimpleDataMod.h"
 #include "opening/EarlierOpening.h"
+#include "opening/OpeningTotals.h"
 #include "sql/DatabaseError.h"
 
 #include <QElapsedTimer>
@@ -18,8 +20,40 @@ constexpr auto slowBatch = 1000ms;
 
 } // namespace
 
-CustomerBatches::CustomerBatches(sql::SQLConnection& connection)
-    : batch_(connection) {}
+CustomerBatches::CustomerBatches(const RunContext& context, const RerunPlan& plan,
+                                 RerunChoice choice, OpeningBills::NumberSource nextNumber)
+    : plan_(plan)
+    , choice_(choice)
+    , bills_(context, std::move(nextNumber))
+    , receipts_(context)
+    , batch_(context.dataModule.SQLConnection1) {}
+
+void CustomerBatches::take(const CustomerRow& customer, int position) {
+    makeRoomFor(customer);
+    if (!plan_.posts(customer, choice_)) {
+        if (pending()) {
+            enqueue({.customer = customer, .position = position});
+        } else {
+            keep(customer);
+            ++done_;
+        }
+    } else if (receipts_.refuses(customer, position)) {
+        // Refused by the receipt's writer, after every customer before it.
+        flush();
+        storeAlone({.customer = customer, .position = position, .posts = true}, std::nullopt);
+        ++done_;
+    } else {
+        enqueue(prepared(customer, position));
+    }
+}
+
+CustomerBatches::Taken CustomerBatches::prepared(const CustomerRow& customer, int position) {
+    Taken taken{.customer = customer, .position = position, .posts = true};
+    if (qualifies(customer.receivable))
+        taken.bill = bills_.prepare(customer);
+    taken.receipt = receipts_.due(customer, position);
+    return taken;
+}
 
 void CustomerBatches::makeRoomFor(const CustomerRow& customer) {
     if (takenCustomers_.contains(comparableText(customer.id)))
@@ -56,6 +90,31 @@ void CustomerBatches::flush() {
         resize(statement);
     }
     takenCustomers_.clear();
+}
+
+// A customer that the batch did not store goes alone: under the number the
+// batch gave it, but for a number taken meanwhile; after a change of the
+// opening receipts, with those read again.
+void CustomerBatches::settle(const Taken& taken, std::optional<Outcome> outcome) {
+    if (!taken.posts) {
+        keep(taken.customer);
+        return;
+    }
+    switch (outcome.value_or(Outcome::Stored)) {
+    case Outcome::Stored:
+        stored(taken);
+        return;
+    case Outcome::BillNumberTaken:
+        storeAlone(taken, std::nullopt);
+        return;
+    case Outcome::ReceiptsChanged:
+        receipts_.forget();
+        break;
+    case Outcome::Refused:
+    case Outcome::NotTried:
+        break;
+    }
+    storeAlone(taken, taken.bill ? std::optional(taken.bill->document.number) : std::nullopt);
 }
 
 // The outcomes of the customers taken, or none when the statement as a

@@ -4,6 +4,8 @@
 #include "opening/CustomerWalk.h"
 #include "opening/DocumentBatch.h"
 #include "opening/OpeningBills.h"
+#include "opening/RerunPlan.h"
+#include "opening/RunContext.h"
 
 #include <QSet>
 #include <chrono>
@@ -15,13 +17,15 @@
 /// as many customers as are done, so the first go one at a time, and grows
 /// to the batch's capacity while batches come back quickly; one that takes
 /// long halves the next, so a Cancel is answered soon. Customers are settled
-/// in the list's order: one that the batch did not store is settled before
-/// any customer after it is written, and a customer is taken only after the
-/// customer of the same id before it is settled.
+/// in the list's order: one that the batch did not store is stored alone
+/// (storeAlone) before any customer after it is written, and a customer is
+/// taken only after the customer of the same id before it is settled.
+/// Customers that the plan does not post are kept (keep).
 class CustomerBatches : public CustomerSteps {
 public:
-    void finish() override { flush(); }
-    int done() const override { return done_; }
+    void take(const CustomerRow& customer, int position) final;
+    void finish() final { flush(); }
+    int done() const final { return done_; }
 
 protected:
     /// A customer taken and not yet settled.
@@ -34,35 +38,42 @@ protected:
         std::optional<std::size_t> entry = std::nullopt; ///< its place in the batch's entries
     };
 
-    explicit CustomerBatches(sql::SQLConnection& connection);
+    CustomerBatches(const RunContext& context, const RerunPlan& plan, RerunChoice choice,
+                    OpeningBills::NumberSource nextNumber);
     ~CustomerBatches() override = default;
 
     CustomerBatches(const CustomerBatches&) = delete;
     CustomerBatches& operator=(const CustomerBatches&) = delete;
 
-    /// Settles whatever was taken of a customer of the same id first.
-    void makeRoomFor(const CustomerRow& customer);
-    /// Whether customers are taken and not yet settled.
-    bool pending() const { return !taken_.empty(); }
-    /// Takes a customer; the batch goes when it is full.
-    void enqueue(Taken taken);
-    /// Stores and settles every customer taken.
-    void flush();
-    /// Counts a customer settled at once, with nothing taken before it.
-    void settledAtOnce() { ++done_; }
+    /// A customer that the plan does not post, in its turn.
+    virtual void keep(const CustomerRow& customer) = 0;
+    /// A customer whose documents the batch stored, in its turn.
+    virtual void stored(const Taken& taken) = 0;
+    /// Stores the customer's documents alone: its bill under `firstTry` when
+    /// that number is free (`bills`), then its receipt (`receipts`).
+    virtual void storeAlone(const Taken& taken, const std::optional<QString>& firstTry) = 0;
 
-    /// Settles a customer: `outcome` is the batch's, none for a customer
-    /// without documents in it; a customer whose documents the batch did not
-    /// store (refused, its number taken, its receipt's place changed, the
-    /// statement failed as a whole: Refused) is for the steps to store alone.
-    virtual void settle(const Taken& taken, std::optional<DocumentBatch::Outcome> outcome) = 0;
+    OpeningBills& bills() { return bills_; }
+    AdvanceReceipts& receipts() { return receipts_; }
+    const RerunPlan& plan() const { return plan_; }
+    RerunChoice choice() const { return choice_; }
 
 private:
+    Taken prepared(const CustomerRow& customer, int position);
+    void makeRoomFor(const CustomerRow& customer);
+    bool pending() const { return !taken_.empty(); }
+    void enqueue(Taken taken);
+    void flush();
+    void settle(const Taken& taken, std::optional<DocumentBatch::Outcome> outcome);
     std::vector<DocumentBatch::Outcome> storeBatch();
     static std::optional<DocumentBatch::Outcome>
     outcomeOf(const Taken& taken, const std::vector<DocumentBatch::Outcome>& outcomes);
     void resize(std::chrono::milliseconds took);
 
+    const RerunPlan& plan_;
+    RerunChoice choice_;
+    OpeningBills bills_;
+    AdvanceReceipts receipts_;
     DocumentBatch batch_;
     std::vector<Taken> taken_;
     QSet<QString> takenCustomers_; ///< their ids as the database compares them

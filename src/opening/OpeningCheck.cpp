@@ -50,5 +50,45 @@ std::optional<CheckFindings> OpeningCheck::run() {
     findings_.cancelled = !walkCustomers(context_, RunKind::Check, batches);
     findings_.checked = batches.done();
     everything.undo();
+    if (findings_.replacesEarlier) {
+        for (int row = 0; row < findings_.checked; ++row)
+            predict(plan, context_.customers.at(row));
+    }
     return findings_;
+}
+
+// What a correction of only the changed customers would do with a customer
+// checked.
+void OpeningCheck::predict(const RerunPlan& plan, const CustomerRow& customer) {
+    const CustomerGroup group = plan.groupOf(customer);
+    if (group == CustomerGroup::Unchanged)
+        return;
+    QStringList numbers;
+    for (const EarlierDocument* document : plan.documentsOf(customer))
+        numbers.append(document->number);
+    QString detail;
+    switch (group) {
+    case CustomerGroup::Changed:
+        detail = QStringLiteral("清單金額與期初單據不同：更正時刪除後重新開立。");
+        break;
+    case CustomerGroup::New:
+        detail = QStringLiteral("尚無期初單據：更正時開立。");
+        break;
+    case CustomerGroup::Removed:
+        detail = QStringLiteral("清單已無期初金額：更正時刪除其期初單據。");
+        break;
+    default:
+        for (const PostingSummary::InUseDifference& difference : plan.differences(customer))
+            detail +=
+                QStringLiteral("%1 %2：%3；清單 %4，單據 %5，差額 %6 須以調整單處理。")
+                    .arg(opening::kindName(difference.kind), difference.number,
+                         difference.usage.isEmpty() ? QStringLiteral("未使用") : difference.usage)
+                    .arg(difference.listAmount)
+                    .arg(difference.documentAmount)
+                    .arg(difference.difference());
+        if (detail.isEmpty())
+            detail = QStringLiteral("單據已被其他作業使用，保留不動；金額與清單相同。");
+    }
+    findings_.predictions.push_back(
+        {customer.id, customer.name, RerunPlan::groupName(group), numbers.join(u' '), detail});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "opening/CheckFindings.h"
+#include "opening/RerunPlan.h"
 #include "opening/RunContext.h"
 
 #include <optional>
@@ -26,6 +27,8 @@ public:
     std::optional<CheckFindings> run();
 
 private:
+    void predict(const RerunPlan& plan, const CustomerRow& customer);
+
     RunContext context_;
     CheckFindings findings_;
 };

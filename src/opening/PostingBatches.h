@@ -1,8 +1,6 @@
 #pragma once
 
 #include "opening/CustomerBatches.h"
-#include "opening/RerunPlan.h"
-#include "opening/RunContext.h"
 #include "opening/RunNumbers.h"
 
 /// The posting's steps over the customers, a batch at a time
@@ -16,21 +14,13 @@ public:
     PostingBatches(const RunContext& context, const RerunPlan& plan, RerunChoice choice,
                    PostingSummary& summary);
 
-    void take(const CustomerRow& customer, int position) override;
-
 private:
-    void settle(const Taken& taken, std::optional<DocumentBatch::Outcome> outcome) override;
-    Taken prepared(const CustomerRow& customer, int position);
-    void settleStored(const Taken& taken);
-    void postAlone(const Taken& taken, const std::optional<QString>& firstTry);
-    void keep(const CustomerRow& customer);
+    void keep(const CustomerRow& customer) override;
+    void stored(const Taken& taken) override;
+    void storeAlone(const Taken& taken, const std::optional<QString>& firstTry) override;
     void record(const Taken& taken, const std::optional<PostingSummary::BillOutcome>& bill,
                 bool receipt);
 
-    const RerunPlan& plan_;
-    RerunChoice choice_;
     PostingSummary& summary_;
     RunNumbers numbers_;
-    OpeningBills bills_;
-    AdvanceReceipts receipts_;
 };
