@@ -1,7 +1,6 @@
 #include "opening/CustomerBatches.h"
 
 #include "datamod/TSimpleDataMod.h"
-#include "opening/EarlierOpening.h"
 #include "opening/OpeningTotals.h"
 #include "sql/DatabaseError.h"
 
@@ -29,7 +28,6 @@ CustomerBatches::CustomerBatches(const RunContext& context, const RerunPlan& pla
     , batch_(context.dataModule.SQLConnection1) {}
 
 void CustomerBatches::take(const CustomerRow& customer, int position) {
-    makeRoomFor(customer);
     if (!plan_.posts(customer, choice_)) {
         if (pending()) {
             enqueue({.customer = customer, .position = position});
@@ -55,13 +53,7 @@ CustomerBatches::Taken CustomerBatches::prepared(const CustomerRow& customer, in
     return taken;
 }
 
-void CustomerBatches::makeRoomFor(const CustomerRow& customer) {
-    if (takenCustomers_.contains(comparableText(customer.id)))
-        flush();
-}
-
 void CustomerBatches::enqueue(Taken taken) {
-    takenCustomers_.insert(comparableText(taken.customer.id));
     taken_.push_back(std::move(taken));
     if (std::cmp_greater_equal(taken_.size(), size_))
         flush();
@@ -89,7 +81,6 @@ void CustomerBatches::flush() {
         taken_.erase(taken_.begin(), taken_.begin() + static_cast<std::ptrdiff_t>(settled));
         resize(statement);
     }
-    takenCustomers_.clear();
 }
 
 // A customer that the batch did not store goes alone: under the number the

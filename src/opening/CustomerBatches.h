@@ -7,7 +7,6 @@
 #include "opening/RerunPlan.h"
 #include "opening/RunContext.h"
 
-#include <QSet>
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -18,8 +17,8 @@
 /// to the batch's capacity while batches come back quickly; one that takes
 /// long halves the next, so a Cancel is answered soon. Customers are settled
 /// in the list's order: one that the batch did not store is stored alone
-/// (storeAlone) before any customer after it is written, and a customer is
-/// taken only after the customer of the same id before it is settled.
+/// (storeAlone) before any customer after it is written; a customer listed
+/// twice finds its receipt of the row before in the batch and goes alone.
 /// Customers that the plan does not post are kept (keep).
 class CustomerBatches : public CustomerSteps {
 public:
@@ -60,7 +59,6 @@ protected:
 
 private:
     Taken prepared(const CustomerRow& customer, int position);
-    void makeRoomFor(const CustomerRow& customer);
     bool pending() const { return !taken_.empty(); }
     void enqueue(Taken taken);
     void flush();
@@ -76,7 +74,6 @@ private:
     AdvanceReceipts receipts_;
     DocumentBatch batch_;
     std::vector<Taken> taken_;
-    QSet<QString> takenCustomers_; ///< their ids as the database compares them
-    int size_ = 1;                 ///< customers to take before the batch goes
+    int size_ = 1; ///< customers to take before the batch goes
     int done_ = 0;
 };

@@ -646,6 +646,30 @@ TEST_F(Posting, ItsStatementsCarryManyCustomersEach) {
     EXPECT_LE(transactions, customers / 10);
 }
 
+// CUSTOMER has no key: a customer listed twice gets a bill for each row
+// and one receipt, as one customer after the other, also when both rows
+// fall in one batch (the fifth and sixth customers go together).
+TEST_F(Posting, ACustomerListedTwiceGetsOneReceiptWhereverTheBatchesEnd) {
+    std::vector<Customer> customers;
+    for (int i = 1; i <= 7; ++i)
+        customers.push_back(
+            {.id = QStringLiteral("C0%1").arg(i), .name = "c", .receivable = 100, .advance = 10});
+    customers.insert(customers.begin() + 5, {.id = "C05", .name = "again", .accounts = false});
+    insertCustomers(db, customers);
+    OpeningRun run(folder);
+    ASSERT_EQ(run.post().end, End::Completed);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_MASTER WHERE CUST_CORP_ID = 'C05'"),
+              (Rows{{QStringLiteral("2")}}));
+    EXPECT_EQ(rows("SELECT CUST_CORP_ID, COUNT(*) FROM REC_MASTER GROUP BY 1 ORDER BY 1"),
+              (Rows{{QStringLiteral("C01"), QStringLiteral("1")},
+                    {QStringLiteral("C02"), QStringLiteral("1")},
+                    {QStringLiteral("C03"), QStringLiteral("1")},
+                    {QStringLiteral("C04"), QStringLiteral("1")},
+                    {QStringLiteral("C05"), QStringLiteral("1")},
+                    {QStringLiteral("C06"), QStringLiteral("1")},
+                    {QStringLiteral("C07"), QStringLiteral("1")}}));
+}
+
 // Refusals of both kinds among many customers: a tax code too long for the
 // bill's column refuses its master row, a trigger on the line refuses the
 // bill after its master row was written inside the same transaction.
