@@ -309,11 +309,9 @@ TEST_F(QueryServices, CopiesBytesAndTenThousandthsAsStored) {
 // Firebird 4's wide numbers and zoned times are copied with their kinds,
 // each value as the server's own isql shows it stored.
 TEST_F(QueryServices, CopiesFirebird4TypesAsStored) {
-    if (!db.hasFirebird4Types())
-        GTEST_SKIP() << "a server of release 4 or later has these types, not "
-                     << db.serverVersion().toStdString();
-    testing_support::createFirebird4ValuesByLiterals(db);
-    const auto shown = testing_support::firebird4ShownByIsql(db);
+    if (const auto why = testing_support::withoutFirebird4Types(db))
+        GTEST_SKIP() << *why;
+    const auto shown = testing_support::storeFirebird4ValuesByLiterals(db);
     const auto& cases = testing_support::firebird4Values();
     dataModule.CDS_Query(copy, QStringLiteral("SELECT * FROM FIREBIRD4_VALUES ORDER BY ID"));
     EXPECT_TRUE(boxes.shown().empty());

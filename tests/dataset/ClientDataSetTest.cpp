@@ -317,11 +317,9 @@ TEST_F(DataSet, DataPacketCarriesBytesAndTenThousandthsAsStored) {
 // Firebird 4's wide numbers and zoned times travel whole in a data packet,
 // in the texts that the server's own isql shows for them.
 TEST_F(DataSet, DataPacketCarriesFirebird4TypesAsStored) {
-    if (!db.hasFirebird4Types())
-        GTEST_SKIP() << "a server of release 4 or later has these types, not "
-                     << db.serverVersion().toStdString();
-    testing_support::createFirebird4ValuesByLiterals(db);
-    const auto shown = testing_support::firebird4ShownByIsql(db);
+    if (const auto why = testing_support::withoutFirebird4Types(db))
+        GTEST_SKIP() << *why;
+    const auto shown = testing_support::storeFirebird4ValuesByLiterals(db);
     const auto& cases = testing_support::firebird4Values();
     openOn(QStringLiteral("SELECT ID, I, N, D16, D34, TZ, SZ FROM FIREBIRD4_VALUES ORDER BY ID"));
     const QString packet = cds.xmlData();

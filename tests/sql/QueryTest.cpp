@@ -603,11 +603,9 @@ TEST_F(Query, BytesAndTenThousandthsAreWrittenAsGiven) {
 // values that the server's own isql shows stored, each column of its kind;
 // written back through parameters, they are stored as they were.
 TEST_F(Query, Firebird4TypesReadAndWrittenAsStored) {
-    if (!db.hasFirebird4Types())
-        GTEST_SKIP() << "a server of release 4 or later has these types, not "
-                     << db.serverVersion().toStdString();
-    testing_support::createFirebird4ValuesByLiterals(db);
-    const auto shown = testing_support::firebird4ShownByIsql(db);
+    if (const auto why = testing_support::withoutFirebird4Types(db))
+        GTEST_SKIP() << *why;
+    const auto shown = testing_support::storeFirebird4ValuesByLiterals(db);
     const auto& cases = testing_support::firebird4Values();
     query.setSql(QStringLiteral("SELECT * FROM FIREBIRD4_VALUES ORDER BY ID"));
     query.open();

@@ -143,9 +143,17 @@ void createFirebird4Values(TestDatabase& db) {
                               "TZ TIME WITH TIME ZONE, SZ TIMESTAMP WITH TIME ZONE)"));
 }
 
-void createFirebird4ValuesByLiterals(TestDatabase& db) {
+std::optional<std::string> withoutFirebird4Types(TestDatabase& db) {
+    if (db.hasFirebird4Types())
+        return std::nullopt;
+    return "a server of release 4 or later has these types, not " +
+           db.serverVersion().toStdString();
+}
+
+std::vector<std::optional<QString>> storeFirebird4ValuesByLiterals(TestDatabase& db) {
     createFirebird4Values(db);
     insertByLiterals(db, "FIREBIRD4_VALUES", firebird4Values());
+    return firebird4ShownByIsql(db);
 }
 
 std::vector<std::optional<QString>> firebird4ShownByIsql(TestDatabase& db) {

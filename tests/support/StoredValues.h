@@ -4,6 +4,7 @@
 #include "sql/Value.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace testing_support {
@@ -28,8 +29,12 @@ const std::vector<StoredValue>& storedValues();
 ///   D34 DECFLOAT(34)     TZ TIME WITH TIME ZONE  SZ  TIMESTAMP WITH TIME ZONE
 /// Only a server of release 4 or later has the table.
 const std::vector<StoredValue>& firebird4Values();
-/// Creates FIREBIRD4_VALUES with every case written by a literal.
-void createFirebird4ValuesByLiterals(TestDatabase& db);
+/// Why a test of Firebird 4's types cannot run on the database's server;
+/// nothing on a server of release 4 or later.
+std::optional<std::string> withoutFirebird4Types(TestDatabase& db);
+/// Creates FIREBIRD4_VALUES with every case written by a literal, and
+/// returns what the server's own isql shows in each case's column.
+std::vector<std::optional<QString>> storeFirebird4ValuesByLiterals(TestDatabase& db);
 /// Creates the empty table FIREBIRD4_VALUES.
 void createFirebird4Values(TestDatabase& db);
 /// What the server's own isql shows in each case's column of its row.
