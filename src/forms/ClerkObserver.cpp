@@ -26,6 +26,10 @@ RerunChoice ClerkObserver::askRerun(const RerunQuestion& question) {
         below = QStringLiteral("%1 張期初單據已被其他作業使用（收款、沖銷或修改），"
                                "無論如何回答都保留不動。\n")
                     .arg(question.inUse);
+    if (question.dates != QStringList{question.baseDate})
+        below += QStringLiteral("期初單據的開帳日為 %1，與這次的開帳日 %2 不同："
+                                "只更正變動的客戶時，期初單據將分屬不同日期。\n")
+                     .arg(question.dates.join(QStringLiteral("、")), question.baseDate);
     below += QStringLiteral("只更正變動的客戶：%1").arg(question.groups);
     switch (messageBoxes_.questionWithThird(QStringLiteral("Confirm"),
                                             QStringLiteral("期初開帳已執行確定重新開帳 ?"), below,

@@ -2,6 +2,7 @@
 
 #include "datamod/TSimpleDataMod.h"
 #include "opening/BillTotals.h"
+#include "opening/DocumentUse.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
 #include "opening/PlaceholderProduct.h"
@@ -47,7 +48,7 @@ void OpeningBills::fill(const CustomerRow& customer, const QString& number,
 PostingSummary::BillOutcome OpeningBills::post(const CustomerRow& customer,
                                                const std::optional<QString>& firstTry) {
     const QString number = build(customer, firstTry);
-    if (!writer_.save(storedUnder()))
+    if (!writer_.save(storedUnder(), [this] { stamp(); }))
         return PostingSummary::RefusedBill{.customer = customer.id,
                                            .number = number,
                                            .name = customer.name,
@@ -75,6 +76,23 @@ PostingSummary::Document OpeningBills::writtenBill(const CustomerRow& customer,
 
 void OpeningBills::write() {
     writer_.write(storedUnder());
+    stamp();
+}
+
+// The stamp of the bill just written, made of what its rows hold.
+void OpeningBills::stamp() {
+    sql::SQLQuery& query = context_.query;
+    query.setSql(
+        QStringLiteral("UPDATE %1 m SET %3 = (SELECT %4 FROM %2 d WHERE d.MASTERBILLID = "
+                       "m.MASTERBILLID) WHERE m.MASTERBILLID = :MASTERBILLID")
+            .arg(suite_tables::salesBills, suite_tables::salesBillLines,
+                 document_use::stampColumn(),
+                 document_use::billStamp(
+                     [](const QString& column) { return QStringLiteral("m.") + column; },
+                     [](const QString& column) { return QStringLiteral("d.") + column; })));
+    query.setParam(QStringLiteral("MASTERBILLID"),
+                   context_.bill.master.value(QStringLiteral("MASTERBILLID")).asText());
+    query.execSql();
 }
 
 // A free number holds no bill and no line; stock changes under it are

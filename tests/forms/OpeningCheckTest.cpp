@@ -38,6 +38,7 @@ struct Program : testing_support::Program {
 
     /// Presses "檢查"; the findings' window, or nothing when none shows.
     CheckReport* check() {
+        boxes.answerNext(true); // the earlier posting: rehearse Yes
         form.CheckButton->click();
         return form.findChild<CheckReport*>(QStringLiteral("CheckReport"));
     }
