@@ -61,6 +61,7 @@ QString holding(Outcome outcome) {
 // its turn: the stamps of its documents, and a lock's row.
 QString locals() {
     return QStringLiteral("DECLARE HELD SMALLINT = 0; DECLARE LOCKED SMALLINT; "
+                          "DECLARE LOCK_HELD SMALLINT; "
                           "DECLARE BILL_STAMP TYPE OF COLUMN %1.%3; "
                           "DECLARE RECEIPT_STAMP TYPE OF COLUMN %2.%3; ")
         .arg(suite_tables::salesBills, suite_tables::receipts, document_use::stampColumn());
@@ -94,6 +95,12 @@ QString stamps(int slot) {
              document_use::receiptStamp(of(receiptRow())));
 }
 
+// The codes of a row that another transaction holds: a conflict without
+// waiting, or a wait that ran out.
+QString heldCodes() {
+    return QStringLiteral("GDSCODE IN (335544336, 335544451, 335544345, 335544510)");
+}
+
 // Locks the customer's earlier documents, judges them and removes them: the
 // in-use ones keep all, and the block writes nothing new.
 QString replacement(const QString& oldBill, const QString& oldReceipt, const QString& customer,
@@ -119,14 +126,14 @@ QString replacement(const QString& oldBill, const QString& oldReceipt, const QSt
                        "CUST_CORP_ID = :%6; ")
             .arg(suite_tables::salesBillLines, suite_tables::salesBills, oldBill,
                  suite_tables::receipts, oldReceipt, customer);
-    return QStringLiteral("%1%2IF (%3) THEN %4ELSE BEGIN %5%6END ")
-        .arg(lockBill, lockReceipt, inUse, appended(Outcome::InUse), removal, write);
-}
-
-// The codes of a row that another transaction holds: a conflict without
-// waiting, or a wait that ran out.
-QString heldCodes() {
-    return QStringLiteral("GDSCODE IN (335544336, 335544451, 335544345, 335544510)");
+    // Only a lock that another transaction holds is the customer's to keep;
+    // any other error of the locks is a refusal, as is one of the writes.
+    const QString locks =
+        QStringLiteral("LOCK_HELD = 0; BEGIN %1%2WHEN ANY DO IF (%3) THEN LOCK_HELD = 1; "
+                       "ELSE EXCEPTION; END ")
+            .arg(lockBill, lockReceipt, heldCodes());
+    return QStringLiteral("%1IF (LOCK_HELD = 1) THEN %2ELSE IF (%3) THEN %4ELSE BEGIN %5%6END ")
+        .arg(locks, appended(Outcome::Held), inUse, appended(Outcome::InUse), removal, write);
 }
 
 // A customer's block: its flags and its documents' rows, as parameters of
@@ -179,9 +186,8 @@ QString customerBlock(int slot, QStringList& declarations) {
                .arg(appended(Outcome::NotTried), billNumberTaken, holding(Outcome::BillNumberTaken),
                     receiptsChanged, holding(Outcome::ReceiptsChanged), anything,
                     replacement(name("OLD_BILL"), name("OLD_RECEIPT"), customer, write)) +
-           QStringLiteral("WHEN ANY DO IF (%1) THEN %2ELSE %3END ELSE %4")
-               .arg(heldCodes(), appended(Outcome::Held), holding(Outcome::Refused),
-                    QStringLiteral("OUTCOMES = OUTCOMES || '-'; "));
+           QStringLiteral("WHEN ANY DO %1END ELSE %2")
+               .arg(holding(Outcome::Refused), QStringLiteral("OUTCOMES = OUTCOMES || '-'; "));
 }
 
 // The statement, of this shape for each customer (slot) in it:
@@ -197,14 +203,15 @@ QString customerBlock(int slot, QStringList& declarations) {
 //     ELSE IF (<an opening receipt of the customer or the number is there,
 //               but the one it replaces>) THEN <H, HELD = 1>
 //     ELSE IF (<a bill or a receipt to write, or one to replace>) THEN BEGIN
-//       BEGIN <the earlier bill and receipt locked>
-//         IF (<one of them in use>) THEN <U>
+//       BEGIN <the earlier bill and receipt locked; a lock that another
+//              transaction holds noted, any other error raised again>
+//         IF (<a lock held>) THEN <L>
+//         ELSE IF (<one of them in use>) THEN <U>
 //         ELSE BEGIN <them deleted; the stamps made; the number's stale
 //                     stock changes deleted, the master row and the line
 //                     inserted; the receipt inserted> <S> END
 //       END
-//       WHEN ANY DO   -- undoes that customer's inner block only
-//         IF (<another transaction holds a row>) THEN <L> ELSE <R, HELD = 1>
+//       WHEN ANY DO <R, HELD = 1>   -- undoes that customer's inner block only
 //     END ELSE <->
 //     ...
 //     SUSPEND;
