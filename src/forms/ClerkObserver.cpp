@@ -5,9 +5,11 @@
 #include "sql/NumberText.h"
 #include "ui/MessageBoxes.h"
 
-ClerkObserver::ClerkObserver(ui::MessageBoxes& messageBoxes, QWidget* window)
+ClerkObserver::ClerkObserver(ui::MessageBoxes& messageBoxes, QWidget* window,
+                             std::function<void(const OpeningTotals&)> showTotals)
     : messageBoxes_(messageBoxes)
-    , window_(window) {}
+    , window_(window)
+    , showTotals_(std::move(showTotals)) {}
 
 ClerkObserver::~ClerkObserver() = default;
 
@@ -44,7 +46,9 @@ RerunChoice ClerkObserver::askRerun(const RerunQuestion& question) {
     return RerunChoice::Keep;
 }
 
+// The strip shows the list as it now is while the clerk reads the question.
 bool ClerkObserver::confirmChangedList(RunKind kind, const ListChange& change) {
+    showTotals_(change.after);
     const auto totals = [](const OpeningTotals& totals) {
         return QStringLiteral("%1 位客戶，期初未收 %2，期初預收 %3")
             .arg(totals.customers)

@@ -195,23 +195,19 @@ ReceiptRow AdvanceReceipts::row(const CustomerRow& customer, const QString& numb
                        .now = opening::stampText(QDateTime::currentDateTime())});
 }
 
-// The insert, then the stamp made of what the row holds.
-void AdvanceReceipts::insert(const ReceiptRow& row) {
+// The row with the stamp made of its values.
+void AdvanceReceipts::insert(ReceiptRow row) {
     sql::SQLQuery& query = context_.query;
+    std::vector<Value> values;
+    for (const ReceiptColumn& column : row)
+        values.push_back(column.value);
+    const QString stamp = document_use::receiptStampOf(query, values);
+    for (ReceiptColumn& column : row) {
+        if (document_use::stampColumn() == QLatin1String(column.name))
+            column.value = stamp;
+    }
     query.setSql(sql::insertStatement(suite_tables::receipts, namesOf(row)));
     for (const ReceiptColumn& column : row)
         query.setParam(QLatin1String(column.name), column.value);
-    query.execSql();
-    query.setSql(QStringLiteral("UPDATE %1 r SET %2 = %3 WHERE r.MASTERBILLID = :MASTERBILLID AND "
-                                "r.CUST_CORP_ID = :CUST_CORP_ID")
-                     .arg(suite_tables::receipts, document_use::stampColumn(),
-                          document_use::receiptStamp([](const QString& column) {
-                              return QStringLiteral("r.") + column;
-                          })));
-    query.setParam(QStringLiteral("MASTERBILLID"), numberOf(row));
-    for (const ReceiptColumn& column : row) {
-        if (QLatin1String(column.name) == QLatin1String("CUST_CORP_ID"))
-            query.setParam(QStringLiteral("CUST_CORP_ID"), column.value);
-    }
     query.execSql();
 }

@@ -64,7 +64,7 @@ private:
     QString numberFor(const QString& customer, int position);
     QString freeNumber(const QString& customer);
     ReceiptRow row(const CustomerRow& customer, const QString& number) const;
-    void insert(const ReceiptRow& row);
+    void insert(ReceiptRow row);
 
     const RunContext& context_;
     std::set<QString> replaced_;

@@ -49,14 +49,14 @@ BillWriter::BillWriter(TSimpleDataMod& dataModule, BillBuffers bill, OpeningObse
     , bill_(bill)
     , observer_(observer) {}
 
-bool BillWriter::save(Stored stored, const std::function<void()>& thenInTransaction) {
+bool BillWriter::save(Stored stored) {
     refusal_.clear();
     if (dataModule_.SQLConnection1.inTransaction()) {
         refusal_ = QStringLiteral("另一個交易尚未結束，單據未存檔。");
         return false;
     }
     try {
-        store(stored, thenInTransaction);
+        store(stored);
         return true;
     } catch (const sql::DatabaseError& error) {
         refusal_ = error.message();
@@ -67,11 +67,9 @@ bool BillWriter::save(Stored stored, const std::function<void()>& thenInTransact
     }
 }
 
-void BillWriter::store(Stored stored, const std::function<void()>& thenInTransaction) {
+void BillWriter::store(Stored stored) {
     sql::TransactionScope transaction(dataModule_.SQLConnection1);
     write(stored);
-    if (thenInTransaction)
-        thenInTransaction();
     transaction.commit();
 }
 

@@ -3,7 +3,6 @@
 #include "opening/BillBuffers.h"
 
 #include <QString>
-#include <functional>
 
 class OpeningObserver;
 class TSimpleDataMod;
@@ -28,10 +27,9 @@ public:
     /// the database's reason (the window shows "資料存檔失敗..!" with the
     /// reason below it) and stores nothing, keeping the reason (refusal()); a
     /// transaction already open on the connection stores nothing either.
-    bool save(Stored stored = Stored::Unknown, const std::function<void()>& thenInTransaction = {});
+    bool save(Stored stored = Stored::Unknown);
     /// Why the last save() stored nothing: the database's text, empty after
-    /// a stored bill. `thenInTransaction` runs after the bill's rows are
-    /// written, before the commit.
+    /// a stored bill.
     const QString& refusal() const { return refusal_; }
 
     /// Replaces what the number held with the bill, in the connection's open
@@ -40,7 +38,7 @@ public:
     void write(Stored stored = Stored::Unknown);
 
 private:
-    void store(Stored stored, const std::function<void()>& thenInTransaction);
+    void store(Stored stored);
     void deleteStored();
 
     TSimpleDataMod& dataModule_;

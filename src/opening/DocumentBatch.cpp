@@ -101,18 +101,15 @@ QString heldCodes() {
     return QStringLiteral("GDSCODE IN (335544336, 335544451, 335544345, 335544510)");
 }
 
-// Locks the customer's earlier documents, judges them and removes them: the
-// in-use ones keep all, and the block writes nothing new.
+// Judges the customer's earlier documents and removes them, each delete
+// sparing a document in use as it meets it: the in-use ones keep all, and
+// the block writes nothing new. A delete that spares one judged free just
+// before (it changed meanwhile) or finds it gone undoes the block by an
+// error of its own, a division by zero (raising an exception of one's own
+// would need an object that a clerk cannot create), and the customer goes
+// alone, whose transaction judges again.
 QString replacement(const QString& oldBill, const QString& oldReceipt, const QString& customer,
                     const QString& write) {
-    const QString lockBill =
-        QStringLiteral("FOR SELECT 1 FROM %1 WHERE MASTERBILLID = :%2 WITH LOCK INTO :LOCKED "
-                       "DO LOCKED = 1; ")
-            .arg(suite_tables::salesBills, oldBill);
-    const QString lockReceipt = QStringLiteral("FOR SELECT 1 FROM %1 WHERE MASTERBILLID = :%2 AND "
-                                               "CUST_CORP_ID = :%3 WITH LOCK INTO :LOCKED DO "
-                                               "LOCKED = 1; ")
-                                    .arg(suite_tables::receipts, oldReceipt, customer);
     const QString inUse =
         QStringLiteral("EXISTS (SELECT 1 FROM %1 m WHERE m.MASTERBILLID = :%2 AND %3) OR "
                        "EXISTS (SELECT 1 FROM %4 r WHERE r.MASTERBILLID = :%5 AND "
@@ -120,20 +117,28 @@ QString replacement(const QString& oldBill, const QString& oldReceipt, const QSt
             .arg(suite_tables::salesBills, oldBill,
                  document_use::billUse(QStringLiteral("m")).any(), suite_tables::receipts,
                  oldReceipt, customer, document_use::receiptUse(QStringLiteral("r")).any());
+    const QString undoUnlessDeleted =
+        QStringLiteral("IF (ROW_COUNT = 0) THEN BEGIN LOCKED = 0; LOCKED = 1 / LOCKED; END ");
+    const QString removeBill =
+        QStringLiteral("IF (:%1 IS NOT NULL) THEN BEGIN DELETE FROM %2 x WHERE x.MASTERBILLID = "
+                       ":%1 AND NOT %3; %4DELETE FROM %5 WHERE MASTERBILLID = :%1; END ")
+            .arg(oldBill, suite_tables::salesBills,
+                 document_use::billUse(QStringLiteral("x")).any(), undoUnlessDeleted,
+                 suite_tables::salesBillLines);
+    const QString removeReceipt =
+        QStringLiteral("IF (:%1 IS NOT NULL) THEN BEGIN DELETE FROM %2 x WHERE x.MASTERBILLID = "
+                       ":%1 AND x.CUST_CORP_ID = :%3 AND NOT %4; %5END ")
+            .arg(oldReceipt, suite_tables::receipts, customer,
+                 document_use::receiptUse(QStringLiteral("x")).any(), undoUnlessDeleted);
+    // Only a row that another transaction holds is the customer's to keep;
+    // any other error of the removal is a refusal, as is one of the writes.
     const QString removal =
-        QStringLiteral("DELETE FROM %1 WHERE MASTERBILLID = :%3; DELETE FROM %2 WHERE "
-                       "MASTERBILLID = :%3; DELETE FROM %4 WHERE MASTERBILLID = :%5 AND "
-                       "CUST_CORP_ID = :%6; ")
-            .arg(suite_tables::salesBillLines, suite_tables::salesBills, oldBill,
-                 suite_tables::receipts, oldReceipt, customer);
-    // Only a lock that another transaction holds is the customer's to keep;
-    // any other error of the locks is a refusal, as is one of the writes.
-    const QString locks =
         QStringLiteral("LOCK_HELD = 0; BEGIN %1%2WHEN ANY DO IF (%3) THEN LOCK_HELD = 1; "
                        "ELSE EXCEPTION; END ")
-            .arg(lockBill, lockReceipt, heldCodes());
-    return QStringLiteral("%1IF (LOCK_HELD = 1) THEN %2ELSE IF (%3) THEN %4ELSE BEGIN %5%6END ")
-        .arg(locks, appended(Outcome::Held), inUse, appended(Outcome::InUse), removal, write);
+            .arg(removeBill, removeReceipt, heldCodes());
+    return QStringLiteral("IF (%1) THEN %2ELSE BEGIN %3IF (LOCK_HELD = 1) THEN %4ELSE BEGIN "
+                          "%5END END ")
+        .arg(inUse, appended(Outcome::InUse), removal, appended(Outcome::Held), write);
 }
 
 // A customer's block: its flags and its documents' rows, as parameters of
@@ -203,13 +208,15 @@ QString customerBlock(int slot, QStringList& declarations) {
 //     ELSE IF (<an opening receipt of the customer or the number is there,
 //               but the one it replaces>) THEN <H, HELD = 1>
 //     ELSE IF (<a bill or a receipt to write, or one to replace>) THEN BEGIN
-//       BEGIN <the earlier bill and receipt locked; a lock that another
-//              transaction holds noted, any other error raised again>
-//         IF (<a lock held>) THEN <L>
-//         ELSE IF (<one of them in use>) THEN <U>
-//         ELSE BEGIN <them deleted; the stamps made; the number's stale
-//                     stock changes deleted, the master row and the line
-//                     inserted; the receipt inserted> <S> END
+//       BEGIN IF (<the earlier bill or receipt in use>) THEN <U>
+//         ELSE BEGIN <each deleted unless in use, or the block undone; a
+//                     row that another transaction holds noted, any other
+//                     error raised again>
+//           IF (<a row held>) THEN <L>
+//           ELSE BEGIN <the stamps made; the number's stale stock changes
+//                       deleted, the master row and the line inserted; the
+//                       receipt inserted> <S> END
+//         END
 //       END
 //       WHEN ANY DO <R, HELD = 1>   -- undoes that customer's inner block only
 //     END ELSE <->

@@ -25,13 +25,13 @@ struct BillRows {
 /// writes nothing of that customer: such a customer is for its caller to
 /// store alone, as are those the database refused; the customers after one
 /// not stored are not tried, so that its caller settles it first. A block
-/// that replaces the customer's earlier opening documents locks them first,
-/// without waiting, and removes them with the new ones written in their
-/// place, unless one is in use or held by another transaction by then: the
-/// customer then keeps them all, and nothing of it is written.
+/// that replaces the customer's earlier opening documents removes them with
+/// the new ones written in their place, unless one is in use or held by
+/// another transaction by then: the customer then keeps them all, and
+/// nothing of it is written.
 class DocumentBatch final {
 public:
-    /// Customers in one statement, at most: each customer's block names 15
+    /// Customers in one statement, at most: each customer's block names 14
     /// tables, and a statement may name 256 at most.
     static constexpr int capacity = 16;
 

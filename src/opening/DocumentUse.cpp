@@ -4,6 +4,7 @@
 #include "opening/BillBuffers.h"
 #include "opening/ColumnValues.h"
 #include "opening/SuiteTables.h"
+#include "sql/SQLQuery.h"
 
 #include <QStringList>
 
@@ -63,6 +64,60 @@ QString billStamp(const ColumnRef& master, const ColumnRef& line) {
 
 QString receiptStamp(const ColumnRef& receipt) {
     return digest(columnsText(AdvanceReceipts::columns(), receipt));
+}
+
+namespace {
+
+// A selectable block that makes a stamp of values as the columns would hold
+// them: each parameter of its column's type.
+struct StampedRow {
+    QLatin1String table;
+    QString prefix;
+    QStringList columns;
+    const std::vector<sql::Value>* values;
+
+    ColumnRef parameter() const {
+        return [this](const QString& column) { return u':' + prefix + column; };
+    }
+};
+
+QString stampOf(sql::SQLQuery& query, const std::vector<StampedRow>& rows, const QString& stamp) {
+    QStringList declarations;
+    for (const StampedRow& row : rows) {
+        for (const QString& column : row.columns)
+            declarations.append(QStringLiteral("%1%2 TYPE OF COLUMN %3.%2 = :%1%2")
+                                    .arg(row.prefix, column, row.table));
+    }
+    query.setSql(QStringLiteral("EXECUTE BLOCK (%1) RETURNS (STAMP TYPE OF COLUMN %2.%3) AS "
+                                "BEGIN STAMP = %4; SUSPEND; END")
+                     .arg(declarations.join(QStringLiteral(", ")), rows.front().table,
+                          stampColumn(), stamp));
+    for (const StampedRow& row : rows) {
+        for (qsizetype i = 0; i < row.columns.size(); ++i)
+            query.setParam(row.prefix + row.columns[i], (*row.values)[static_cast<std::size_t>(i)]);
+    }
+    query.open();
+    QString made = query.fieldByName(QStringLiteral("STAMP")).asText();
+    query.close();
+    return made;
+}
+
+} // namespace
+
+QString billStampOf(sql::SQLQuery& query, const std::vector<sql::Value>& master,
+                    const std::vector<sql::Value>& line) {
+    const StampedRow masterRow{suite_tables::salesBills, QStringLiteral("M_"),
+                               storedColumns(masterBufferFields()), &master};
+    const StampedRow lineRow{suite_tables::salesBillLines, QStringLiteral("L_"),
+                             storedColumns(lineBufferFields()), &line};
+    return stampOf(query, {masterRow, lineRow},
+                   billStamp(masterRow.parameter(), lineRow.parameter()));
+}
+
+QString receiptStampOf(sql::SQLQuery& query, const std::vector<sql::Value>& receipt) {
+    const StampedRow row{suite_tables::receipts, QStringLiteral("R_"), AdvanceReceipts::columns(),
+                         &receipt};
+    return stampOf(query, {row}, receiptStamp(row.parameter()));
 }
 
 QString UseConditions::any() const {

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "sql/Value.h"
+
 #include <QString>
 #include <functional>
+#include <vector>
+
+namespace sql {
+class SQLQuery;
+}
 
 /// When an opening document is in use: the suite's other windows have built
 /// on it or changed it since the posting stored it. A run never deletes,
@@ -28,6 +35,14 @@ QString stampColumn();
 QString billStamp(const ColumnRef& master, const ColumnRef& line);
 /// The stamp of a receipt, over its stored columns.
 QString receiptStamp(const ColumnRef& receipt);
+
+/// The stamp of a bill about to be stored alone, made by the server of the
+/// values that its master row and its line will receive (each the stored
+/// columns' values, in their order).
+QString billStampOf(sql::SQLQuery& query, const std::vector<sql::Value>& master,
+                    const std::vector<sql::Value>& line);
+/// The stamp of a receipt about to be stored alone, of its columns' values.
+QString receiptStampOf(sql::SQLQuery& query, const std::vector<sql::Value>& receipt);
 
 /// The conditions, over a document's row of the alias given, under which it
 /// is in use; each an SQL predicate.

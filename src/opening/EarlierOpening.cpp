@@ -85,36 +85,33 @@ QLatin1String tableOf(Kind kind) {
     return kind == Kind::Bill ? suite_tables::salesBills : suite_tables::receipts;
 }
 
-// Locks the document's row against every other writer, without waiting when
-// the transaction does not wait: held by another, it throws the server's
-// conflict.
-void lock(sql::SQLQuery& query, const EarlierDocument& document) {
-    query.setSql(
-        QStringLiteral("SELECT MASTERBILLID FROM %1 WHERE MASTERBILLID = :MASTERBILLID WITH LOCK")
-            .arg(tableOf(document.kind)));
+// Deletes the document unless it is in use as the statement meets it, and
+// tells whether it was deleted or is gone; a bill's lines go with it.
+bool removedOrGone(sql::SQLQuery& query, const EarlierDocument& document) {
+    const bool bill = document.kind == Kind::Bill;
+    const document_use::UseConditions use = bill ? document_use::billUse(QStringLiteral("x"))
+                                                 : document_use::receiptUse(QStringLiteral("x"));
+    query.setSql(QStringLiteral("DELETE FROM %1 x WHERE x.MASTERBILLID = :MASTERBILLID AND "
+                                "x.CUST_CORP_ID = :CUST_CORP_ID AND NOT %2")
+                     .arg(tableOf(document.kind), use.any()));
     query.setParam(QStringLiteral("MASTERBILLID"), document.number);
-    query.open();
-    query.close();
-}
-
-bool inUseNow(sql::SQLQuery& query, const EarlierDocument& document) {
-    std::vector<EarlierDocument> now;
-    query.setSql(documentsSelect(document.kind, QStringLiteral("MASTERBILLID = :MASTERBILLID")));
-    query.setParam(QStringLiteral("MASTERBILLID"), document.number);
-    readRows(query, document.kind, now);
-    return std::any_of(now.begin(), now.end(), [](const EarlierDocument& d) { return d.inUse(); });
-}
-
-void removeOne(sql::SQLQuery& query, const EarlierDocument& document) {
-    const auto remove = [&query, &document](QLatin1String table) {
-        query.setSql(
-            QStringLiteral("DELETE FROM %1 WHERE MASTERBILLID = :MASTERBILLID").arg(table));
+    query.setParam(QStringLiteral("CUST_CORP_ID"), document.customer);
+    if (query.execSqlCountingRows() == 0) {
+        query.setSql(QStringLiteral("SELECT COUNT(*) AS STAYING FROM %1 WHERE MASTERBILLID = "
+                                    ":MASTERBILLID")
+                         .arg(tableOf(document.kind)));
+        query.setParam(QStringLiteral("MASTERBILLID"), document.number);
+        query.open();
+        if (query.fieldByName(QStringLiteral("STAYING")).asWholeNumber(0) > 0)
+            return false;
+    }
+    if (bill) {
+        query.setSql(QStringLiteral("DELETE FROM %1 WHERE MASTERBILLID = :MASTERBILLID")
+                         .arg(suite_tables::salesBillLines));
         query.setParam(QStringLiteral("MASTERBILLID"), document.number);
         query.execSql();
-    };
-    remove(tableOf(document.kind));
-    if (document.kind == Kind::Bill)
-        remove(suite_tables::salesBillLines);
+    }
+    return true;
 }
 
 } // namespace
@@ -173,8 +170,10 @@ EarlierOpening::Removal
 EarlierOpening::removeUnlessInUse(sql::SQLQuery& query,
                                   const std::vector<const EarlierDocument*>& documents) {
     try {
-        for (const EarlierDocument* document : documents)
-            lock(query, *document);
+        for (const EarlierDocument* document : documents) {
+            if (!removedOrGone(query, *document))
+                return Removal::InUse;
+        }
     } catch (const sql::DatabaseError& error) {
         // Another transaction is changing it: a conflict, or a wait for it
         // that ran out.
@@ -182,11 +181,5 @@ EarlierOpening::removeUnlessInUse(sql::SQLQuery& query,
             return Removal::Held;
         throw;
     }
-    for (const EarlierDocument* document : documents) {
-        if (inUseNow(query, *document))
-            return Removal::InUse;
-    }
-    for (const EarlierDocument* document : documents)
-        removeOne(query, *document);
     return Removal::Removed;
 }

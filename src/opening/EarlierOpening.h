@@ -62,8 +62,9 @@ public:
 
     /// Deletes a customer's given documents, a bill with its lines, in the
     /// connection's open transaction, unless one of them is in use or held
-    /// by another transaction by now: each is locked first (without waiting,
-    /// when the transaction does not wait), then judged, then deleted.
+    /// by another transaction by now: each delete spares a document in use
+    /// as it meets it. What it deleted before it met one stays in the
+    /// transaction, for the caller to undo.
     static Removal removeUnlessInUse(sql::SQLQuery& query,
                                      const std::vector<const EarlierDocument*>& documents);
 

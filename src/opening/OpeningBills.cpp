@@ -8,6 +8,7 @@
 #include "opening/PlaceholderProduct.h"
 #include "opening/PostingRefused.h"
 #include "opening/SuiteTables.h"
+#include "sql/DatabaseError.h"
 
 #include <optional>
 
@@ -48,7 +49,8 @@ void OpeningBills::fill(const CustomerRow& customer, const QString& number,
 PostingSummary::BillOutcome OpeningBills::post(const CustomerRow& customer,
                                                const std::optional<QString>& firstTry) {
     const QString number = build(customer, firstTry);
-    if (!writer_.save(storedUnder(), [this] { stamp(); }))
+    stamp();
+    if (!writer_.save(storedUnder()))
         return PostingSummary::RefusedBill{.customer = customer.id,
                                            .number = number,
                                            .name = customer.name,
@@ -75,24 +77,26 @@ PostingSummary::Document OpeningBills::writtenBill(const CustomerRow& customer,
 }
 
 void OpeningBills::write() {
-    writer_.write(storedUnder());
     stamp();
+    writer_.write(storedUnder());
 }
 
-// The stamp of the bill just written, made of what its rows hold.
+// The stamp of the bill in the buffers, made of the values it is stored
+// with, into its master row. Values that the server cannot take for their
+// columns make no stamp: storing them meets the same refusal, in the bill
+// writer's words for the clerk.
 void OpeningBills::stamp() {
-    sql::SQLQuery& query = context_.query;
-    query.setSql(
-        QStringLiteral("UPDATE %1 m SET %3 = (SELECT %4 FROM %2 d WHERE d.MASTERBILLID = "
-                       "m.MASTERBILLID) WHERE m.MASTERBILLID = :MASTERBILLID")
-            .arg(suite_tables::salesBills, suite_tables::salesBillLines,
-                 document_use::stampColumn(),
-                 document_use::billStamp(
-                     [](const QString& column) { return QStringLiteral("m.") + column; },
-                     [](const QString& column) { return QStringLiteral("d.") + column; })));
-    query.setParam(QStringLiteral("MASTERBILLID"),
-                   context_.bill.master.value(QStringLiteral("MASTERBILLID")).asText());
-    query.execSql();
+    const BillRows rows = DocumentBatch::capture(context_.bill);
+    QString made;
+    try {
+        made = document_use::billStampOf(context_.query, rows.master, rows.line);
+    } catch (const sql::DatabaseError&) {
+        return;
+    }
+    dataset::ClientDataSet& master = context_.bill.master;
+    master.edit();
+    master.setValue(document_use::stampColumn(), made);
+    master.post();
 }
 
 // A free number holds no bill and no line; stock changes under it are
