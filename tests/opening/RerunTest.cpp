@@ -354,6 +354,37 @@ TEST(CancelledCorrection, LeavesEachCustomerCorrectedOrAsItWas) {
         << outcome.cancelledText().toStdString();
 }
 
+// A new customer whose position's receipt number a kept receipt holds: its
+// receipt takes the first number after the list's, and the report says so.
+TEST(RenumberedReceipt, TakesTheFirstFreeNumberAndTheReportSaysSo) {
+    TestDatabase db;
+    ProgramFolder folder{db};
+    testing_support::insertCustomers(db, {{.id = "A001", .name = "a1", .advance = 100},
+                                          {.id = "A002", .name = "a2", .advance = 50}});
+    ASSERT_EQ(OpeningRun(folder).post().end, End::Completed);
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER VALUES ('A0015', 'a15', '', '0', 'N');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('A0015', NULL, 30);"));
+
+    OpeningRun run(folder);
+    run.observer.answerRerunNext(RerunChoice::CorrectChanged);
+    const PostingRun outcome = run.post();
+
+    EXPECT_EQ(outcome.end, End::Completed);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT MASTERBILLID, TRIM(CUST_CORP_ID) FROM REC_MASTER "
+                                      "ORDER BY 1")),
+              (std::vector<testing_support::TextRow>{
+                  {QStringLiteral("0201102190001"), QStringLiteral("A001")},
+                  {QStringLiteral("0201102190002"), QStringLiteral("A002")},
+                  {QStringLiteral("0201102190004"), QStringLiteral("A0015")}}));
+    const RunReport report = run.report(outcome);
+    QStringList notes;
+    for (const auto& section : report.sections)
+        notes += section.notes;
+    EXPECT_TRUE(notes.contains(QStringLiteral(
+        "A0015 的預收單號 0201102190002 已屬於保留的期初預收單，改用 0201102190004。")))
+        << notes.join(u'\n').toStdString();
+}
+
 // A correction on another base date: the question names the earlier
 // documents' date, the changed customer's bill takes the new one and the
 // kept documents keep theirs.
@@ -376,6 +407,13 @@ TEST(AnotherBaseDate, IsNamedInTheQuestionAndKeptDocumentsKeepTheirDate) {
     EXPECT_EQ(run.observer.lastRerunQuestion.baseDate, QStringLiteral("2011/03/01"));
     ASSERT_EQ(outcome.summary.kept.size(), 1u);
     EXPECT_EQ(outcome.summary.kept[0].date, QStringLiteral("2011/02/19"));
+    const RunReport report = run.report(outcome);
+    const auto kept =
+        std::find_if(report.sections.begin(), report.sections.end(),
+                     [](const auto& s) { return s.title == QStringLiteral("保留的期初單據"); });
+    ASSERT_NE(kept, report.sections.end());
+    ASSERT_EQ(kept->rows.size(), 1u);
+    EXPECT_EQ(std::get<QString>(kept->rows[0][2]), QStringLiteral("2011/02/19"));
     EXPECT_EQ(db.query(QStringLiteral("SELECT TRIM(CUST_CORP_ID), BILL_DATE FROM CUSTSALE_MASTER "
                                       "ORDER BY 1")),
               (std::vector<testing_support::TextRow>{
