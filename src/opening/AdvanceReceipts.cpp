@@ -131,7 +131,7 @@ bool AdvanceReceipts::owed(const CustomerRow& customer) {
 // One number, one receipt: the position's, unless a receipt of another
 // customer's, or one of the customer's that stays, holds it.
 QString AdvanceReceipts::numberFor(const QString& customer, int position) {
-    const QString number = numberAt(position);
+    QString number = numberAt(position);
     const auto held = openingReceipts().holder.find(number);
     if (held == openingReceipts().holder.end() ||
         (held->second == customer && replaced_.contains(number)))

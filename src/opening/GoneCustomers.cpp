@@ -52,6 +52,7 @@ std::optional<Removal> removalOf(DocumentBatch::Outcome outcome) {
 void removeBatch(const RunContext& context, DocumentBatch& batch, const std::vector<Gone>& gone,
                  PostingSummary& summary) {
     std::vector<DocumentBatch::Entry> entries;
+    entries.reserve(gone.size());
     for (const Gone& customer : gone)
         entries.push_back({.customer = customer.first,
                            .bill = std::nullopt,
