@@ -5,9 +5,11 @@
 #include "sql/NumberText.h"
 #include "ui/MessageBoxes.h"
 
-ClerkObserver::ClerkObserver(ui::MessageBoxes& messageBoxes, QWidget* window)
+ClerkObserver::ClerkObserver(ui::MessageBoxes& messageBoxes, QWidget* window,
+                             std::function<void(const OpeningTotals&)> showTotals)
     : messageBoxes_(messageBoxes)
-    , window_(window) {}
+    , window_(window)
+    , showTotals_(std::move(showTotals)) {}
 
 ClerkObserver::~ClerkObserver() = default;
 
@@ -26,6 +28,10 @@ RerunChoice ClerkObserver::askRerun(const RerunQuestion& question) {
         below = QStringLiteral("%1 張期初單據已被其他作業使用（收款、沖銷或修改），"
                                "無論如何回答都保留不動。\n")
                     .arg(question.inUse);
+    if (question.dates != QStringList{question.baseDate})
+        below += QStringLiteral("期初單據的開帳日為 %1，與這次的開帳日 %2 不同："
+                                "只更正變動的客戶時，期初單據將分屬不同日期。\n")
+                     .arg(question.dates.join(QStringLiteral("、")), question.baseDate);
     below += QStringLiteral("只更正變動的客戶：%1").arg(question.groups);
     switch (messageBoxes_.questionWithThird(QStringLiteral("Confirm"),
                                             QStringLiteral("期初開帳已執行確定重新開帳 ?"), below,
@@ -40,7 +46,9 @@ RerunChoice ClerkObserver::askRerun(const RerunQuestion& question) {
     return RerunChoice::Keep;
 }
 
+// The strip shows the list as it now is while the clerk reads the question.
 bool ClerkObserver::confirmChangedList(RunKind kind, const ListChange& change) {
+    showTotals_(change.after);
     const auto totals = [](const OpeningTotals& totals) {
         return QStringLiteral("%1 位客戶，期初未收 %2，期初預收 %3")
             .arg(totals.customers)

@@ -2,6 +2,7 @@
 
 #include "opening/OpeningObserver.h"
 
+#include <functional>
 #include <memory>
 
 class PostingProgress;
@@ -17,7 +18,10 @@ class MessageBoxes;
 class ClerkObserver final : public OpeningObserver {
 public:
     /// `window` is the progress dialog's parent.
-    ClerkObserver(ui::MessageBoxes& messageBoxes, QWidget* window);
+    /// `showTotals` shows the totals of a list read again, before the clerk
+    /// is asked about it.
+    ClerkObserver(ui::MessageBoxes& messageBoxes, QWidget* window,
+                  std::function<void(const OpeningTotals&)> showTotals);
     ~ClerkObserver() override;
     ClerkObserver(const ClerkObserver&) = delete;
     ClerkObserver& operator=(const ClerkObserver&) = delete;
@@ -41,5 +45,6 @@ public:
 private:
     ui::MessageBoxes& messageBoxes_;
     QWidget* window_;
+    std::function<void(const OpeningTotals&)> showTotals_;
     std::unique_ptr<PostingProgress> progress_;
 };

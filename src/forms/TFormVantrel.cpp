@@ -173,6 +173,10 @@ void TFormVantrel::FormShow() {
         DBGrid1->setColumnHidden(workspace_.ClientDataSet1.fieldIndex(column), true);
 }
 
+void TFormVantrel::showListTotals(const OpeningTotals& totals) {
+    totalsLine_->setTotals(totals);
+}
+
 // A note takes the strip's place of the totals, on as many lines as it needs.
 void TFormVantrel::showStatusNote(const QString& note) {
     statusNote_->setText(note);

@@ -91,13 +91,15 @@ private:
     void createTopPanelControls();
     void createGrid();
     void createTotalsLine();
+    void showListTotals(const OpeningTotals& totals);
     /// Shows a note in the status strip in place of the totals; the totals
     /// again when the note is empty.
     void showStatusNote(const QString& note);
 
     ui::MessageBoxes& messageBoxes_;
     OpeningWorkspace workspace_;
-    ClerkObserver observer_{messageBoxes_, this};
+    ClerkObserver observer_{messageBoxes_, this,
+                            [this](const OpeningTotals& totals) { showListTotals(totals); }};
     TotalsLine* totalsLine_ = nullptr;
     QLabel* statusNote_ = nullptr;
     bool closeRequested_ = false;

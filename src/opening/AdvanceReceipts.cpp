@@ -1,12 +1,14 @@
 #include "opening/AdvanceReceipts.h"
 
 #include "datamod/TSimpleDataMod.h"
+#include "opening/DocumentUse.h"
 #include "opening/EarlierOpening.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
-#include "opening/PostingRefused.h"
 #include "opening/SuiteTables.h"
 #include "sql/InsertStatement.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -80,17 +82,22 @@ Value nameOf(const CustomerRow& customer) {
 
 } // namespace
 
-AdvanceReceipts::AdvanceReceipts(const RunContext& context)
-    : context_(context) {}
+AdvanceReceipts::AdvanceReceipts(const RunContext& context, std::set<QString> replaced)
+    : context_(context)
+    , replaced_(std::move(replaced)) {}
 
 QString AdvanceReceipts::numberAt(int position) const {
     return opening::documentNumber(context_.baseDate, position);
 }
 
+QString AdvanceReceipts::numberOf(const ReceiptRow& row) {
+    return row.front().value.asText();
+}
+
 // Only a posting writes opening receipts, and only one posting runs at a
 // time: the receipts are read once, when the first is about to be written,
-// after any deletion of an earlier posting's, and the run adds its own. The
-// tests compare texts as the database compares them, trailing blanks aside.
+// and the run adds its own. The tests compare texts as the database compares
+// them, trailing blanks aside.
 const AdvanceReceipts::OpeningReceipts& AdvanceReceipts::openingReceipts() {
     if (known_)
         return *known_;
@@ -102,59 +109,74 @@ const AdvanceReceipts::OpeningReceipts& AdvanceReceipts::openingReceipts() {
     for (query.first(); !query.eof(); query.next()) {
         const QString customer =
             comparableText(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText());
-        receipts.holder.emplace(
-            comparableText(query.fieldByName(QStringLiteral("MASTERBILLID")).asText()), customer);
+        const QString number =
+            comparableText(query.fieldByName(QStringLiteral("MASTERBILLID")).asText());
+        receipts.holder.emplace(number, customer);
         if (!query.fieldByName(QStringLiteral("BILL_DATE")).asText().isEmpty())
-            receipts.customers.insert(customer);
+            receipts.dated.emplace(customer, number);
     }
     return known_.emplace(std::move(receipts));
 }
 
-// A number is a customer's position in today's list; customers added since an
-// earlier posting that left its receipts shift the positions, so a number may
-// belong to another customer's receipt already. One number, one receipt.
-void AdvanceReceipts::refuseTakenNumber(const QString& number, const QString& customer) {
-    const auto held = openingReceipts().holder.find(number);
-    if (held == openingReceipts().holder.end())
-        return;
-    throw PostingRefused(QStringLiteral("預收單號 %1 已屬於客戶 %2，客戶 %3 的期初預收未開立。")
-                             .arg(number, held->second, customer));
-}
-
-// An advance above zero of a customer without a dated opening receipt.
+// An advance above zero of a customer without a dated opening receipt that
+// stays.
 bool AdvanceReceipts::owed(const CustomerRow& customer) {
-    return qualifies(customer.advance) &&
-           !openingReceipts().customers.contains(comparableText(customer.id));
+    if (!qualifies(customer.advance))
+        return false;
+    const auto [begin, end] = openingReceipts().dated.equal_range(comparableText(customer.id));
+    return std::all_of(begin, end,
+                       [this](const auto& receipt) { return replaced_.contains(receipt.second); });
 }
 
-bool AdvanceReceipts::write(const CustomerRow& customer, int position) {
-    if (!owed(customer))
-        return false;
-    const QString number = numberAt(position);
-    refuseTakenNumber(number, customer.id);
-    insert(row(customer, number));
-    written(customer, position);
-    return true;
+// One number, one receipt: the position's, unless a receipt of another
+// customer's, or one of the customer's that stays, holds it.
+QString AdvanceReceipts::numberFor(const QString& customer, int position) {
+    QString number = numberAt(position);
+    const auto held = openingReceipts().holder.find(number);
+    if (held == openingReceipts().holder.end() ||
+        (held->second == customer && replaced_.contains(number)))
+        return number;
+    return freeNumber(customer);
+}
+
+// The first number after the list's positions that no opening receipt
+// holds, the same for the customer each time it asks.
+QString AdvanceReceipts::freeNumber(const QString& customer) {
+    if (const auto given = freeTaken_.find(customer); given != freeTaken_.end())
+        return given->second;
+    const auto& holder = openingReceipts().holder;
+    for (std::int64_t counter = context_.customers.count() + 1;; ++counter) {
+        QString number = opening::documentNumber(context_.baseDate, counter);
+        const bool given =
+            std::any_of(freeTaken_.begin(), freeTaken_.end(),
+                        [&number](const auto& taken) { return taken.second == number; });
+        if (!holder.contains(number) && !given)
+            return freeTaken_.emplace(customer, number).first->second;
+    }
+}
+
+std::optional<QString> AdvanceReceipts::write(const CustomerRow& customer, int position) {
+    std::optional<ReceiptRow> receipt = due(customer, position);
+    if (!receipt)
+        return std::nullopt;
+    insert(*receipt);
+    written(customer, *receipt);
+    return numberOf(*receipt);
 }
 
 std::optional<ReceiptRow> AdvanceReceipts::due(const CustomerRow& customer, int position) {
     if (!owed(customer))
         return std::nullopt;
-    const QString number = numberAt(position);
-    if (openingReceipts().holder.contains(number))
-        return std::nullopt;
-    return row(customer, number);
+    return row(customer, numberFor(comparableText(customer.id), position));
 }
 
-bool AdvanceReceipts::refuses(const CustomerRow& customer, int position) {
-    return owed(customer) && openingReceipts().holder.contains(numberAt(position));
-}
-
-void AdvanceReceipts::written(const CustomerRow& customer, int position) {
+void AdvanceReceipts::written(const CustomerRow& customer, const ReceiptRow& row) {
     const QString key = comparableText(customer.id);
+    const QString number = numberOf(row);
     openingReceipts(); // read again when forgotten: the written one is among them then
-    known_->customers.insert(key);
-    known_->holder.emplace(numberAt(position), key);
+    known_->dated.emplace(key, number);
+    known_->holder.insert_or_assign(number, key);
+    replaced_.erase(number);
 }
 
 QStringList AdvanceReceipts::columns() {
@@ -173,8 +195,17 @@ ReceiptRow AdvanceReceipts::row(const CustomerRow& customer, const QString& numb
                        .now = opening::stampText(QDateTime::currentDateTime())});
 }
 
-void AdvanceReceipts::insert(const ReceiptRow& row) {
+// The row with the stamp made of its values.
+void AdvanceReceipts::insert(ReceiptRow row) {
     sql::SQLQuery& query = context_.query;
+    std::vector<Value> values;
+    for (const ReceiptColumn& column : row)
+        values.push_back(column.value);
+    const QString stamp = document_use::receiptStampOf(query, values);
+    for (ReceiptColumn& column : row) {
+        if (document_use::stampColumn() == QLatin1String(column.name))
+            column.value = stamp;
+    }
     query.setSql(sql::insertStatement(suite_tables::receipts, namesOf(row)));
     for (const ReceiptColumn& column : row)
         query.setParam(QLatin1String(column.name), column.value);

@@ -23,9 +23,9 @@ OpeningBills::NumberSource counterAhead(const RunContext& context) {
 
 } // namespace
 
-CheckBatches::CheckBatches(const RunContext& context, const RerunPlan& plan,
+CheckBatches::CheckBatches(const RunContext& context, const RerunPlan& plan, RerunChoice choice,
                            CheckFindings& findings)
-    : CustomerBatches(context, plan, RerunChoice::RepostAll, counterAhead(context))
+    : CustomerBatches(context, plan, choice, counterAhead(context))
     , context_(context)
     , findings_(findings) {}
 
@@ -39,13 +39,24 @@ void CheckBatches::stored(const Taken& taken) {
         findings_.billTax += taken.bill->document.tax;
     }
     if (taken.receipt) {
-        receipts().written(taken.customer, taken.position);
+        receipts().written(taken.customer, *taken.receipt);
         ++findings_.receipts;
         findings_.receiptTotal += taken.customer.advance;
     }
 }
 
+// A customer that replaces earlier documents removes them after a savepoint
+// that their staying in use rolls back to.
 void CheckBatches::storeAlone(const Taken& taken, const std::optional<QString>& firstTry) {
+    if (!taken.replaced.empty()) {
+        Savepoint savepoint(context_.query, "OPENING_CHECK_REPLACED");
+        const auto removal = EarlierOpening::removeUnlessInUse(context_.query, taken.replaced);
+        if (removal != EarlierOpening::Removal::Removed) {
+            savepoint.undo();
+            keptInUse(taken, removal);
+            return;
+        }
+    }
     if (qualifies(taken.customer.receivable))
         checkBill(taken.customer, firstTry);
     if (qualifies(taken.customer.advance))
@@ -76,7 +87,7 @@ void CheckBatches::checkBill(const CustomerRow& customer, const std::optional<QS
 // A receipt that the database refuses ends a posting. Its one insert is
 // undone by the database itself when refused: no savepoint needed.
 void CheckBatches::checkReceipt(const CustomerRow& customer, int position) {
-    bool written = false;
+    std::optional<QString> written;
     if (const auto reason = refusalOf([&] { written = receipts().write(customer, position); })) {
         refuse(customer, opening::receiptKind(), receipts().numberAt(position), *reason, true);
         return;
@@ -85,6 +96,19 @@ void CheckBatches::checkReceipt(const CustomerRow& customer, int position) {
         return;
     ++findings_.receipts;
     findings_.receiptTotal += customer.advance;
+}
+
+// A posting would keep the customer's documents: one is in use by now.
+void CheckBatches::keptInUse(const Taken& taken, EarlierOpening::Removal why) {
+    QStringList numbers;
+    for (const EarlierDocument* document : taken.replaced)
+        numbers.append(document->number);
+    findings_.predictions.push_back(
+        {taken.customer.id, taken.customer.name, RerunPlan::groupName(CustomerGroup::InUse),
+         numbers.join(u' '),
+         why == EarlierOpening::Removal::Held
+             ? QStringLiteral("單據正由其他作業修改：開帳時保留不動。")
+             : QStringLiteral("單據剛被其他作業使用：開帳時保留不動。")});
 }
 
 void CheckBatches::refuse(const CustomerRow& customer, const QString& document,

@@ -12,12 +12,14 @@
 /// hand out, read without moving it.
 class CheckBatches final : public CustomerBatches {
 public:
-    CheckBatches(const RunContext& context, const RerunPlan& plan, CheckFindings& findings);
+    CheckBatches(const RunContext& context, const RerunPlan& plan, RerunChoice choice,
+                 CheckFindings& findings);
 
 private:
     void keep(const CustomerRow& customer) override;
     void stored(const Taken& taken) override;
     void storeAlone(const Taken& taken, const std::optional<QString>& firstTry) override;
+    void keptInUse(const Taken& taken, EarlierOpening::Removal why) override;
     void checkBill(const CustomerRow& customer, const std::optional<QString>& firstTry);
     void checkReceipt(const CustomerRow& customer, int position);
     void refuse(const CustomerRow& customer, const QString& document, const QString& number,

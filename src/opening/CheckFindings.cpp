@@ -40,7 +40,7 @@ QString CheckFindings::overview() const {
                 .arg(receipts)
                 .arg(sql::formatGeneral(receiptTotal));
     if (replacesEarlier)
-        text += QStringLiteral("\n資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。");
+        text += QStringLiteral("\n資料庫已有期初單據：檢查已依回答「%1」進行。").arg(rehearsed);
     if (cancelled)
         text += QStringLiteral("\n檢查已取消，其餘客戶未檢查。");
     if (replacesEarlier) {

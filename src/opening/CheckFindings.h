@@ -38,8 +38,9 @@ struct CheckFindings {
     double receiptTotal = 0;
     std::vector<Refusal> refusals;
     std::vector<Prediction> predictions;
-    QString groups; ///< RerunPlan::groupsText() where earlier documents exist
-    int inUse = 0;  ///< earlier documents in use, which stay
+    QString groups;    ///< RerunPlan::groupsText() where earlier documents exist
+    QString rehearsed; ///< the answer to the re-run question that the check rehearsed
+    int inUse = 0;     ///< earlier documents in use, which stay
     /// When, by whom and where the check ran, each after its caption.
     std::vector<std::pair<QString, QString>> run;
 

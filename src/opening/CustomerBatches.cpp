@@ -24,29 +24,45 @@ CustomerBatches::CustomerBatches(const RunContext& context, const RerunPlan& pla
     : plan_(plan)
     , choice_(choice)
     , bills_(context, std::move(nextNumber))
-    , receipts_(context)
+    , receipts_(context, plan.replacedReceipts(choice))
     , batch_(context.dataModule.SQLConnection1) {}
 
+// A customer whose earlier documents a batch cannot name (more than a bill
+// and a receipt) goes alone, after every customer before it.
 void CustomerBatches::take(const CustomerRow& customer, int position) {
-    if (!plan_.posts(customer, choice_)) {
+    std::vector<const EarlierDocument*> replaced = replacing(customer);
+    if (!plan_.posts(customer, choice_) && replaced.empty()) {
         if (pending()) {
             enqueue({.customer = customer, .position = position});
         } else {
             keep(customer);
             ++done_;
         }
-    } else if (receipts_.refuses(customer, position)) {
-        // Refused by the receipt's writer, after every customer before it.
-        flush();
-        storeAlone({.customer = customer, .position = position, .posts = true}, std::nullopt);
-        ++done_;
-    } else {
-        enqueue(prepared(customer, position));
+        return;
     }
+    Taken taken = prepared(customer, position, std::move(replaced));
+    if (DocumentBatch::names(taken.replaced)) {
+        enqueue(std::move(taken));
+        return;
+    }
+    flush();
+    storeAlone(taken, taken.bill ? std::optional(taken.bill->document.number) : std::nullopt);
+    ++done_;
 }
 
-CustomerBatches::Taken CustomerBatches::prepared(const CustomerRow& customer, int position) {
-    Taken taken{.customer = customer, .position = position, .posts = true};
+// A customer listed twice replaces its earlier documents with its first row.
+std::vector<const EarlierDocument*> CustomerBatches::replacing(const CustomerRow& customer) {
+    if (!replacedFor_.insert(comparableText(customer.id)).second)
+        return {};
+    return plan_.replaced(customer, choice_);
+}
+
+CustomerBatches::Taken CustomerBatches::prepared(const CustomerRow& customer, int position,
+                                                 std::vector<const EarlierDocument*> replaced) {
+    Taken taken{
+        .customer = customer, .position = position, .posts = true, .replaced = std::move(replaced)};
+    if (!plan_.posts(customer, choice_))
+        return taken;
     if (qualifies(customer.receivable))
         taken.bill = bills_.prepare(customer);
     taken.receipt = receipts_.due(customer, position);
@@ -101,6 +117,12 @@ void CustomerBatches::settle(const Taken& taken, std::optional<Outcome> outcome)
     case Outcome::ReceiptsChanged:
         receipts_.forget();
         break;
+    case Outcome::InUse:
+        keptInUse(taken, EarlierOpening::Removal::InUse);
+        return;
+    case Outcome::Held:
+        keptInUse(taken, EarlierOpening::Removal::Held);
+        return;
     case Outcome::Refused:
     case Outcome::NotTried:
         break;
@@ -115,10 +137,12 @@ std::vector<Outcome> CustomerBatches::storeBatch() {
     std::vector<DocumentBatch::Entry> entries;
     for (Taken& taken : taken_) {
         taken.entry.reset();
-        if (taken.bill || taken.receipt) {
+        if (taken.bill || taken.receipt || !taken.replaced.empty()) {
             taken.entry = entries.size();
-            entries.push_back({.bill = taken.bill ? std::optional(taken.bill->rows) : std::nullopt,
-                               .receipt = taken.receipt});
+            entries.push_back({.customer = taken.customer.id,
+                               .bill = taken.bill ? std::optional(taken.bill->rows) : std::nullopt,
+                               .receipt = taken.receipt,
+                               .replaced = DocumentBatch::replacedOf(taken.replaced)});
         }
     }
     if (entries.empty())
@@ -130,7 +154,7 @@ std::vector<Outcome> CustomerBatches::storeBatch() {
     }
 }
 
-// A customer without documents to store has no outcome.
+// A customer without documents to store or replace has no outcome.
 std::optional<Outcome> CustomerBatches::outcomeOf(const Taken& taken,
                                                   const std::vector<Outcome>& outcomes) {
     if (!taken.entry)

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <optional>
+#include <set>
 #include <vector>
 
 /// Steps over the customers that store their documents a batch at a time
@@ -19,7 +20,10 @@
 /// in the list's order: one that the batch did not store is stored alone
 /// (storeAlone) before any customer after it is written; a customer listed
 /// twice finds its receipt of the row before in the batch and goes alone.
-/// Customers that the plan does not post are kept (keep).
+/// A customer's earlier documents that the plan replaces go in the same
+/// statement, or the same transaction, as its new ones, unless one is in use
+/// by then (keptInUse). Customers that the plan neither posts nor corrects
+/// are kept (keep).
 class CustomerBatches : public CustomerSteps {
 public:
     void take(const CustomerRow& customer, int position) final;
@@ -31,10 +35,11 @@ protected:
     struct Taken {
         CustomerRow customer;
         int position = 0;
-        bool posts = false; ///< false: nothing of it is stored
+        bool posts = false; ///< false: nothing of it is stored or replaced
         std::optional<OpeningBills::Prepared> bill = std::nullopt;
         std::optional<ReceiptRow> receipt = std::nullopt;
-        std::optional<std::size_t> entry = std::nullopt; ///< its place in the batch's entries
+        std::vector<const EarlierDocument*> replaced = {}; ///< its earlier documents that go
+        std::optional<std::size_t> entry = std::nullopt;   ///< its place in the batch's entries
     };
 
     CustomerBatches(const RunContext& context, const RerunPlan& plan, RerunChoice choice,
@@ -49,8 +54,12 @@ protected:
     /// A customer whose documents the batch stored, in its turn.
     virtual void stored(const Taken& taken) = 0;
     /// Stores the customer's documents alone: its bill under `firstTry` when
-    /// that number is free (`bills`), then its receipt (`receipts`).
+    /// that number is free (`bills`), then its receipt (`receipts`), in one
+    /// transaction with the removal of the documents it replaces.
     virtual void storeAlone(const Taken& taken, const std::optional<QString>& firstTry) = 0;
+    /// A customer whose earlier documents were to be replaced keeps them
+    /// all: one is in use by now, or another transaction holds one.
+    virtual void keptInUse(const Taken& taken, EarlierOpening::Removal why) = 0;
 
     OpeningBills& bills() { return bills_; }
     AdvanceReceipts& receipts() { return receipts_; }
@@ -58,7 +67,9 @@ protected:
     RerunChoice choice() const { return choice_; }
 
 private:
-    Taken prepared(const CustomerRow& customer, int position);
+    Taken prepared(const CustomerRow& customer, int position,
+                   std::vector<const EarlierDocument*> replaced);
+    std::vector<const EarlierDocument*> replacing(const CustomerRow& customer);
     bool pending() const { return !taken_.empty(); }
     void enqueue(Taken taken);
     void flush();
@@ -74,6 +85,7 @@ private:
     AdvanceReceipts receipts_;
     DocumentBatch batch_;
     std::vector<Taken> taken_;
-    int size_ = 1; ///< customers to take before the batch goes
+    std::set<QString> replacedFor_; ///< customers whose earlier documents were handed on
+    int size_ = 1;                  ///< customers to take before the batch goes
     int done_ = 0;
 };

@@ -1,9 +1,12 @@
 #include "opening/DocumentBatch.h"
 
 #include "opening/ColumnValues.h"
+#include "opening/DocumentUse.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/SuiteTables.h"
 #include "sql/UsageError.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -54,18 +57,88 @@ QString holding(Outcome outcome) {
     return QStringLiteral("BEGIN %1HELD = 1; END ").arg(appended(outcome));
 }
 
+// The local variables of the statement that each customer's block uses in
+// its turn: the stamps of its documents, and a lock's row.
+QString locals() {
+    return QStringLiteral("DECLARE HELD SMALLINT = 0; DECLARE LOCKED SMALLINT; "
+                          "DECLARE LOCK_HELD SMALLINT; "
+                          "DECLARE BILL_STAMP TYPE OF COLUMN %1.%3; "
+                          "DECLARE RECEIPT_STAMP TYPE OF COLUMN %2.%3; ")
+        .arg(suite_tables::salesBills, suite_tables::receipts, document_use::stampColumn());
+}
+
 // Declares a row's parameters in a customer's block, each of its column's
-// type, and returns the row's insert.
-QString rowInsert(int slot, const StatementRow& row, QStringList& declarations) {
+// type, and returns the row's insert, whose stamp column takes `stamp`.
+QString rowInsert(int slot, const StatementRow& row, QStringList& declarations,
+                  const QString& stamp = QString()) {
     QStringList values;
     for (const QString& column : row.columns) {
         const QString name = columnParameter(slot, row, column);
         declarations.append(
             QStringLiteral("%1 TYPE OF COLUMN %2.%3 = :%1").arg(name, row.table, column));
-        values.append(u':' + name);
+        values.append(!stamp.isEmpty() && column == document_use::stampColumn() ? u':' + stamp
+                                                                                : u':' + name);
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3); ")
         .arg(row.table, row.columns.join(u','), values.join(u','));
+}
+
+// The stamps of a customer's documents, made of the values its block writes.
+QString stamps(int slot) {
+    const auto of = [slot](const StatementRow& row) {
+        return [slot, &row](const QString& column) {
+            return u':' + columnParameter(slot, row, column);
+        };
+    };
+    return QStringLiteral("BILL_STAMP = %1; RECEIPT_STAMP = %2; ")
+        .arg(document_use::billStamp(of(masterRow()), of(lineRow())),
+             document_use::receiptStamp(of(receiptRow())));
+}
+
+// The codes of a row that another transaction holds: a conflict without
+// waiting, or a wait that ran out.
+QString heldCodes() {
+    return QStringLiteral("GDSCODE IN (335544336, 335544451, 335544345, 335544510)");
+}
+
+// Judges the customer's earlier documents and removes them, each delete
+// sparing a document in use as it meets it: the in-use ones keep all, and
+// the block writes nothing new. A delete that spares one judged free just
+// before (it changed meanwhile) or finds it gone undoes the block by an
+// error of its own, a division by zero (raising an exception of one's own
+// would need an object that a clerk cannot create), and the customer goes
+// alone, whose transaction judges again.
+QString replacement(const QString& oldBill, const QString& oldReceipt, const QString& customer,
+                    const QString& write) {
+    const QString inUse =
+        QStringLiteral("EXISTS (SELECT 1 FROM %1 m WHERE m.MASTERBILLID = :%2 AND %3) OR "
+                       "EXISTS (SELECT 1 FROM %4 r WHERE r.MASTERBILLID = :%5 AND "
+                       "r.CUST_CORP_ID = :%6 AND %7)")
+            .arg(suite_tables::salesBills, oldBill,
+                 document_use::billUse(QStringLiteral("m")).any(), suite_tables::receipts,
+                 oldReceipt, customer, document_use::receiptUse(QStringLiteral("r")).any());
+    const QString undoUnlessDeleted =
+        QStringLiteral("IF (ROW_COUNT = 0) THEN BEGIN LOCKED = 0; LOCKED = 1 / LOCKED; END ");
+    const QString removeBill =
+        QStringLiteral("IF (:%1 IS NOT NULL) THEN BEGIN DELETE FROM %2 x WHERE x.MASTERBILLID = "
+                       ":%1 AND NOT %3; %4DELETE FROM %5 WHERE MASTERBILLID = :%1; END ")
+            .arg(oldBill, suite_tables::salesBills,
+                 document_use::billUse(QStringLiteral("x")).any(), undoUnlessDeleted,
+                 suite_tables::salesBillLines);
+    const QString removeReceipt =
+        QStringLiteral("IF (:%1 IS NOT NULL) THEN BEGIN DELETE FROM %2 x WHERE x.MASTERBILLID = "
+                       ":%1 AND x.CUST_CORP_ID = :%3 AND NOT %4; %5END ")
+            .arg(oldReceipt, suite_tables::receipts, customer,
+                 document_use::receiptUse(QStringLiteral("x")).any(), undoUnlessDeleted);
+    // Only a row that another transaction holds is the customer's to keep;
+    // any other error of the removal is a refusal, as is one of the writes.
+    const QString removal =
+        QStringLiteral("LOCK_HELD = 0; BEGIN %1%2WHEN ANY DO IF (%3) THEN LOCK_HELD = 1; "
+                       "ELSE EXCEPTION; END ")
+            .arg(removeBill, removeReceipt, heldCodes());
+    return QStringLiteral("IF (%1) THEN %2ELSE BEGIN %3IF (LOCK_HELD = 1) THEN %4ELSE BEGIN "
+                          "%5END END ")
+        .arg(inUse, appended(Outcome::InUse), removal, appended(Outcome::Held), write);
 }
 
 // A customer's block: its flags and its documents' rows, as parameters of
@@ -80,48 +153,71 @@ QString customerBlock(int slot, QStringList& declarations) {
                             .arg(name("CHANGE_ID"), suite_tables::stockChanges));
     declarations.append(QStringLiteral("%1 TYPE OF COLUMN %2.FLAG_ID = :%1")
                             .arg(name("CHANGE_FLAG"), suite_tables::stockChanges));
-    const QString master = rowInsert(slot, masterRow(), declarations);
+    declarations.append(QStringLiteral("%1 TYPE OF COLUMN %2.CUST_CORP_ID = :%1")
+                            .arg(name("CUSTOMER"), suite_tables::receipts));
+    declarations.append(QStringLiteral("%1 TYPE OF COLUMN %2.MASTERBILLID = :%1")
+                            .arg(name("OLD_BILL"), suite_tables::salesBills));
+    declarations.append(QStringLiteral("%1 TYPE OF COLUMN %2.MASTERBILLID = :%1")
+                            .arg(name("OLD_RECEIPT"), suite_tables::receipts));
+    const QString master = rowInsert(slot, masterRow(), declarations, QStringLiteral("BILL_STAMP"));
     const QString line = rowInsert(slot, lineRow(), declarations);
-    const QString receipt = rowInsert(slot, receiptRow(), declarations);
+    const QString receipt =
+        rowInsert(slot, receiptRow(), declarations, QStringLiteral("RECEIPT_STAMP"));
+    const QString customer = name("CUSTOMER");
     const QString billNumberTaken =
         QStringLiteral("%1 = 1 AND (EXISTS (SELECT 1 FROM %2 WHERE MASTERBILLID = :%3) OR "
                        "EXISTS (SELECT 1 FROM %4 WHERE MASTERBILLID = :%5))")
             .arg(name("BILL"), masterRow().table,
                  columnParameter(slot, masterRow(), QStringLiteral("MASTERBILLID")),
                  lineRow().table, columnParameter(slot, lineRow(), QStringLiteral("MASTERBILLID")));
+    // The receipt it replaces is no other receipt of the customer's.
     const QString receiptsChanged =
-        QStringLiteral("%1 = 1 AND EXISTS (SELECT 1 FROM %2 WHERE MASTERBILLID = :%3 OR "
-                       "(CUST_CORP_ID = :%4 AND %5))")
+        QStringLiteral("%1 = 1 AND EXISTS (SELECT 1 FROM %2 WHERE (MASTERBILLID = :%3 OR "
+                       "(CUST_CORP_ID = :%4 AND %5)) AND MASTERBILLID IS DISTINCT FROM :%6)")
             .arg(name("RECEIPT"), receiptRow().table,
-                 columnParameter(slot, receiptRow(), QStringLiteral("MASTERBILLID")),
-                 columnParameter(slot, receiptRow(), QStringLiteral("CUST_CORP_ID")),
-                 opening::numberCondition());
+                 columnParameter(slot, receiptRow(), QStringLiteral("MASTERBILLID")), customer,
+                 opening::numberCondition(), name("OLD_RECEIPT"));
     const QString staleChanges =
         QStringLiteral("DELETE FROM %1 WHERE MASTERBILLID = :%2 AND FLAG_ID = :%3; ")
             .arg(suite_tables::stockChanges, name("CHANGE_ID"), name("CHANGE_FLAG"));
+    const QString write = QStringLiteral("%1IF (%2 = 1) THEN BEGIN %3%4%5END IF (%6 = 1) THEN %7%8")
+                              .arg(stamps(slot), name("BILL"), staleChanges, master, line,
+                                   name("RECEIPT"), receipt, appended(Outcome::Stored));
+    const QString anything =
+        QStringLiteral("%1 = 1 OR %2 = 1 OR %3 IS NOT NULL OR %4 IS NOT NULL")
+            .arg(name("BILL"), name("RECEIPT"), name("OLD_BILL"), name("OLD_RECEIPT"));
     return QStringLiteral("IF (HELD = 1) THEN %1ELSE IF (%2) THEN %3ELSE IF (%4) THEN %5"
-                          "ELSE IF (%6 = 1 OR %7 = 1) THEN BEGIN "
-                          "BEGIN IF (%6 = 1) THEN BEGIN %8%9")
+                          "ELSE IF (%6) THEN BEGIN BEGIN %7END ")
                .arg(appended(Outcome::NotTried), billNumberTaken, holding(Outcome::BillNumberTaken),
-                    receiptsChanged, holding(Outcome::ReceiptsChanged), name("BILL"),
-                    name("RECEIPT"), staleChanges, master) +
-           QStringLiteral("%1END IF (%2 = 1) THEN %3END %4WHEN ANY DO %5END ELSE %6")
-               .arg(line, name("RECEIPT"), receipt, appended(Outcome::Stored),
-                    holding(Outcome::Refused), QStringLiteral("OUTCOMES = OUTCOMES || '-'; "));
+                    receiptsChanged, holding(Outcome::ReceiptsChanged), anything,
+                    replacement(name("OLD_BILL"), name("OLD_RECEIPT"), customer, write)) +
+           QStringLiteral("WHEN ANY DO %1END ELSE %2")
+               .arg(holding(Outcome::Refused), QStringLiteral("OUTCOMES = OUTCOMES || '-'; "));
 }
 
 // The statement, of this shape for each customer (slot) in it:
 //
 //   EXECUTE BLOCK (S<slot>_BILL, S<slot>_RECEIPT, <the number as the stock
-//                  changes hold it>, S<slot>_M_<column>..., S<slot>_L_<column>...,
+//                  changes hold it>, S<slot>_CUSTOMER, S<slot>_OLD_BILL,
+//                  S<slot>_OLD_RECEIPT,
+//                  S<slot>_M_<column>..., S<slot>_L_<column>...,
 //                  S<slot>_R_<column>..., ...) RETURNS (OUTCOMES)
-//   AS DECLARE HELD SMALLINT = 0; BEGIN
+//   AS DECLARE HELD ...; DECLARE <the stamps>; BEGIN
 //     IF (HELD = 1) THEN <N>
 //     ELSE IF (<a bill or line holds the bill's number>) THEN <B, HELD = 1>
-//     ELSE IF (<an opening receipt of the customer or the number is there>) THEN <H, HELD = 1>
-//     ELSE IF (<a bill or a receipt to write>) THEN BEGIN
-//       BEGIN <the number's stale stock changes deleted, the master row and
-//              the line inserted; the receipt inserted> END <S>
+//     ELSE IF (<an opening receipt of the customer or the number is there,
+//               but the one it replaces>) THEN <H, HELD = 1>
+//     ELSE IF (<a bill or a receipt to write, or one to replace>) THEN BEGIN
+//       BEGIN IF (<the earlier bill or receipt in use>) THEN <U>
+//         ELSE BEGIN <each deleted unless in use, or the block undone; a
+//                     row that another transaction holds noted, any other
+//                     error raised again>
+//           IF (<a row held>) THEN <L>
+//           ELSE BEGIN <the stamps made; the number's stale stock changes
+//                       deleted, the master row and the line inserted; the
+//                       receipt inserted> <S> END
+//         END
+//       END
 //       WHEN ANY DO <R, HELD = 1>   -- undoes that customer's inner block only
 //     END ELSE <->
 //     ...
@@ -135,10 +231,10 @@ QString batchStatement(int slotCount) {
     for (int slot = 1; slot <= slotCount; ++slot)
         blocks += customerBlock(slot, declarations);
     return QStringLiteral("EXECUTE BLOCK (%1) RETURNS (OUTCOMES VARCHAR(%2)) AS "
-                          "DECLARE HELD SMALLINT = 0; BEGIN OUTCOMES = ''; %3SUSPEND; END")
+                          "%3BEGIN OUTCOMES = ''; %4SUSPEND; END")
         .arg(declarations.join(QStringLiteral(", ")))
         .arg(slotCount)
-        .arg(blocks);
+        .arg(locals(), blocks);
 }
 
 // A lone customer goes in a statement of one slot: a short run, and the
@@ -192,7 +288,7 @@ std::vector<Value> captured(const dataset::ClientDataSet& buffer, const Statemen
 
 Outcome outcomeOf(QChar letter) {
     for (Outcome outcome : {Outcome::Stored, Outcome::BillNumberTaken, Outcome::ReceiptsChanged,
-                            Outcome::Refused, Outcome::NotTried}) {
+                            Outcome::Refused, Outcome::NotTried, Outcome::InUse, Outcome::Held}) {
         if (letter == QChar::fromLatin1(char(outcome)))
             return outcome;
     }
@@ -203,6 +299,23 @@ Outcome outcomeOf(QChar letter) {
 
 DocumentBatch::DocumentBatch(sql::SQLConnection& connection)
     : query_(&connection) {}
+
+bool DocumentBatch::names(const std::vector<const EarlierDocument*>& documents) {
+    const auto of = [&documents](EarlierDocument::Kind kind) {
+        return std::count_if(documents.begin(), documents.end(),
+                             [kind](const EarlierDocument* d) { return d->kind == kind; });
+    };
+    return of(EarlierDocument::Kind::Bill) <= 1 && of(EarlierDocument::Kind::Receipt) <= 1;
+}
+
+DocumentBatch::Replaced
+DocumentBatch::replacedOf(const std::vector<const EarlierDocument*>& documents) {
+    Replaced replaced;
+    for (const EarlierDocument* document : documents)
+        (document->kind == EarlierDocument::Kind::Bill ? replaced.bill : replaced.receipt) =
+            document->number;
+    return replaced;
+}
 
 BillRows DocumentBatch::capture(BillBuffers bill) {
     bill.lines.first();
@@ -239,6 +352,15 @@ void DocumentBatch::bindSlot(int slot, const Entry* entry) {
                     bill ? masterValue(*bill, "MASTERBILLID") : Value());
     query_.setParam(slotName(slot, QStringLiteral("CHANGE_FLAG")),
                     bill ? masterValue(*bill, "FLAG_ID") : Value());
+    const auto either = [](const std::optional<QString>& number) {
+        return number ? Value(*number) : Value();
+    };
+    query_.setParam(slotName(slot, QStringLiteral("CUSTOMER")),
+                    entry ? Value(entry->customer) : Value());
+    query_.setParam(slotName(slot, QStringLiteral("OLD_BILL")),
+                    either(entry ? entry->replaced.bill : std::nullopt));
+    query_.setParam(slotName(slot, QStringLiteral("OLD_RECEIPT")),
+                    either(entry ? entry->replaced.receipt : std::nullopt));
     bindRow(query_, slot, masterRow(), bill ? &bill->master : nullptr);
     bindRow(query_, slot, lineRow(), bill ? &bill->line : nullptr);
     bindReceipt(query_, slot, entry ? entry->receipt : std::nullopt);

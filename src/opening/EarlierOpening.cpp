@@ -1,122 +1,117 @@
 #include "opening/EarlierOpening.h"
 
+#include "opening/DocumentUse.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/SuiteTables.h"
+#include "sql/DatabaseError.h"
 #include "sql/NumberText.h"
 #include "sql/SQLQuery.h"
 
-#include <QStringList>
 #include <algorithm>
+#include <set>
 
 namespace {
 
-// Documents deleted by one statement.
-constexpr int deleteBatch = 50;
+using Kind = EarlierDocument::Kind;
 
 QString amountText(double amount) {
     return sql::formatGeneral(amount);
 }
 
-// What the suite's windows recorded on a bill: a collection, or a change.
-QString billUsage(const sql::SQLQuery& query) {
+// The flags of a document's use, as the select lists name them.
+QString useColumns(const document_use::UseConditions& use) {
+    const auto flag = [](const QString& condition, const char* name) {
+        return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS %2")
+            .arg(condition, QLatin1String(name));
+    };
+    return QStringList{
+        flag(use.recorded, "RECORDED"),
+        flag(use.balance.isEmpty() ? QStringLiteral("FALSE") : use.balance, "BALANCE_CHANGED"),
+        flag(use.edited, "EDITED")}
+        .join(QStringLiteral(", "));
+}
+
+bool flagged(const sql::SQLQuery& query, const char* name) {
+    return query.fieldByName(QLatin1String(name)).asWholeNumber(0) != 0;
+}
+
+// What the suite's windows recorded on a document: a collection, an advance
+// applied, or another change (and when, if its writer said).
+QString usageOf(const sql::SQLQuery& query, Kind kind) {
     const auto number = [&query](const char* field) {
         return query.fieldByName(QLatin1String(field)).asNumber(0);
     };
-    QStringList usage;
-    if (number("PAYED_AMT") != 0)
-        usage.append(QStringLiteral("已收款 %1").arg(amountText(number("PAYED_AMT"))));
-    else if (std::abs(number("SURPLUS") - number("TOTAL_SURPLUS")) >= 0.005)
-        usage.append(QStringLiteral("未收餘額已改為 %1").arg(amountText(number("SURPLUS"))));
-    return usage.join(QStringLiteral("；"));
-}
-
-QString receiptUsage(const sql::SQLQuery& query) {
-    const double applied = query.fieldByName(QStringLiteral("TOT_PATCHEDAMT")).asNumber(0);
-    return applied != 0 ? QStringLiteral("已沖銷 %1").arg(amountText(applied)) : QString();
-}
-
-// Another window's change, the time it stands at.
-QString changeUsage(const sql::SQLQuery& query) {
+    if (flagged(query, "RECORDED"))
+        return kind == Kind::Bill
+                   ? QStringLiteral("已收款 %1").arg(amountText(number("PAYED_AMT")))
+                   : QStringLiteral("已沖銷 %1").arg(amountText(number("TOT_PATCHEDAMT")));
+    if (flagged(query, "BALANCE_CHANGED"))
+        return QStringLiteral("未收餘額已改為 %1").arg(amountText(number("SURPLUS")));
+    if (!flagged(query, "EDITED"))
+        return {};
     const QString changed = query.fieldByName(QStringLiteral("CHG_DATETIME")).asText().trimmed();
-    const QString created = query.fieldByName(QStringLiteral("CR_DATETIME")).asText().trimmed();
-    return !changed.isEmpty() && changed > created ? QStringLiteral("已於 %1 修改").arg(changed)
-                                                   : QString();
+    return changed.isEmpty() ? QStringLiteral("內容已被其他作業修改")
+                             : QStringLiteral("已於 %1 修改").arg(changed);
 }
 
-QString joined(const QString& first, const QString& second) {
-    if (first.isEmpty() || second.isEmpty())
-        return first + second;
-    return first + QStringLiteral("；") + second;
-}
-
-void readBills(sql::SQLQuery& query, std::vector<EarlierDocument>& documents) {
-    query.setSql(
-        QStringLiteral("SELECT m.MASTERBILLID, m.CUST_CORP_ID, m.PAYED_AMT, m.SURPLUS, "
-                       "m.TOTAL_SURPLUS, m.CHG_DATETIME, m.CR_DATETIME, (SELECT SUM(d.AMT) FROM "
-                       "%2 d WHERE d.MASTERBILLID = m.MASTERBILLID) AS OPENING_AMT FROM %1 m "
-                       "WHERE m.%3")
+// The select of a kind's opening documents with their use, under `where`.
+QString documentsSelect(Kind kind, const QString& where) {
+    if (kind == Kind::Bill)
+        return QStringLiteral("SELECT m.MASTERBILLID, m.CUST_CORP_ID, m.BILL_DATE, m.PAYED_AMT, "
+                              "m.SURPLUS, m.CHG_DATETIME, (SELECT SUM(d.AMT) FROM %2 d WHERE "
+                              "d.MASTERBILLID = m.MASTERBILLID) AS OPENING_AMT, %3 FROM %1 m "
+                              "WHERE m.%4")
             .arg(suite_tables::salesBills, suite_tables::salesBillLines,
-                 opening::numberCondition()));
+                 useColumns(document_use::billUse(QStringLiteral("m"))), where);
+    return QStringLiteral("SELECT r.MASTERBILLID, r.CUST_CORP_ID, r.BILL_DATE, r.TOT_PATCHEDAMT, "
+                          "r.CHG_DATETIME, r.CASH_AMT AS OPENING_AMT, %2 FROM %1 r WHERE r.%3")
+        .arg(suite_tables::receipts, useColumns(document_use::receiptUse(QStringLiteral("r"))),
+             where);
+}
+
+void readRows(sql::SQLQuery& query, Kind kind, std::vector<EarlierDocument>& documents) {
     query.open();
     for (query.first(); !query.eof(); query.next())
         documents.push_back(
-            {.kind = EarlierDocument::Kind::Bill,
+            {.kind = kind,
              .number = query.fieldByName(QStringLiteral("MASTERBILLID")).asText(),
              .customer = comparableText(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText()),
+             .date = query.fieldByName(QStringLiteral("BILL_DATE")).asText(),
              .amount = query.fieldByName(QStringLiteral("OPENING_AMT")).asNumber(0),
-             .usage = joined(billUsage(query), changeUsage(query))});
+             .usage = usageOf(query, kind)});
 }
 
-void readReceipts(sql::SQLQuery& query, std::vector<EarlierDocument>& documents) {
-    query.setSql(QStringLiteral("SELECT MASTERBILLID, CUST_CORP_ID, CASH_AMT, TOT_PATCHEDAMT, "
-                                "CHG_DATETIME, CR_DATETIME FROM %1 WHERE %2")
-                     .arg(suite_tables::receipts, opening::numberCondition()));
-    query.open();
-    for (query.first(); !query.eof(); query.next())
-        documents.push_back(
-            {.kind = EarlierDocument::Kind::Receipt,
-             .number = query.fieldByName(QStringLiteral("MASTERBILLID")).asText(),
-             .customer = comparableText(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText()),
-             .amount = query.fieldByName(QStringLiteral("CASH_AMT")).asNumber(0),
-             .usage = joined(receiptUsage(query), changeUsage(query))});
+QLatin1String tableOf(Kind kind) {
+    return kind == Kind::Bill ? suite_tables::salesBills : suite_tables::receipts;
 }
 
-// One statement deletes a batch of documents of a kind: each parameter a
-// number, a null one matching nothing.
-QString deleteStatement(EarlierDocument::Kind kind) {
-    const bool bill = kind == EarlierDocument::Kind::Bill;
-    const QLatin1String table = bill ? suite_tables::salesBills : suite_tables::receipts;
-    QStringList parameters;
-    QString body;
-    for (int i = 0; i < deleteBatch; ++i) {
-        parameters.append(
-            QStringLiteral("N%1 TYPE OF COLUMN %2.MASTERBILLID = :N%1").arg(i).arg(table));
-        body += QStringLiteral("DELETE FROM %1 WHERE MASTERBILLID = :N%2; ").arg(table).arg(i);
-        if (bill)
-            body += QStringLiteral("DELETE FROM %1 WHERE MASTERBILLID = :N%2; ")
-                        .arg(suite_tables::salesBillLines)
-                        .arg(i);
+// Deletes the document unless it is in use as the statement meets it, and
+// tells whether it was deleted or is gone; a bill's lines go with it.
+bool removedOrGone(sql::SQLQuery& query, const EarlierDocument& document) {
+    const bool bill = document.kind == Kind::Bill;
+    const document_use::UseConditions use = bill ? document_use::billUse(QStringLiteral("x"))
+                                                 : document_use::receiptUse(QStringLiteral("x"));
+    query.setSql(QStringLiteral("DELETE FROM %1 x WHERE x.MASTERBILLID = :MASTERBILLID AND "
+                                "x.CUST_CORP_ID = :CUST_CORP_ID AND NOT %2")
+                     .arg(tableOf(document.kind), use.any()));
+    query.setParam(QStringLiteral("MASTERBILLID"), document.number);
+    query.setParam(QStringLiteral("CUST_CORP_ID"), document.customer);
+    if (query.execSqlCountingRows() == 0) {
+        query.setSql(QStringLiteral("SELECT COUNT(*) AS STAYING FROM %1 WHERE MASTERBILLID = "
+                                    ":MASTERBILLID")
+                         .arg(tableOf(document.kind)));
+        query.setParam(QStringLiteral("MASTERBILLID"), document.number);
+        query.open();
+        if (query.fieldByName(QStringLiteral("STAYING")).asWholeNumber(0) > 0)
+            return false;
     }
-    return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2END")
-        .arg(parameters.join(QStringLiteral(", ")), body);
-}
-
-void removeKind(sql::SQLQuery& query, const std::vector<const EarlierDocument*>& documents,
-                EarlierDocument::Kind kind) {
-    std::vector<QString> numbers;
-    for (const EarlierDocument* document : documents) {
-        if (document->kind == kind)
-            numbers.push_back(document->number);
-    }
-    for (std::size_t first = 0; first < numbers.size(); first += deleteBatch) {
-        query.setSql(deleteStatement(kind));
-        for (std::size_t i = 0; i < deleteBatch; ++i) {
-            const std::size_t at = first + i;
-            query.setParam(QStringLiteral("N%1").arg(i),
-                           at < numbers.size() ? sql::Value(numbers[at]) : sql::Value());
-        }
+    if (bill) {
+        query.setSql(QStringLiteral("DELETE FROM %1 WHERE MASTERBILLID = :MASTERBILLID")
+                         .arg(suite_tables::salesBillLines));
+        query.setParam(QStringLiteral("MASTERBILLID"), document.number);
         query.execSql();
     }
+    return true;
 }
 
 } // namespace
@@ -129,11 +124,26 @@ QString comparableText(QString id) {
 
 EarlierOpening EarlierOpening::read(sql::SQLQuery& query) {
     EarlierOpening earlier;
-    readBills(query, earlier.documents_);
-    readReceipts(query, earlier.documents_);
+    for (const Kind kind : {Kind::Bill, Kind::Receipt}) {
+        query.setSql(documentsSelect(kind, opening::numberCondition()));
+        readRows(query, kind, earlier.documents_);
+    }
     for (std::size_t i = 0; i < earlier.documents_.size(); ++i)
         earlier.byCustomer_.emplace(earlier.documents_[i].customer, i);
     return earlier;
+}
+
+std::vector<EarlierDocument>
+EarlierOpening::readAgain(sql::SQLQuery& query,
+                          const std::vector<const EarlierDocument*>& documents) {
+    std::vector<EarlierDocument> now;
+    for (const EarlierDocument* document : documents) {
+        query.setSql(
+            documentsSelect(document->kind, QStringLiteral("MASTERBILLID = :MASTERBILLID")));
+        query.setParam(QStringLiteral("MASTERBILLID"), document->number);
+        readRows(query, document->kind, now);
+    }
+    return now;
 }
 
 int EarlierOpening::inUseCount() const {
@@ -149,15 +159,27 @@ std::vector<const EarlierDocument*> EarlierOpening::of(const QString& customer) 
     return found;
 }
 
-void EarlierOpening::remove(sql::SQLQuery& query,
-                            const std::vector<const EarlierDocument*>& documents) {
-    removeKind(query, documents, EarlierDocument::Kind::Bill);
-    removeKind(query, documents, EarlierDocument::Kind::Receipt);
-    // Lines of an opening number without their bill belong to no document:
-    // they would hide from every later run and stay for good.
-    query.setSql(QStringLiteral("DELETE FROM %2 d WHERE d.%3 AND NOT EXISTS (SELECT 1 FROM %1 m "
-                                "WHERE m.MASTERBILLID = d.MASTERBILLID)")
-                     .arg(suite_tables::salesBills, suite_tables::salesBillLines,
-                          opening::numberCondition()));
-    query.execSql();
+QStringList EarlierOpening::dates() const {
+    std::set<QString> dates;
+    for (const EarlierDocument& document : documents_)
+        dates.insert(document.date);
+    return {dates.begin(), dates.end()};
+}
+
+EarlierOpening::Removal
+EarlierOpening::removeUnlessInUse(sql::SQLQuery& query,
+                                  const std::vector<const EarlierDocument*>& documents) {
+    try {
+        for (const EarlierDocument* document : documents) {
+            if (!removedOrGone(query, *document))
+                return Removal::InUse;
+        }
+    } catch (const sql::DatabaseError& error) {
+        // Another transaction is changing it: a conflict, or a wait for it
+        // that ran out.
+        if (error.isLockWait())
+            return Removal::Held;
+        throw;
+    }
+    return Removal::Removed;
 }

@@ -3,6 +3,7 @@
 #include "opening/PostingSummary.h"
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct EarlierDocument {
     Kind kind;
     QString number;
     QString customer; ///< CUST_CORP_ID as the database compares it (trailing blanks aside)
+    QString date;     ///< its BILL_DATE, the base date of the run that wrote it
     /// The opening amount it stands for: the bill's line amounts, the
     /// receipt's CASH_AMT.
     double amount = 0;
@@ -29,17 +31,25 @@ struct EarlierDocument {
 
 /// The opening documents of earlier runs: every sales bill and receipt whose
 /// number begins with the opening flag, and for each whether the suite's
-/// other windows have built on it. A bill is in use once a collection is
-/// recorded against it (PAYED_AMT not zero, or SURPLUS no longer
-/// TOTAL_SURPLUS), a receipt once its advance is applied (TOT_PATCHEDAMT not
-/// zero), either once another window has changed it (CHG_DATETIME later than
-/// CR_DATETIME; an opening bill's master row carries neither, so any
-/// CHG_DATETIME is a change).
+/// other windows have built on it (document_use) when it was read. What a
+/// run reads here is its plan; the statement that removes a document decides
+/// again.
 class EarlierOpening final {
 public:
+    /// How the removal of a customer's earlier documents ended.
+    enum class Removal {
+        Removed, ///< all of them deleted
+        InUse,   ///< one is in use by now: none deleted
+        Held,    ///< another transaction is changing one: none deleted
+    };
+
     /// Reads them with `query`, in the connection's transaction if one is
     /// open.
     static EarlierOpening read(sql::SQLQuery& query);
+    /// The given documents as the database holds them now; those gone are
+    /// left out.
+    static std::vector<EarlierDocument>
+    readAgain(sql::SQLQuery& query, const std::vector<const EarlierDocument*>& documents);
 
     const std::vector<EarlierDocument>& documents() const { return documents_; }
     bool empty() const { return documents_.empty(); }
@@ -47,9 +57,16 @@ public:
     /// The documents of a customer (CORP_ID as the database compares it).
     std::vector<const EarlierDocument*> of(const QString& customer) const;
 
-    /// Deletes the given opening documents, a bill with its lines, in the
-    /// connection's transaction: a few round trips for thousands.
-    static void remove(sql::SQLQuery& query, const std::vector<const EarlierDocument*>& documents);
+    /// The distinct base dates of the documents, in order.
+    QStringList dates() const;
+
+    /// Deletes a customer's given documents, a bill with its lines, in the
+    /// connection's open transaction, unless one of them is in use or held
+    /// by another transaction by now: each delete spares a document in use
+    /// as it meets it. What it deleted before it met one stays in the
+    /// transaction, for the caller to undo.
+    static Removal removeUnlessInUse(sql::SQLQuery& query,
+                                     const std::vector<const EarlierDocument*>& documents);
 
 private:
     std::vector<EarlierDocument> documents_;

@@ -2,11 +2,13 @@
 
 #include "datamod/TSimpleDataMod.h"
 #include "opening/BillTotals.h"
+#include "opening/DocumentUse.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
 #include "opening/PlaceholderProduct.h"
 #include "opening/PostingRefused.h"
 #include "opening/SuiteTables.h"
+#include "sql/DatabaseError.h"
 
 #include <optional>
 
@@ -47,6 +49,7 @@ void OpeningBills::fill(const CustomerRow& customer, const QString& number,
 PostingSummary::BillOutcome OpeningBills::post(const CustomerRow& customer,
                                                const std::optional<QString>& firstTry) {
     const QString number = build(customer, firstTry);
+    stamp();
     if (!writer_.save(storedUnder()))
         return PostingSummary::RefusedBill{.customer = customer.id,
                                            .number = number,
@@ -74,7 +77,26 @@ PostingSummary::Document OpeningBills::writtenBill(const CustomerRow& customer,
 }
 
 void OpeningBills::write() {
+    stamp();
     writer_.write(storedUnder());
+}
+
+// The stamp of the bill in the buffers, made of the values it is stored
+// with, into its master row. Values that the server cannot take for their
+// columns make no stamp: storing them meets the same refusal, in the bill
+// writer's words for the clerk.
+void OpeningBills::stamp() {
+    const BillRows rows = DocumentBatch::capture(context_.bill);
+    QString made;
+    try {
+        made = document_use::billStampOf(context_.query, rows.master, rows.line);
+    } catch (const sql::DatabaseError&) {
+        return;
+    }
+    dataset::ClientDataSet& master = context_.bill.master;
+    master.edit();
+    master.setValue(document_use::stampColumn(), made);
+    master.post();
 }
 
 // A free number holds no bill and no line; stock changes under it are

@@ -44,8 +44,12 @@ public:
     /// product as the run read it first.
     Prepared prepare(const CustomerRow& customer);
     /// Writes the bill that build() left in the buffers in the connection's
-    /// open transaction (BillWriter::write).
+    /// open transaction (BillWriter::write), stamped.
     void write();
+    /// The bill that build() left in the buffers, as the summary notes it.
+    PostingSummary::Document built(const CustomerRow& customer, const QString& number) const {
+        return writtenBill(customer, number);
+    }
 
 private:
     QString openFreshBill(const std::optional<QString>& firstTry);
@@ -54,6 +58,7 @@ private:
     std::int64_t openingNumbersInUse();
     bool numberIsFree(const QString& number);
     BillWriter::Stored storedUnder() const;
+    void stamp();
     void openEmptyBuffers(const QString& number);
     void fillMaster(const CustomerRow& customer, const QString& number);
     void fillLine(const CustomerRow& customer, const ProductRow& product);

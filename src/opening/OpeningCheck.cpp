@@ -4,8 +4,10 @@
 #include "opening/CheckBatches.h"
 #include "opening/CustomerWalk.h"
 #include "opening/EarlierOpening.h"
+#include "opening/GoneCustomers.h"
 #include "opening/ListRefresh.h"
 #include "opening/OpeningDocuments.h"
+#include "opening/OpeningObserver.h"
 #include "opening/OpeningTotals.h"
 #include "opening/PlaceholderProduct.h"
 #include "opening/PostingLock.h"
@@ -34,19 +36,35 @@ std::optional<CheckFindings> OpeningCheck::run() {
     // index entries at once, however many. A rollback alone undoes only while
     // the transaction's undo log is small; past it, it marks the transaction
     // dead and leaves its records for the posting that follows to back out.
-    const sql::TransactionScope rehearsal(context_.dataModule.SQLConnection1);
+    // A document that another window is changing is not waited for, as the
+    // posting would not.
+    const sql::TransactionScope rehearsal(context_.dataModule.SQLConnection1, sql::WaitAtMost{1});
     Savepoint everything(context_.query, "OPENING_REHEARSAL");
     const EarlierOpening earlier = EarlierOpening::read(context_.query);
     const RerunPlan plan(context_.customers, earlier);
     findings_.replacesEarlier = !earlier.empty();
+    RerunChoice choice = RerunChoice::RepostAll;
     if (findings_.replacesEarlier) {
+        // The check rehearses the answer the clerk means to give.
+        choice = context_.observer.askRerun({.inUse = earlier.inUseCount(),
+                                             .groups = plan.groupsText(),
+                                             .dates = earlier.dates(),
+                                             .baseDate = opening::dateText(context_.baseDate)});
+        if (choice == RerunChoice::Keep)
+            return std::nullopt;
         findings_.groups = plan.groupsText();
         findings_.inUse = earlier.inUseCount();
-        EarlierOpening::remove(context_.query, plan.deletions(RerunChoice::RepostAll));
+        findings_.rehearsed = choice == RerunChoice::RepostAll
+                                  ? QStringLiteral("是（重新開立所有未使用的客戶）")
+                                  : QStringLiteral("只更正變動的客戶");
     }
     ensurePlaceholderProduct(context_.query);
 
-    CheckBatches batches(context_, plan, findings_);
+    if (plan.hasEarlier()) {
+        PostingSummary removals;
+        removeGoneCustomers(context_, plan, removals);
+    }
+    CheckBatches batches(context_, plan, choice, findings_);
     findings_.cancelled = !walkCustomers(context_, RunKind::Check, batches);
     findings_.checked = batches.done();
     everything.undo();

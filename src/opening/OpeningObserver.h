@@ -5,6 +5,7 @@
 #include "opening/RunKind.h"
 
 #include <QString>
+#include <QStringList>
 
 /// How a run of the opening balances (a posting, a check, a bill stored
 /// alone) speaks to the person who started it. The window answers with Qt's
@@ -18,8 +19,10 @@ public:
     virtual void turnedAway(RunKind kind) = 0;
     /// What a re-run would do, asked before anything is written.
     struct RerunQuestion {
-        int inUse = 0;  ///< documents in use, which stay whatever the answer
-        QString groups; ///< RerunPlan::groupsText()
+        int inUse = 0;     ///< documents in use, which stay whatever the answer
+        QString groups;    ///< RerunPlan::groupsText()
+        QStringList dates; ///< the base dates of the earlier documents
+        QString baseDate;  ///< the run's, as the documents write it
     };
     /// The database holds an earlier posting's documents: re-post, correct
     /// only what changed, or keep them and write nothing.

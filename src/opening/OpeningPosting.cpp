@@ -4,6 +4,7 @@
 #include "datamod/TSimpleDataMod.h"
 #include "opening/CustomerWalk.h"
 #include "opening/EarlierOpening.h"
+#include "opening/GoneCustomers.h"
 #include "opening/ListRefresh.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningObserver.h"
@@ -50,7 +51,10 @@ std::optional<RerunChoice> OpeningPosting::settleEarlier(const RerunPlan& plan,
     if (earlier.empty())
         return RerunChoice::RepostAll;
     const RerunChoice choice =
-        context_.observer.askRerun({.inUse = earlier.inUseCount(), .groups = plan.groupsText()});
+        context_.observer.askRerun({.inUse = earlier.inUseCount(),
+                                    .groups = plan.groupsText(),
+                                    .dates = earlier.dates(),
+                                    .baseDate = opening::dateText(context_.baseDate)});
     if (choice == RerunChoice::Keep) {
         outcome.end = PostingRun::End::Declined;
         return std::nullopt;
@@ -60,16 +64,8 @@ std::optional<RerunChoice> OpeningPosting::settleEarlier(const RerunPlan& plan,
         outcome.end = PostingRun::End::Unchanged;
         return std::nullopt;
     }
-    deleteDocuments(plan.deletions(choice));
+    outcome.toReplace = plan.toReplace(choice);
     return choice;
-}
-
-// All of them or none: lines left without their master would hide from the
-// next run and stay for good.
-void OpeningPosting::deleteDocuments(const std::vector<const EarlierDocument*>& documents) {
-    sql::TransactionScope transaction(context_.dataModule.SQLConnection1);
-    EarlierOpening::remove(context_.query, documents);
-    transaction.commit();
 }
 
 // Posts every customer under the observer's progress, which is gone before
@@ -88,7 +84,8 @@ void OpeningPosting::postEveryCustomer(PostingRun& outcome, const RerunPlan& pla
     // asks for nothing of them.
     for (const EarlierDocument* document : plan.inUseOfGoneCustomers()) {
         outcome.summary.kept.push_back({document->kind, document->number, document->customer,
-                                        QString(), document->amount, document->usage});
+                                        QString(), document->amount, document->usage,
+                                        document->date});
         outcome.summary.differences.push_back({.kind = document->kind,
                                                .number = document->number,
                                                .usage = document->usage,
@@ -101,23 +98,29 @@ void OpeningPosting::postEveryCustomer(PostingRun& outcome, const RerunPlan& pla
     }
     PostingBatches batches(context_, plan, choice, outcome.summary);
     // Each batch, and each customer stored alone, is committed as it
-    // returns.
-    const sql::AutocommitScope commitEachWrite(context_.dataModule.SQLConnection1);
+    // returns; a document that another window is changing is not waited
+    // for, but kept.
+    const sql::AutocommitScope commitEachWrite(context_.dataModule.SQLConnection1,
+                                               sql::WaitAtMost{1});
     try {
+        if (plan.hasEarlier())
+            removeGoneCustomers(context_, plan, outcome.summary);
         const bool completed = walkCustomers(context_, RunKind::Posting, batches);
         outcome.done = batches.done();
         outcome.end = completed ? PostingRun::End::Completed : PostingRun::End::Cancelled;
     } catch (const sql::DatabaseError& error) {
-        throw PostingStopped(error, stoppedRunNote(batches.done(), outcome.summary));
+        throw PostingStopped(error, stoppedRunNote(outcome, batches.done()));
     } catch (const PostingRefused& error) {
-        throw PostingStopped(error, stoppedRunNote(batches.done(), outcome.summary));
+        throw PostingStopped(error, stoppedRunNote(outcome, batches.done()));
     }
 }
 
-QString OpeningPosting::stoppedRunNote(int done, const PostingSummary& summary) const {
-    return QStringLiteral("開帳於第 %1 / %2 位客戶（%3）時中止。\n")
-               .arg(done + 1)
-               .arg(context_.customers.count())
-               .arg(context_.customers.at(done).id) +
-           afterEarlyEnd(summary);
+QString OpeningPosting::stoppedRunNote(const PostingRun& outcome, int done) const {
+    const QString at = done < context_.customers.count()
+                           ? QStringLiteral("第 %1 / %2 位客戶（%3）")
+                                 .arg(done + 1)
+                                 .arg(context_.customers.count())
+                                 .arg(context_.customers.at(done).id)
+                           : QStringLiteral("刪除清單已無的客戶的期初單據");
+    return QStringLiteral("開帳於%1時中止。\n").arg(at) + afterEarlyEnd(outcome);
 }

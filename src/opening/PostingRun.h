@@ -22,6 +22,7 @@ struct PostingRun {
     QDateTime started;
     int done = 0;      ///< customers posted
     int customers = 0; ///< customers in the list
+    int toReplace = 0; ///< customers whose earlier documents the answer replaces or removes
 
     /// Whether the run went through customers, completed or cancelled.
     bool posted() const { return end == End::Completed || end == End::Cancelled; }
@@ -29,5 +30,6 @@ struct PostingRun {
     QString cancelledText() const;
 };
 
-/// What a new run does about the documents of a run that ended early.
-QString afterEarlyEnd(const PostingSummary& summary);
+/// What a run that ended early wrote and left, and what a new run does
+/// about it.
+QString afterEarlyEnd(const PostingRun& run);

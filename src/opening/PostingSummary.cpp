@@ -52,6 +52,9 @@ QString PostingSummary::counts() const {
     if (!kept.empty())
         text +=
             QStringLiteral("\n保留的期初單據：%1 張（使用中 %2 張）").arg(kept.size()).arg(inUse());
+    if (keptSinceQuestion > 0)
+        text +=
+            QStringLiteral("\n詢問後才被其他作業使用而保留的客戶：%1 位").arg(keptSinceQuestion);
     return text;
 }
 

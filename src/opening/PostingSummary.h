@@ -48,6 +48,17 @@ struct PostingSummary {
         QString name;
         double amount = 0; ///< the opening amount it stands for
         QString usage;     ///< what the suite's windows recorded on it; empty: unchanged
+        QString date;      ///< its BILL_DATE
+        /// Found in use (or held by another transaction) only as the run
+        /// came to replace it, after the question.
+        bool sinceQuestion = false;
+    };
+    /// A receipt that took a free number: another customer's receipt holds
+    /// its position's.
+    struct RenumberedReceipt {
+        QString customer;
+        QString positionNumber;
+        QString number;
     };
     /// A customer whose documents are in use, for one kind of document: the
     /// list's amount against the documents', which the accountant settles
@@ -132,6 +143,9 @@ struct PostingSummary {
     std::vector<EarlierReceipt> earlierReceipts;
     std::vector<KeptDocument> kept;
     std::vector<InUseDifference> differences;
+    std::vector<RenumberedReceipt> renumbered;
+    int replacedCustomers = 0; ///< customers whose earlier documents were replaced or removed
+    int keptSinceQuestion = 0; ///< customers that kept theirs, in use only by then
 
     void add(const Document& document);
     void add(const RefusedBill& bill);

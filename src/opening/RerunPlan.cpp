@@ -3,6 +3,7 @@
 #include "opening/CustomerList.h"
 #include "opening/OpeningTotals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -104,17 +105,50 @@ bool RerunPlan::posts(const CustomerRow& customer, RerunChoice choice) const {
            group == CustomerGroup::New;
 }
 
-std::vector<const EarlierDocument*> RerunPlan::deletions(RerunChoice choice) const {
-    std::vector<const EarlierDocument*> deleted;
+std::vector<const EarlierDocument*> RerunPlan::replaced(const CustomerRow& customer,
+                                                        RerunChoice choice) const {
+    const CustomerGroup group = groupOf(customer);
+    const bool replaces = choice == RerunChoice::RepostAll
+                              ? group != CustomerGroup::InUse
+                              : group == CustomerGroup::Changed || group == CustomerGroup::Removed;
+    return replaces ? documentsOf(customer) : std::vector<const EarlierDocument*>();
+}
+
+std::map<QString, std::vector<const EarlierDocument*>> RerunPlan::ofGoneCustomers() const {
+    std::map<QString, std::vector<const EarlierDocument*>> gone;
     for (const EarlierDocument& document : earlier_.documents()) {
-        const auto found = groups_.find(document.customer);
-        const bool inUse = found == groups_.end() ? anyInUse(earlier_.of(document.customer))
-                                                  : found->second == CustomerGroup::InUse;
-        const bool unchanged = found != groups_.end() && found->second == CustomerGroup::Unchanged;
-        if (!inUse && (choice == RerunChoice::RepostAll || !unchanged))
-            deleted.push_back(&document);
+        if (!groups_.contains(document.customer) && !anyInUse(earlier_.of(document.customer)))
+            gone[document.customer].push_back(&document);
     }
-    return deleted;
+    return gone;
+}
+
+std::set<QString> RerunPlan::replacedReceipts(RerunChoice choice) const {
+    std::set<QString> numbers;
+    const auto replacing = [&](const QString& customer) {
+        const auto found = groups_.find(customer);
+        if (found == groups_.end())
+            return !anyInUse(earlier_.of(customer));
+        return choice == RerunChoice::RepostAll ? found->second != CustomerGroup::InUse
+                                                : found->second == CustomerGroup::Changed ||
+                                                      found->second == CustomerGroup::Removed;
+    };
+    for (const EarlierDocument& document : earlier_.documents()) {
+        if (document.kind == Kind::Receipt && replacing(document.customer))
+            numbers.insert(comparableText(document.number));
+    }
+    return numbers;
+}
+
+// Under the third answer, the changed and the removed (gone customers among
+// them); under Yes, every customer with documents none of which is in use.
+int RerunPlan::toReplace(RerunChoice choice) const {
+    if (choice == RerunChoice::CorrectChanged)
+        return count(CustomerGroup::Changed) + count(CustomerGroup::Removed);
+    const auto listed = std::count_if(groups_.begin(), groups_.end(), [this](const auto& group) {
+        return group.second != CustomerGroup::InUse && !earlier_.of(group.first).empty();
+    });
+    return static_cast<int>(listed + static_cast<std::ptrdiff_t>(ofGoneCustomers().size()));
 }
 
 std::vector<const EarlierDocument*> RerunPlan::kept(const CustomerRow& customer,
@@ -127,10 +161,15 @@ std::vector<const EarlierDocument*> RerunPlan::kept(const CustomerRow& customer,
 
 std::vector<PostingSummary::InUseDifference>
 RerunPlan::differences(const CustomerRow& customer) const {
-    std::vector<PostingSummary::InUseDifference> found;
     if (groupOf(customer) != CustomerGroup::InUse)
-        return found;
-    const std::vector<const EarlierDocument*> documents = earlier_.of(comparableText(customer.id));
+        return {};
+    return differences(customer, earlier_.of(comparableText(customer.id)));
+}
+
+std::vector<PostingSummary::InUseDifference>
+RerunPlan::differences(const CustomerRow& customer,
+                       const std::vector<const EarlierDocument*>& documents) {
+    std::vector<PostingSummary::InUseDifference> found;
     for (const Kind kind : {Kind::Bill, Kind::Receipt}) {
         const KindTally tally = tallyOf(documents, kind);
         const double wanted = listAmount(customer, kind);

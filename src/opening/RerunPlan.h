@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <map>
+#include <set>
 #include <vector>
 
 class CustomerList;
@@ -37,15 +38,31 @@ public:
     std::vector<const EarlierDocument*> documentsOf(const CustomerRow& customer) const;
     /// Whether a run of `choice` writes the customer's documents.
     bool posts(const CustomerRow& customer, RerunChoice choice) const;
-    /// The documents that a run of `choice` deletes before it posts.
-    std::vector<const EarlierDocument*> deletions(RerunChoice choice) const;
+    /// The customer's documents that a run of `choice` replaces with the
+    /// customer's new ones (or removes, when the list asks for none), unless
+    /// one is in use by then.
+    std::vector<const EarlierDocument*> replaced(const CustomerRow& customer,
+                                                 RerunChoice choice) const;
+    /// The documents, none in use, of each customer that the list no longer
+    /// holds: a run removes them, unless one is in use by then.
+    std::map<QString, std::vector<const EarlierDocument*>> ofGoneCustomers() const;
+    /// The numbers of the receipts that a run of `choice` replaces.
+    std::set<QString> replacedReceipts(RerunChoice choice) const;
+    /// The customers whose documents a run of `choice` replaces or removes.
+    int toReplace(RerunChoice choice) const;
     /// The customer's documents that a run keeps as they are.
     std::vector<const EarlierDocument*> kept(const CustomerRow& customer, RerunChoice choice) const;
     /// The differences of a customer in use, one per kind that differs.
     std::vector<PostingSummary::InUseDifference> differences(const CustomerRow& customer) const;
+    /// The differences between the list and a customer's documents, one per
+    /// kind that differs.
+    static std::vector<PostingSummary::InUseDifference>
+    differences(const CustomerRow& customer, const std::vector<const EarlierDocument*>& documents);
     /// The documents in use of customers that the list no longer holds.
     std::vector<const EarlierDocument*> inUseOfGoneCustomers() const;
 
+    /// Whether earlier runs left opening documents.
+    bool hasEarlier() const { return !earlier_.empty(); }
     int count(CustomerGroup group) const;
     /// Whether a correction would write or delete anything.
     bool correctsAnything() const;

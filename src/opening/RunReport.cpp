@@ -104,6 +104,9 @@ Section documentsSection(const PostingSummary& summary) {
              totals.total.value()});
     }
     documents.totalRows = 2;
+    for (const PostingSummary::RenumberedReceipt& receipt : summary.renumbered)
+        documents.notes.append(QStringLiteral("%1 的預收單號 %2 已屬於保留的期初預收單，改用 %3。")
+                                   .arg(receipt.customer, receipt.positionNumber, receipt.number));
     return documents;
 }
 
@@ -137,15 +140,19 @@ Section keptSection(const PostingSummary& summary) {
     Section kept{.title = QStringLiteral("保留的期初單據"),
                  .columns = {{headings.kind, 8},
                              {headings.number, 16},
+                             {QStringLiteral("單據日期"), 11},
                              {headings.customer, 13},
-                             {headings.name, 18},
+                             {headings.name, 15},
                              {headings.opening, 11},
-                             {QStringLiteral("使用情形"), 34}}};
-    for (const PostingSummary::KeptDocument& document : summary.kept)
-        kept.rows.push_back(
-            {opening::kindName(document.kind), document.number, document.customer, document.name,
-             document.amount,
-             document.usage.isEmpty() ? QStringLiteral("與清單相同，未變動") : document.usage});
+                             {QStringLiteral("使用情形"), 26}}};
+    for (const PostingSummary::KeptDocument& document : summary.kept) {
+        QString usage =
+            document.usage.isEmpty() ? QStringLiteral("與清單相同，未變動") : document.usage;
+        if (document.sinceQuestion)
+            usage += QStringLiteral("（詢問後才被使用）");
+        kept.rows.push_back({opening::kindName(document.kind), document.number, document.date,
+                             document.customer, document.name, document.amount, usage});
+    }
     for (const PostingSummary::InUseDifference& difference : summary.differences)
         kept.notes.append(QStringLiteral("%1 %2 %3 %4：清單 %5，單據 %6，差額 %7，須以調整單處理。")
                               .arg(difference.customer, difference.name,

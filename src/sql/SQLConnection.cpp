@@ -239,8 +239,17 @@ void SQLConnection::holdAutocommit() {
     ++autocommitHolders_;
 }
 
+void SQLConnection::holdAutocommit(int seconds) {
+    if (autocommitHolders_ == 0)
+        autocommitWait_ = seconds;
+    holdAutocommit();
+}
+
 void SQLConnection::releaseAutocommit() {
-    if (--autocommitHolders_ > 0 || !autocommit_)
+    if (--autocommitHolders_ > 0)
+        return;
+    autocommitWait_.reset();
+    if (!autocommit_)
         return;
     std::unique_ptr<Transaction> transaction = std::move(autocommit_);
     transaction->commit();
@@ -274,7 +283,10 @@ ITransaction* SQLConnection::autocommitted() {
     if (!autocommit_)
         autocommit_ =
             std::make_unique<Transaction>(attachment_.get(), *charSet_, false, readCommitted_,
-                                          waitOnLocks_ ? waitForever : noWait, QStringList(), true);
+                                          !waitOnLocks_     ? noWait
+                                          : autocommitWait_ ? std::max(*autocommitWait_, 1)
+                                                            : waitForever,
+                                          QStringList(), true);
     return autocommit_->get();
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace Firebird {
@@ -95,6 +96,9 @@ public:
     /// own. The kept transaction holds the database's oldest active
     /// transaction back while it lasts, so it is for a bounded run of writes.
     void holdAutocommit();
+    /// As holdAutocommit(), and a write's wait for a lock in the kept
+    /// transaction, when this holder starts it, gives up after `seconds`.
+    void holdAutocommit(int seconds);
     /// Ends the kept transaction with its last holder; everything written in
     /// it is committed already.
     void releaseAutocommit();
@@ -160,6 +164,7 @@ private:
     std::unique_ptr<Transaction> reader_;     // the reads' read-committed transaction
     std::unique_ptr<Transaction> autocommit_; // the writes' while held
     int autocommitHolders_ = 0;
+    std::optional<int> autocommitWait_; ///< the kept transaction's bound on a lock wait
     std::unordered_map<StatementKey, CachedStatement, StatementKeyHash> statements_;
     std::uint64_t useClock_ = 0;
 };

@@ -36,6 +36,11 @@ AutocommitScope::AutocommitScope(SQLConnection& connection)
     connection_.holdAutocommit();
 }
 
+AutocommitScope::AutocommitScope(SQLConnection& connection, WaitAtMost bound)
+    : connection_(connection) {
+    connection_.holdAutocommit(bound.seconds);
+}
+
 AutocommitScope::~AutocommitScope() {
     try {
         connection_.releaseAutocommit();

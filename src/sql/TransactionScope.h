@@ -42,6 +42,10 @@ private:
 class AutocommitScope {
 public:
     explicit AutocommitScope(SQLConnection& connection);
+    /// As above, but a write's wait for another transaction's lock gives up
+    /// after the bound with the server's error (DatabaseError::isLockWait),
+    /// when the scope starts the shared transaction.
+    AutocommitScope(SQLConnection& connection, WaitAtMost bound);
     /// Ends the shared transaction; its writes are committed already, so a
     /// failure to end it loses nothing.
     ~AutocommitScope();

@@ -112,6 +112,46 @@ TEST_F(ClerkWorkstation, StartsWithoutABoxIsTurnedAwayWhileAnotherPostsAndThenPo
                      ->toInt());
 }
 
+// Weeks after go-live the accountant corrects C002's receivable. While the
+// clerk reads the re-run question, the collection window (a connection of
+// its own, whose account may update bills) records 40 against C002's bill
+// and commits; the clerk then
+// answers "只更正變動的客戶". The bill stays as it is, with its collection,
+// and the completion box says why.
+TEST_F(ClerkWorkstation, ABillCollectedWhileTheQuestionIsReadIsKeptByTheCorrection) {
+    addCustomers(3);
+    ClerkAtTheScreen person(1000);
+    ClerkProgram(folder).form.SpeedButton1->click();
+    db.execute(
+        QStringLiteral("UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 150 WHERE CORP_ID = 'C002'"));
+    person.whileReading = [this](const QString& text) {
+        if (text != QStringLiteral("期初開帳已執行確定重新開帳 ?"))
+            return;
+        db.execute(QStringLiteral("UPDATE CUSTSALE_MASTER SET PAYED_AMT = 40, SURPLUS = SURPLUS - "
+                                  "40, CHG_DATETIME = '2011/03/01 09:00:00' WHERE CUST_CORP_ID = "
+                                  "'C002'"));
+    };
+    person.answerNextQuestionWith(QStringLiteral("只更正變動的客戶"));
+    ClerkProgram(folder).form.SpeedButton1->click();
+
+    ASSERT_EQ(person.read.size(), 3u);
+    EXPECT_EQ(person.read[1].text, QStringLiteral("期初開帳已執行確定重新開帳 ?"));
+    EXPECT_TRUE(person.read[1].informative.contains(
+        QStringLiteral("不變 2 位、需更正 1 位、新增 0 位、刪除 0 位、使用中保留 0 位")))
+        << person.read[1].informative.toStdString();
+    EXPECT_EQ(person.read[2].kind + u':' + person.read[2].text,
+              QStringLiteral("information:") + done);
+    EXPECT_TRUE(person.read[2].informative.contains(
+        QStringLiteral("詢問後才被其他作業使用而保留的客戶：1 位")))
+        << person.read[2].informative.toStdString();
+    EXPECT_EQ(rows("SELECT TRIM(m.CUST_CORP_ID), CAST(d.AMT AS INTEGER), CAST(m.PAYED_AMT AS "
+                   "INTEGER) FROM CUSTSALE_MASTER m JOIN CUSTSALE_DETAIL d ON d.MASTERBILLID = "
+                   "m.MASTERBILLID ORDER BY 1"),
+              (Rows{{QStringLiteral("C001"), QStringLiteral("100"), QStringLiteral("0")},
+                    {QStringLiteral("C002"), QStringLiteral("100"), QStringLiteral("40")},
+                    {QStringLiteral("C003"), QStringLiteral("100"), QStringLiteral("0")}}));
+}
+
 // Qt's own words in the boxes read in Chinese beside the program's own texts
 // and captions, which stay as given; Alt+Y still answers Yes. A box without a
 // caption of its own carries the program's name.

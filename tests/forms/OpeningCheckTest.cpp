@@ -38,6 +38,7 @@ struct Program : testing_support::Program {
 
     /// Presses "檢查"; the findings' window, or nothing when none shows.
     CheckReport* check() {
+        boxes.answerNext(true); // the earlier posting: rehearse Yes
         form.CheckButton->click();
         return form.findChild<CheckReport*>(QStringLiteral("CheckReport"));
     }
@@ -63,7 +64,9 @@ TEST_F(Check, ShowsTheFindingsInAWindowOfTheirOwn) {
     CheckReport* report = program.check();
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisible());
-    EXPECT_TRUE(program.boxes.shown().empty());
+    // Only the question about the earlier posting, whose answer it rehearses.
+    ASSERT_EQ(program.boxes.shown().size(), 1u);
+    EXPECT_EQ(program.boxes.shown()[0].text, QStringLiteral("期初開帳已執行確定重新開帳 ?"));
     // The three refusals, then what a correction would do: C01 to C04 are
     // new beside the earlier posting's bill of a customer gone from the list.
     const std::vector<QStringList> refused = program.refusals(report);
@@ -158,10 +161,10 @@ TEST_F(Check, TheListIsCopiedAndSavedAsCsv) {
     EXPECT_TRUE(bytes.contains("C04,four,預收單,\"=\"\"0201102190004\"\"\",")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("可開立銷貨單 2 張"));
     const auto& shown = program.boxes.shown();
-    ASSERT_EQ(shown.size(), 3u); // two save dialogs, then the failure
-    EXPECT_EQ(shown[0].kind, QStringLiteral("save"));
-    EXPECT_EQ(shown[2].kind, QStringLiteral("warning"));
-    EXPECT_TRUE(shown[2].text.contains(QStringLiteral("missing/check.csv")));
+    ASSERT_EQ(shown.size(), 4u); // the re-run question, two save dialogs, then the failure
+    EXPECT_EQ(shown[1].kind, QStringLiteral("save"));
+    EXPECT_EQ(shown[3].kind, QStringLiteral("warning"));
+    EXPECT_TRUE(shown[3].text.contains(QStringLiteral("missing/check.csv")));
 }
 
 // While a check walks the customers it holds the posting's lock: another

@@ -95,9 +95,10 @@ TEST_F(PostingReport, ACancelledRunSaysHowFarItGotAndOffersTheReport) {
     ASSERT_EQ(program.boxes.shown().size(), 4u);
     const auto& cancelled = program.boxes.shown()[1];
     EXPECT_EQ(cancelled.kind + u':' + cancelled.text,
-              QStringLiteral("information:開帳已取消：已處理 2 / 6 位客戶。\n"
-                             "已寫入的 1 張銷貨單、2 張預收單均完整保留。\n"
-                             "重新執行「確定開帳」時，會先詢問並刪除期初單據，再重新開帳。"));
+              QStringLiteral(
+                  "information:開帳已取消：已處理 2 / 6 位客戶。\n"
+                  "已寫入的 1 張銷貨單、2 張預收單均完整保留。\n"
+                  "重新執行「確定開帳」時會先詢問；選「只更正變動的客戶」即只處理其餘的客戶。"));
     EXPECT_EQ(cancelled.informative, QString());
     EXPECT_EQ(cancelled.detailed, QString());
     EXPECT_EQ(cancelled.action, saveReport);

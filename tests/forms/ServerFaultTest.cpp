@@ -240,6 +240,54 @@ TEST_P(ServerKilled, NothingIsHalfWrittenAndANewStartPostsEveryCustomerOnce) {
     EXPECT_EQ(count("SELECT COUNT(DISTINCT CUST_CORP_ID) FROM REC_MASTER"), customers);
 }
 
+// A correction of every customer (each receivable one more) when the server
+// dies a third of the way: each customer carries its corrected bill or its
+// earlier one, never none and never two, and a new start corrects the rest.
+using ServerKilledInACorrection = ServerKilled;
+
+TEST_F(ServerKilledInACorrection, LeavesEachCustomerCorrectedOrAsItWas) {
+    {
+        Program first(folder_);
+        first.form.SpeedButton1->click();
+        ASSERT_EQ(first.lastBox(), QStringLiteral("information:期初帳款開立完成..!"));
+    }
+    db.execute(QStringLiteral("UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = BEFORE_NOTPAY + 1"));
+    {
+        Program program(folder_);
+        program.boxes.answerNext(true);
+        RunWatcher kill(program.form, customers / 3,
+                        [&](QProgressDialog&) { privateServer.kill(); });
+        program.form.SpeedButton1->click();
+        EXPECT_EQ(program.boxes.shown().back().kind, QStringLiteral("error"));
+        program.form.SpeedButton2->click();
+    }
+    reattachWhenBack();
+    const auto eachCustomer = [this](const char* condition) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER_ACCOUNTS a WHERE %1")
+                         .arg(QLatin1String(condition))
+                         .toUtf8()
+                         .constData());
+    };
+    EXPECT_EQ(eachCustomer("(SELECT COUNT(*) FROM CUSTSALE_MASTER m JOIN CUSTSALE_DETAIL d ON "
+                           "d.MASTERBILLID = m.MASTERBILLID WHERE m.CUST_CORP_ID = a.CORP_ID AND "
+                           "d.AMT IN (a.BEFORE_NOTPAY, a.BEFORE_NOTPAY - 1)) = 1"),
+              customers);
+    EXPECT_EQ(eachCustomer("(SELECT COUNT(*) FROM REC_MASTER r WHERE r.CUST_CORP_ID = a.CORP_ID) "
+                           "= 1"),
+              customers);
+    const int corrected = eachCustomer("EXISTS (SELECT 1 FROM CUSTSALE_DETAIL d WHERE "
+                                       "d.CUST_CORP_ID = a.CORP_ID AND d.AMT = a.BEFORE_NOTPAY)");
+    EXPECT_GT(corrected, 0);
+    EXPECT_LT(corrected, customers);
+
+    Program again(folder_);
+    again.boxes.answerThirdNext();
+    again.form.SpeedButton1->click();
+    EXPECT_EQ(again.lastBox(), QStringLiteral("information:期初帳款開立完成..!"));
+    expectNothingHalfWritten();
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT CUST_CORP_ID) FROM CUSTSALE_MASTER"), customers);
+}
+
 INSTANTIATE_TEST_SUITE_P(Points, ServerKilled,
                          ::testing::Values(KillPoint{"idle", -1, false},
                                            KillPoint{"early", 3, false},

@@ -32,14 +32,16 @@ using Check = testing_support::CheckFixture;
 TEST_F(Check, CancelledAfterTwoCustomersItSaysHowFarItGot) {
     OpeningRun run(folder);
     run.observer.cancelAfter(2);
+    run.observer.answerRerunNext(RerunChoice::RepostAll);
     const std::optional<CheckFindings> findings = run.check();
     ASSERT_TRUE(findings.has_value());
     // The lines above the one that says who ran the check.
-    EXPECT_EQ(findings->overview().section(u'\n', 0, 3),
-              QStringLiteral("已檢查 2 / 5 位客戶，1 張單據會被拒絕。\n"
-                             "可開立銷貨單 1 張，含稅合計 105（稅額 5）；預收單 1 張，合計 10。\n"
-                             "資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。\n"
-                             "檢查已取消，其餘客戶未檢查。"))
+    EXPECT_EQ(
+        findings->overview().section(u'\n', 0, 3),
+        QStringLiteral("已檢查 2 / 5 位客戶，1 張單據會被拒絕。\n"
+                       "可開立銷貨單 1 張，含稅合計 105（稅額 5）；預收單 1 張，合計 10。\n"
+                       "資料庫已有期初單據：檢查已依回答「是（重新開立所有未使用的客戶）」進行。\n"
+                       "檢查已取消，其餘客戶未檢查。"))
         << findings->overview().toStdString();
     EXPECT_EQ(run.observer.walkKind, RunKind::Check);
     EXPECT_EQ(run.observer.walkTotal, 5);
@@ -49,6 +51,7 @@ TEST_F(Check, CancelledAfterTwoCustomersItSaysHowFarItGot) {
 TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
     const Rows before = everythingAPostingTouches();
     OpeningRun run(folder);
+    run.observer.answerRerunNext(RerunChoice::RepostAll);
     const std::optional<CheckFindings> findings = run.check();
     ASSERT_TRUE(findings.has_value());
 
@@ -96,7 +99,8 @@ TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
         (QStringList{
             QStringLiteral("已檢查 5 / 5 位客戶，3 張單據會被拒絕。"),
             QStringLiteral("可開立銷貨單 2 張，含稅合計 525（稅額 25）；預收單 1 張，合計 10。"),
-            QStringLiteral("資料庫已有期初單據：開帳時會先刪除，檢查已照此進行。"),
+            QStringLiteral(
+                "資料庫已有期初單據：檢查已依回答「是（重新開立所有未使用的客戶）」進行。"),
             QStringLiteral("只更正變動的客戶：不變 1 位、需更正 0 位、新增 4 位、刪除 1 位、"
                            "使用中保留 0 位。")}));
 
@@ -110,6 +114,7 @@ TEST_F(Check, APostingAfterACleanCheckRefusesNothingAndWritesWhatTheCheckCounted
                                 "DROP TRIGGER REFUSE_RECEIPT;\n"
                                 "UPDATE CUSTOMER SET TAX_FLAG = '2' WHERE CORP_ID = 'C02';\n"));
     OpeningRun run(folder);
+    run.observer.answerRerunNext(RerunChoice::RepostAll);
     const std::optional<CheckFindings> findings = run.check();
     ASSERT_TRUE(findings.has_value());
     EXPECT_TRUE(findings->refusals.empty());
@@ -126,7 +131,7 @@ TEST_F(Check, APostingAfterACleanCheckRefusesNothingAndWritesWhatTheCheckCounted
     run.observer.answerRerunNext(true); // replace the earlier posting
     const PostingRun outcome = run.post();
     ASSERT_EQ(run.observer.refusedBills, 0);
-    EXPECT_EQ(run.observer.rerunQuestions, 1);
+    EXPECT_EQ(run.observer.rerunQuestions, 2); // the check's, then the posting's
     EXPECT_EQ(outcome.end, PostingRun::End::Completed);
     EXPECT_TRUE(outcome.summary.refusals().isEmpty()) << outcome.summary.refusals().toStdString();
     EXPECT_EQ(rows("SELECT COUNT(*), SUM(TOTAL_TOTAMT), SUM(TOTAL_TAXAMT) FROM CUSTSALE_MASTER"),
@@ -146,6 +151,7 @@ TEST_F(Check, AfterAnEarlierRunItCountsWhatTheConfirmedPostingThenWrites) {
     first.post();
     ASSERT_EQ(rows("SELECT COUNT(*) FROM REC_MASTER"), (Rows{{QStringLiteral("2")}}));
     OpeningRun run(folder);
+    run.observer.answerRerunNext(RerunChoice::RepostAll);
     const std::optional<CheckFindings> findings = run.check();
     ASSERT_TRUE(findings.has_value());
     const QStringList overview = findings->overview().split(u'\n');

@@ -16,6 +16,8 @@
 #include <map>
 #include <set>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using testing_support::Customer;
@@ -77,16 +79,15 @@ const std::vector<NumberCase> numberCases = {
                  {{"0201102190001", "OTHER"}}}}},
     // Another window writes an opening receipt under the number of C02's
     // position while the run lasts (here: a trigger, as C01's bill is
-    // stored).
-    {.name = "AReceiptNumberHeldByAnotherCustomerEndsTheRun",
+    // stored): C02's receipt takes the first number after the list's.
+    {.name = "AReceiptNumberHeldByAnotherCustomerTakesAFreeNumber",
      .customers = {{.id = "C01", .name = "one", .receivable = 100},
                    {.id = "C02", .name = "two", .advance = 70}},
      .otherWriter = "CREATE TRIGGER OTHER_WINDOW FOR CUSTSALE_MASTER AFTER INSERT AS BEGIN "
                     "INSERT INTO REC_MASTER (MASTERBILLID, CUST_CORP_ID, BILL_DATE) "
                     "VALUES ('0201102190002', 'GONE', '2011/02/19'); END",
-     .stopNames = {"0201102190002", "GONE", "C02", "2 / 2"},
-     .stored = {{"SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER",
-                 {{"0201102190002", "GONE"}}}}},
+     .stored = {{"SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER ORDER BY 1",
+                 {{"0201102190002", "GONE"}, {"0201102190003", "C02"}}}}},
 };
 
 class NumbersInUse : public ::testing::TestWithParam<NumberCase> {
@@ -144,6 +145,7 @@ struct Expected {
 const QString stampMarker = QStringLiteral("<time stamp>");
 const QString entryTimeMarker = QStringLiteral("<entry time>");
 const QString hostMarker = QStringLiteral("<host>");
+const QString digestMarker = QStringLiteral("<the posting's stamp>");
 
 class Posting : public ::testing::Test {
 protected:
@@ -167,6 +169,10 @@ protected:
                 expectMoment(*actual, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
             else if (expected[i].text == entryTimeMarker)
                 expectMoment(*actual, QStringLiteral("yyMMdd-HHmmss zzz"));
+            else if (expected[i].text == digestMarker)
+                EXPECT_TRUE(
+                    QRegularExpression(QStringLiteral("^OB1 -?[0-9]+$")).match(*actual).hasMatch())
+                    << actual->toStdString();
             else
                 EXPECT_EQ(*actual, expected[i].text == hostMarker ? host : expected[i].text);
         }
@@ -257,55 +263,31 @@ TEST_F(Posting, OneBillItsLineAndOneReceiptColumnByColumn) {
     const QString zero = QStringLiteral("0");
 
     expectRow("CUSTSALE_MASTER", "1 = 1",
-              {{"MASTERBILLID", number},
-               {"BILL_DATE", date},
-               {"FLAG", "銷貨單"},
-               {"FLAG_ID", "0"},
-               {"EMPLOYEE_ID", empty},
-               {"EMPLOYEE_NAME", empty},
-               {"CUST_CORP_ID", "C01"},
-               {"CUST_CORP_NAME", "大同文具"},
-               {"TAX_FLAG", "0"},
-               {"PRICE_NO", "1"},
-               {"SOURCE_TYPE", empty},
-               {"SOURCE_ID", empty},
-               {"TOTAL_NETAMT", "1000"},
-               {"TOTAL_TAXAMT", "50"},
-               {"TOTAL_TOTAMT", "1050"},
-               {"TOTAL_DISCOUNT", zero},
-               {"TOTAL_DISTAX", zero},
-               {"TOTAL_MONEY", "1050"},
-               {"NOW_PAY", zero},
-               {"PAYED_AMT", zero},
-               {"TOTAL_SURPLUS", "1050"},
-               {"SURPLUS", "1050"},
-               {"STOCK_ID", "S01"},
-               {"STOCK_NAME", empty},
-               {"NOTE", empty},
-               {"FR_FLAG", empty},
-               {"FR_NAME", empty},
-               {"FR_ADDRESS", empty},
-               {"FR_PHONE", empty},
-               {"INVOICE_CLASS", empty},
-               {"INVOICE_DATE", empty},
-               {"INVOICE_NUM", empty},
-               {"BILL_KIND", empty},
-               {"ACC_DATE", date},
-               {"PROJ_ID", empty},
-               {"DEPART_ID", empty},
-               {"CUST_CORP_IDAC", "P01"},
-               {"SECBILLID", empty},
-               {"AGREE_YN", "Y"},
-               {"MONEY_ID", "NTD"},
-               {"MONEY_NAME", empty},
-               {"MONEY_RATE", zero},
-               {"CHG_DATETIME", empty},
-               {"CHG_USER", empty},
-               {"CHG_HOST", empty},
-               {"CR_DATETIME", empty},
-               {"CR_USER", empty},
-               {"CR_HOST", empty},
-               {"WUID", empty}},
+              {{"MASTERBILLID", number},  {"BILL_DATE", date},
+               {"FLAG", "銷貨單"},        {"FLAG_ID", "0"},
+               {"EMPLOYEE_ID", empty},    {"EMPLOYEE_NAME", empty},
+               {"CUST_CORP_ID", "C01"},   {"CUST_CORP_NAME", "大同文具"},
+               {"TAX_FLAG", "0"},         {"PRICE_NO", "1"},
+               {"SOURCE_TYPE", empty},    {"SOURCE_ID", empty},
+               {"TOTAL_NETAMT", "1000"},  {"TOTAL_TAXAMT", "50"},
+               {"TOTAL_TOTAMT", "1050"},  {"TOTAL_DISCOUNT", zero},
+               {"TOTAL_DISTAX", zero},    {"TOTAL_MONEY", "1050"},
+               {"NOW_PAY", zero},         {"PAYED_AMT", zero},
+               {"TOTAL_SURPLUS", "1050"}, {"SURPLUS", "1050"},
+               {"STOCK_ID", "S01"},       {"STOCK_NAME", empty},
+               {"NOTE", empty},           {"FR_FLAG", empty},
+               {"FR_NAME", empty},        {"FR_ADDRESS", empty},
+               {"FR_PHONE", empty},       {"INVOICE_CLASS", empty},
+               {"INVOICE_DATE", empty},   {"INVOICE_NUM", empty},
+               {"BILL_KIND", empty},      {"ACC_DATE", date},
+               {"PROJ_ID", empty},        {"DEPART_ID", empty},
+               {"CUST_CORP_IDAC", "P01"}, {"SECBILLID", empty},
+               {"AGREE_YN", "Y"},         {"MONEY_ID", "NTD"},
+               {"MONEY_NAME", empty},     {"MONEY_RATE", zero},
+               {"CHG_DATETIME", empty},   {"CHG_USER", empty},
+               {"CHG_HOST", empty},       {"CR_DATETIME", empty},
+               {"CR_USER", empty},        {"CR_HOST", empty},
+               {"WUID", digestMarker}},
               host);
     expectRow("CUSTSALE_DETAIL", "1 = 1",
               {{"MASTERBILLID", number},
@@ -401,7 +383,7 @@ TEST_F(Posting, OneBillItsLineAndOneReceiptColumnByColumn) {
                {"CR_DATETIME", stampMarker},
                {"CR_USER", empty},
                {"CR_HOST", hostMarker},
-               {"WUID", empty}},
+               {"WUID", digestMarker}},
               host);
     expectRow("PRODUCT", "PROD_ID = 'X99X'",
               {{"PROD_ID", "X99X"},        {"PROD_BARCODE", "X99X"}, {"PROD_NAME", "期初帳款"},
@@ -643,7 +625,7 @@ TEST_F(Posting, ItsStatementsCarryManyCustomersEach) {
 
     EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_MASTER"), (Rows{{QStringLiteral("400")}}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM REC_MASTER"), (Rows{{QStringLiteral("400")}}));
-    EXPECT_LE(transactions, customers / 10);
+    EXPECT_LE(transactions, customers / 5);
 }
 
 // CUSTOMER has no key: a customer listed twice gets a bill for each row

@@ -66,9 +66,14 @@ void ClerkAtTheScreen::look() {
         top_ = top;
         onTop_.start();
         covering_ = false;
+        readingNoted_ = false;
     }
     if (!top)
         return;
+    if (auto* box = qobject_cast<QMessageBox*>(top); box && whileReading && !readingNoted_) {
+        readingNoted_ = true;
+        whileReading(box->text());
+    }
     if (qobject_cast<QMessageBox*>(top))
         answerBox(top);
     else if (qobject_cast<QProgressDialog*>(top))
@@ -83,10 +88,14 @@ void ClerkAtTheScreen::answerBox(QWidget* top) {
                     isShowing<QProgressDialog>(), buttonTexts(box), yesKey(box)});
     QAbstractButton* button = box.button(QMessageBox::Ok);
     if (box.button(QMessageBox::Yes)) {
-        const bool yes = !answers_.empty() && answers_.front();
+        const Answer answer = answers_.empty() ? Answer{false, QString()} : answers_.front();
         if (!answers_.empty())
             answers_.pop_front();
-        button = box.button(yes ? QMessageBox::Yes : QMessageBox::No);
+        button = box.button(answer.yes ? QMessageBox::Yes : QMessageBox::No);
+        for (QAbstractButton* named : box.buttons()) {
+            if (!answer.button.isEmpty() && named->text() == answer.button)
+                button = named;
+        }
     }
     top_ = nullptr;
     button->click();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,7 +35,13 @@ public:
 
     explicit ClerkAtTheScreen(int readMilliseconds = 1500);
 
-    void answerNextQuestion(bool yes) { answers_.push_back(yes); }
+    void answerNextQuestion(bool yes) { answers_.push_back({yes, QString()}); }
+    /// Answers the next question with the button of this text (a third
+    /// answer).
+    void answerNextQuestionWith(const QString& button) { answers_.push_back({false, button}); }
+    /// Runs once for each box as it comes on top, while the clerk reads it:
+    /// another window at work meanwhile.
+    std::function<void(const QString& text)> whileReading;
     /// Presses the progress dialog's Cancel once it has been on top this long.
     void cancelProgressAfter(int milliseconds) { cancelAfter_ = milliseconds; }
 
@@ -52,10 +59,16 @@ private:
 
     int readMilliseconds_;
     std::optional<int> cancelAfter_;
-    std::deque<bool> answers_;
+    struct Answer {
+        bool yes;
+        QString button; ///< a button by its text, when not empty
+    };
+
+    std::deque<Answer> answers_;
     QPointer<QWidget> top_;
     QElapsedTimer onTop_;
     bool covering_ = false;
+    bool readingNoted_ = false; ///< whileReading ran for the box on top
     QTimer timer_;
 };
 

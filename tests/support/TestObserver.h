@@ -32,6 +32,8 @@ public:
     void cancelAfter(int customers) { cancelAfter_ = customers; }
     /// Runs as the walk shows its progress: another window at work meanwhile.
     std::function<void(int done)> meanwhile;
+    /// Runs while the re-run question waits for its answer.
+    std::function<void()> whileAsked;
 
     std::vector<RunKind> turnedAwayRuns;
     int rerunQuestions = 0;
@@ -51,6 +53,8 @@ public:
     RerunChoice askRerun(const RerunQuestion& question) override {
         ++rerunQuestions;
         lastRerunQuestion = question;
+        if (whileAsked)
+            whileAsked();
         if (rerunAnswers_.empty())
             return RerunChoice::Keep;
         const RerunChoice choice = rerunAnswers_.front();
