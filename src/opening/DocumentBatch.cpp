@@ -91,8 +91,9 @@ QString stamps(int slot) {
         };
     };
     return QStringLiteral("BILL_STAMP = %1; RECEIPT_STAMP = %2; ")
-        .arg(document_use::billStamp(of(masterRow()), of(lineRow())),
-             document_use::receiptStamp(of(receiptRow())));
+        .arg(document_use::inThisTransaction(
+                 document_use::billStamp(of(masterRow()), of(lineRow()))),
+             document_use::inThisTransaction(document_use::receiptStamp(of(receiptRow()))));
 }
 
 // The codes of a row that another transaction holds: a conflict without

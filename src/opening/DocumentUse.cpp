@@ -38,6 +38,28 @@ QString stamped(const QString& alias) {
         .arg(alias, stampColumn(), stampMark());
 }
 
+// What follows the digest of a stamp made in the transaction that wrote the
+// document: the transaction's number.
+QString transactionMark() {
+    return QStringLiteral(" T");
+}
+
+// Whether the row is still the version that the stamp's transaction wrote:
+// then nothing has changed it. A new version (another window's change, or a
+// restore of the database, which numbers transactions anew) is judged by
+// its digest.
+QString versionStamped(const QString& alias) {
+    return QStringLiteral("%1.%2 LIKE '%%3' || %1.RDB$RECORD_VERSION")
+        .arg(alias, stampColumn(), transactionMark());
+}
+
+// Whether the stamp holds the digest, alone or before its transaction (the
+// digest made once: a statement names each table it reads in it).
+QString digestMatches(const QString& alias, const QString& digestNow) {
+    return QStringLiteral("(%1.%2 || '%4' STARTING WITH %3 || '%4')")
+        .arg(alias, stampColumn(), digestNow, transactionMark());
+}
+
 QString aliased(const QString& alias) {
     return alias + u'.';
 }
@@ -64,6 +86,10 @@ QString billStamp(const ColumnRef& master, const ColumnRef& line) {
 
 QString receiptStamp(const ColumnRef& receipt) {
     return digest(columnsText(AdvanceReceipts::columns(), receipt));
+}
+
+QString inThisTransaction(const QString& stamp) {
+    return QStringLiteral("%1 || '%2' || CURRENT_TRANSACTION").arg(stamp, transactionMark());
 }
 
 namespace {
@@ -127,38 +153,60 @@ QString UseConditions::any() const {
     return u'(' + conditions.join(QStringLiteral(" OR ")) + u')';
 }
 
-// A bill is its master row and one line: a line more or less is a change
-// (no stamp of its line then).
-UseConditions billUse(const QString& alias) {
-    const QString lineText =
-        QStringLiteral("(SELECT CASE WHEN COUNT(*) = 1 THEN MAX(%1) END FROM %2 d WHERE "
-                       "d.MASTERBILLID = %3.MASTERBILLID)")
-            .arg(columnsText(storedColumns(lineBufferFields()),
-                             [](const QString& c) { return QStringLiteral("d.") + c; }),
-                 suite_tables::salesBillLines, alias);
-    const QString stampNow =
+namespace {
+
+// A bill's conditions: `unchanged`, when it holds, spares the digest.
+UseConditions billUseWith(const QString& alias, const QString& lineText, const QString& unchanged) {
+    const QString digestNow =
         digest(billText([&alias](const QString& c) { return aliased(alias) + c; }, lineText));
     return {
         .recorded = QStringLiteral("COALESCE(%1.PAYED_AMT, 0) <> 0").arg(alias),
         .balance = QStringLiteral("ABS(COALESCE(%1.SURPLUS, 0) - COALESCE(%1.TOTAL_SURPLUS, 0)) "
                                   ">= 0.005")
                        .arg(alias),
-        .edited = QStringLiteral("(CASE WHEN %1 THEN %2.%3 IS DISTINCT FROM %4 "
-                                 "ELSE COALESCE(TRIM(%2.CHG_DATETIME), '') <> '' END)")
-                      .arg(stamped(alias), alias, stampColumn(), stampNow),
+        .edited = QStringLiteral("(CASE WHEN NOT (%1) THEN COALESCE(TRIM(%2.CHG_DATETIME), '') "
+                                 "<> '' WHEN %3 THEN FALSE ELSE NOT %4 END)")
+                      .arg(stamped(alias), alias, unchanged, digestMatches(alias, digestNow)),
     };
 }
 
+QString lineTextOf(const QString& lineAlias) {
+    return columnsText(storedColumns(lineBufferFields()),
+                       [&lineAlias](const QString& c) { return aliased(lineAlias) + c; });
+}
+
+} // namespace
+
+// A bill is its master row and one line: a line more or less is a change
+// (no stamp of its line then).
+UseConditions billUse(const QString& alias) {
+    return billUseWith(
+        alias,
+        QStringLiteral("(SELECT CASE WHEN COUNT(*) = 1 THEN MAX(%1) END FROM %2 d "
+                       "WHERE d.MASTERBILLID = %3.MASTERBILLID)")
+            .arg(lineTextOf(QStringLiteral("d")), suite_tables::salesBillLines, alias),
+        QStringLiteral("FALSE"));
+}
+
+// The line, written by the same transaction as its master row, is unchanged
+// when it is still that transaction's version.
+UseConditions billUse(const QString& alias, const QString& lineAlias) {
+    return billUseWith(alias, lineTextOf(lineAlias),
+                       QStringLiteral("%1 AND %2.RDB$RECORD_VERSION = %3.RDB$RECORD_VERSION")
+                           .arg(versionStamped(alias), lineAlias, alias));
+}
+
 UseConditions receiptUse(const QString& alias) {
-    const QString stampNow =
+    const QString digestNow =
         receiptStamp([&alias](const QString& c) { return aliased(alias) + c; });
     return {
         .recorded = QStringLiteral("COALESCE(%1.TOT_PATCHEDAMT, 0) <> 0").arg(alias),
         .balance = QString(),
-        .edited = QStringLiteral("(CASE WHEN %1 THEN %2.%3 IS DISTINCT FROM %4 "
-                                 "ELSE COALESCE(TRIM(%2.CHG_DATETIME), '') <> "
-                                 "COALESCE(TRIM(%2.CR_DATETIME), '') END)")
-                      .arg(stamped(alias), alias, stampColumn(), stampNow),
+        .edited =
+            QStringLiteral("(CASE WHEN NOT (%1) THEN COALESCE(TRIM(%2.CHG_DATETIME), '') "
+                           "<> COALESCE(TRIM(%2.CR_DATETIME), '') WHEN %3 THEN FALSE "
+                           "ELSE NOT %4 END)")
+                .arg(stamped(alias), alias, versionStamped(alias), digestMatches(alias, digestNow)),
     };
 }
 

@@ -17,9 +17,11 @@ class SQLQuery;
 ///
 /// The posting stamps each document it stores: the stamp column of a bill's
 /// master row and of a receipt holds a digest of every column it stored (a
-/// bill's with its one line's), computed by the server. A document whose
-/// columns no longer give its stamp has been changed, whoever changed it and
-/// whatever their workstation's clock says. A document stored before
+/// bill's with its one line's), computed by the server, and where it was
+/// made in the transaction that wrote the document, that transaction's
+/// number. A document whose columns no longer give its digest has been
+/// changed, whoever changed it and whatever their workstation's clock says;
+/// one that is still the version that transaction wrote has not. A document stored before
 /// documents were stamped counts as changed once it carries a time of
 /// change: a bill's master row is stored without one, a receipt with its
 /// time of creation.
@@ -35,6 +37,10 @@ QString stampColumn();
 QString billStamp(const ColumnRef& master, const ColumnRef& line);
 /// The stamp of a receipt, over its stored columns.
 QString receiptStamp(const ColumnRef& receipt);
+/// A stamp made in the transaction that writes the document, which it also
+/// names: a document still that transaction's version is unchanged, without
+/// its digest made again.
+QString inThisTransaction(const QString& stamp);
 
 /// The stamp of a bill about to be stored alone, made by the server of the
 /// values that its master row and its line will receive (each the stored
@@ -55,6 +61,10 @@ struct UseConditions {
     QString any() const;
 };
 UseConditions billUse(const QString& alias);
+/// A bill's conditions over its master row joined to one line of the alias
+/// given (null where it has none): a bill with more lines gives a row for
+/// each, and is changed.
+UseConditions billUse(const QString& alias, const QString& lineAlias);
 UseConditions receiptUse(const QString& alias);
 
 } // namespace document_use

@@ -8,6 +8,7 @@
 #include "sql/SQLQuery.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -31,6 +32,11 @@ QString useColumns(const document_use::UseConditions& use) {
         .join(QStringLiteral(", "));
 }
 
+// A change whose writer left no time of it.
+QString editedText() {
+    return QStringLiteral("內容已被其他作業修改");
+}
+
 bool flagged(const sql::SQLQuery& query, const char* name) {
     return query.fieldByName(QLatin1String(name)).asWholeNumber(0) != 0;
 }
@@ -50,35 +56,47 @@ QString usageOf(const sql::SQLQuery& query, Kind kind) {
     if (!flagged(query, "EDITED"))
         return {};
     const QString changed = query.fieldByName(QStringLiteral("CHG_DATETIME")).asText().trimmed();
-    return changed.isEmpty() ? QStringLiteral("內容已被其他作業修改")
-                             : QStringLiteral("已於 %1 修改").arg(changed);
+    return changed.isEmpty() ? editedText() : QStringLiteral("已於 %1 修改").arg(changed);
 }
 
 // The select of a kind's opening documents with their use, under `where`.
 QString documentsSelect(Kind kind, const QString& where) {
     if (kind == Kind::Bill)
         return QStringLiteral("SELECT m.MASTERBILLID, m.CUST_CORP_ID, m.BILL_DATE, m.PAYED_AMT, "
-                              "m.SURPLUS, m.CHG_DATETIME, (SELECT SUM(d.AMT) FROM %2 d WHERE "
-                              "d.MASTERBILLID = m.MASTERBILLID) AS OPENING_AMT, %3 FROM %1 m "
-                              "WHERE m.%4")
+                              "m.SURPLUS, m.CHG_DATETIME, d.AMT AS OPENING_AMT, %3 FROM %1 m "
+                              "LEFT JOIN %2 d ON d.MASTERBILLID = m.MASTERBILLID WHERE m.%4")
             .arg(suite_tables::salesBills, suite_tables::salesBillLines,
-                 useColumns(document_use::billUse(QStringLiteral("m"))), where);
+                 useColumns(document_use::billUse(QStringLiteral("m"), QStringLiteral("d"))),
+                 where);
     return QStringLiteral("SELECT r.MASTERBILLID, r.CUST_CORP_ID, r.BILL_DATE, r.TOT_PATCHEDAMT, "
                           "r.CHG_DATETIME, r.CASH_AMT AS OPENING_AMT, %2 FROM %1 r WHERE r.%3")
         .arg(suite_tables::receipts, useColumns(document_use::receiptUse(QStringLiteral("r"))),
              where);
 }
 
+// A bill of several lines comes as a row for each: one document, its
+// amount their sum, changed (a bill of the posting's has one line).
 void readRows(sql::SQLQuery& query, Kind kind, std::vector<EarlierDocument>& documents) {
     query.open();
-    for (query.first(); !query.eof(); query.next())
-        documents.push_back(
-            {.kind = kind,
-             .number = query.fieldByName(QStringLiteral("MASTERBILLID")).asText(),
-             .customer = comparableText(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText()),
-             .date = query.fieldByName(QStringLiteral("BILL_DATE")).asText(),
-             .amount = query.fieldByName(QStringLiteral("OPENING_AMT")).asNumber(0),
-             .usage = usageOf(query, kind)});
+    std::map<QString, std::size_t> bills;
+    for (query.first(); !query.eof(); query.next()) {
+        EarlierDocument document{
+            .kind = kind,
+            .number = query.fieldByName(QStringLiteral("MASTERBILLID")).asText(),
+            .customer = comparableText(query.fieldByName(QStringLiteral("CUST_CORP_ID")).asText()),
+            .date = query.fieldByName(QStringLiteral("BILL_DATE")).asText(),
+            .amount = query.fieldByName(QStringLiteral("OPENING_AMT")).asNumber(0),
+            .usage = usageOf(query, kind)};
+        const auto [seen, first] = bills.emplace(document.number, documents.size());
+        if (kind == Kind::Bill && !first) {
+            EarlierDocument& bill = documents[seen->second];
+            bill.amount += document.amount;
+            if (bill.usage.isEmpty())
+                bill.usage = editedText();
+            continue;
+        }
+        documents.push_back(std::move(document));
+    }
 }
 
 QLatin1String tableOf(Kind kind) {

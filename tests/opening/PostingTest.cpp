@@ -170,8 +170,9 @@ protected:
             else if (expected[i].text == entryTimeMarker)
                 expectMoment(*actual, QStringLiteral("yyMMdd-HHmmss zzz"));
             else if (expected[i].text == digestMarker)
-                EXPECT_TRUE(
-                    QRegularExpression(QStringLiteral("^OB1 -?[0-9]+$")).match(*actual).hasMatch())
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("^OB1 -?[0-9]+( T[0-9]+)?$"))
+                                .match(*actual)
+                                .hasMatch())
                     << actual->toStdString();
             else
                 EXPECT_EQ(*actual, expected[i].text == hostMarker ? host : expected[i].text);
