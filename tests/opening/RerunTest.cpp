@@ -208,6 +208,17 @@ INSTANTIATE_TEST_SUITE_P(
              {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 150 *",
               "A004 receipt 50 ="},
              1},
+        // A window saves A002's bill without changing a column: a new
+        // version of the row, the same columns, not in use.
+        Case{"SavedUnchangedByAnotherWindow",
+             "UPDATE CUSTSALE_MASTER SET NOTE = NOTE WHERE CUST_CORP_ID = 'A002';\n"
+             "UPDATE CUSTSALE_DETAIL SET REMARK = REMARK WHERE CUST_CORP_ID = 'A002';\n"
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 600 WHERE CORP_ID = 'A002';",
+             RerunChoice::CorrectChanged,
+             "",
+             End::Completed,
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 600 *",
+              "A003 bill 100 =", "A004 receipt 50 ="}},
         // A sales window notes a remark on the line of A002's bill only.
         Case{"LineEditedOnly",
              "UPDATE CUSTSALE_DETAIL SET REMARK = 'note' WHERE CUST_CORP_ID = 'A002';\n"
