@@ -7,6 +7,7 @@
 #include "sql/UsageError.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -83,17 +84,20 @@ QString rowInsert(int slot, const StatementRow& row, QStringList& declarations,
         .arg(row.table, row.columns.join(u','), values.join(u','));
 }
 
-// The stamps of a customer's documents, made of the values its block writes.
-QString stamps(int slot) {
+// The stamps of a customer's documents, made of the values its block writes:
+// the bill's, the receipt's.
+std::pair<QString, QString> stamps(int slot) {
     const auto of = [slot](const StatementRow& row) {
         return [slot, &row](const QString& column) {
             return u':' + columnParameter(slot, row, column);
         };
     };
-    return QStringLiteral("BILL_STAMP = %1; RECEIPT_STAMP = %2; ")
-        .arg(document_use::inThisTransaction(
-                 document_use::billStamp(of(masterRow()), of(lineRow()))),
-             document_use::inThisTransaction(document_use::receiptStamp(of(receiptRow()))));
+    return {
+        QStringLiteral("BILL_STAMP = %1; ")
+            .arg(document_use::inThisTransaction(
+                document_use::billStamp(of(masterRow()), of(lineRow())))),
+        QStringLiteral("RECEIPT_STAMP = %1; ")
+            .arg(document_use::inThisTransaction(document_use::receiptStamp(of(receiptRow()))))};
 }
 
 // The codes of a row that another transaction holds: a conflict without
@@ -181,9 +185,11 @@ QString customerBlock(int slot, QStringList& declarations) {
     const QString staleChanges =
         QStringLiteral("DELETE FROM %1 WHERE MASTERBILLID = :%2 AND FLAG_ID = :%3; ")
             .arg(suite_tables::stockChanges, name("CHANGE_ID"), name("CHANGE_FLAG"));
-    const QString write = QStringLiteral("%1IF (%2 = 1) THEN BEGIN %3%4%5END IF (%6 = 1) THEN %7%8")
-                              .arg(stamps(slot), name("BILL"), staleChanges, master, line,
-                                   name("RECEIPT"), receipt, appended(Outcome::Stored));
+    const auto [billStamp, receiptStamp] = stamps(slot);
+    const QString write =
+        QStringLiteral("IF (%1 = 1) THEN BEGIN %2%3%4%5END IF (%6 = 1) THEN BEGIN %7%8END %9")
+            .arg(name("BILL"), billStamp, staleChanges, master, line, name("RECEIPT"), receiptStamp,
+                 receipt, appended(Outcome::Stored));
     const QString anything =
         QStringLiteral("%1 = 1 OR %2 = 1 OR %3 IS NOT NULL OR %4 IS NOT NULL")
             .arg(name("BILL"), name("RECEIPT"), name("OLD_BILL"), name("OLD_RECEIPT"));
