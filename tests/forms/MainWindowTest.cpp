@@ -137,6 +137,26 @@ protected:
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 };
 
+// A colleague changes an amount while the list is shown: as the clerk is
+// asked about the list read again, the totals line already shows its
+// totals, and keeps them when the clerk declines.
+TEST_F(MainWindow, TheTotalsLineShowsAListReadAgainWhileTheClerkIsAsked) {
+    db.runScript(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('C01');\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 100, NULL);\n"));
+    showWindow();
+    const auto* line = form.Panel3->findChild<TotalsLine*>();
+    ASSERT_NE(line, nullptr);
+    const QString before = line->text();
+    db.execute(QStringLiteral("UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 250"));
+    QString whileAsked;
+    boxes.whileAQuestionShows = [&] { whileAsked = line->text(); };
+    form.SpeedButton1->click();
+
+    EXPECT_TRUE(before.contains(QStringLiteral("100"))) << before.toStdString();
+    EXPECT_TRUE(whileAsked.contains(QStringLiteral("250"))) << whileAsked.toStdString();
+    EXPECT_EQ(line->text(), whileAsked);
+}
+
 TEST_P(TotalsLineUnderTheGrid, AddsUpTheListAsLoadedWithoutWideningTheWindow) {
     db.runScript(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('C01');\n"
                                 "INSERT INTO CUSTOMER (CORP_ID) VALUES ('C02');\n"

@@ -32,11 +32,15 @@ public:
     void pickFileNext(const QString& fileName) { fileNames_.push_back(fileName); }
     /// What the clerk does while a warning is open, before answering it.
     std::function<void()> whileAWarningShows;
+    /// What the clerk does while a Yes/No question is open, before answering it.
+    std::function<void()> whileAQuestionShows;
     const std::vector<Shown>& shown() const { return shown_; }
     void clear() { shown_.clear(); }
 
     bool question(const QString& caption, const QString& text) override {
         shown_.push_back({QStringLiteral("question"), caption, text});
+        if (whileAQuestionShows)
+            whileAQuestionShows();
         return next(answers_, false);
     }
     Answer questionWithThird(const QString& caption, const QString& text,
