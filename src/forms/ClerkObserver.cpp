@@ -52,7 +52,7 @@ bool ClerkObserver::confirmChangedList(RunKind kind, const ListChange& change) {
     const auto totals = [](const OpeningTotals& totals) {
         return QStringLiteral("%1 位客戶，期初未收 %2，期初預收 %3")
             .arg(totals.customers)
-            .arg(sql::formatGeneral(totals.receivable), sql::formatGeneral(totals.advance));
+            .arg(sql::formatAmount(totals.receivable), sql::formatAmount(totals.advance));
     };
     return messageBoxes_.question(
         QStringLiteral("Confirm"),

@@ -39,8 +39,8 @@ void TotalsLine::addField(const QString& caption) {
 }
 
 void TotalsLine::setTotals(const OpeningTotals& totals) {
-    showFigures({QString::number(totals.customers), sql::formatGeneral(totals.receivable),
-                 sql::formatGeneral(totals.advance), QString::number(totals.bills),
+    showFigures({QString::number(totals.customers), sql::formatAmount(totals.receivable),
+                 sql::formatAmount(totals.advance), QString::number(totals.bills),
                  QString::number(totals.receipts)});
 }
 
@@ -52,6 +52,37 @@ void TotalsLine::showFigures(const QStringList& figures) {
     for (qsizetype i = 0; i < figures_.size(); ++i)
         figures_[i]->setText(figures[i]);
     setToolTip(text());
+    fitFields();
+}
+
+void TotalsLine::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitFields();
+}
+
+// Every field, then without the least important ones until the rest fit.
+void TotalsLine::fitFields() {
+    for (qsizetype i = 0; i < captions_.size(); ++i) {
+        captions_[i]->show();
+        figures_[i]->show();
+    }
+    // The fields' order: customers, receivable, advance, bills, receipts.
+    const std::initializer_list<QList<QLabel*>> leftOut = {{captions_[4], figures_[4]},
+                                                           {captions_[3], figures_[3]},
+                                                           {captions_[0], figures_[0]},
+                                                           {captions_[2]},
+                                                           {captions_[1]}};
+    for (const QList<QLabel*>& labels : leftOut) {
+        if (fits())
+            return;
+        for (QLabel* label : labels)
+            label->hide();
+    }
+}
+
+bool TotalsLine::fits() const {
+    layout()->invalidate();
+    return layout()->sizeHint().width() <= width();
 }
 
 QString TotalsLine::text() const {

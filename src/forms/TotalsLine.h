@@ -8,7 +8,10 @@ struct OpeningTotals;
 /// The line under the customer list: how many customers it holds, what their
 /// qualifying opening amounts add up to and how many documents a posting
 /// would write. Figures are right-aligned in their fields, like the grid's
-/// amounts, and written the way the grid writes them.
+/// amounts, and written the way the grid writes them: every digit, never
+/// cut. A line too narrow for every field leaves out the least important
+/// first (the counts of receipts, of bills and of customers, then the
+/// amounts' captions); its tool tip keeps the whole line.
 class TotalsLine : public QWidget {
     Q_OBJECT
 
@@ -21,9 +24,14 @@ public:
     /// The whole line as one text: captions and figures in order.
     QString text() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void addField(const QString& caption);
     void showFigures(const QStringList& figures);
+    void fitFields();
+    bool fits() const;
 
     QList<QLabel*> captions_;
     QList<QLabel*> figures_; ///< one per caption, in the same order

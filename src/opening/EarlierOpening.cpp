@@ -16,7 +16,7 @@ namespace {
 using Kind = EarlierDocument::Kind;
 
 QString amountText(double amount) {
-    return sql::formatGeneral(amount);
+    return sql::formatAmount(amount);
 }
 
 // The flags of a document's use, as the select lists name them.

@@ -56,7 +56,7 @@ CsvFile& CsvFile::text(const QString& cell) {
 }
 
 CsvFile& CsvFile::number(double value) {
-    return cell(sql::formatGeneral(value));
+    return cell(sql::formatAmount(value));
 }
 
 CsvFile& CsvFile::number(qint64 value) {

@@ -20,7 +20,7 @@ bool isNumber(const Cell& cell) {
 
 QString textOf(const Cell& cell) {
     if (const auto* number = std::get_if<double>(&cell))
-        return sql::formatGeneral(*number);
+        return sql::formatAmount(*number);
     if (const auto* count = std::get_if<qint64>(&cell))
         return QString::number(*count);
     return std::get<QString>(cell);

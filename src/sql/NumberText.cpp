@@ -183,6 +183,19 @@ std::optional<double> generalValue(double number) {
     return value;
 }
 
+QString formatAmount(double number) {
+    if (!std::isfinite(number))
+        return QStringLiteral("0");
+    // Below 10^15 a double's 16th and 17th digits are noise of its binary
+    // fraction (0.1 + 0.2); from there on it holds no fraction worth a cent,
+    // and its shortest digits are the whole number it stands for.
+    const double shown = std::abs(number) < 1e15 ? generalValue(number).value_or(number) : number;
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, shown == 0 ? 0.0 : shown,
+                                       std::chars_format::fixed);
+    return fromAscii(buffer, written.ptr);
+}
+
 QString formatRoundTrip(double number) {
     char buffer[40];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, number);

@@ -26,6 +26,11 @@ QString formatGeneral(double number);
 /// significant digits; nothing for infinities, NaN and a rounding beyond the
 /// range of doubles.
 std::optional<double> generalValue(double number);
+/// An amount as the clerk reads it: plain decimal digits, never an exponent,
+/// no group separators; the digits of general format (at most 15
+/// significant) below 10^15, every digit of the whole number from there on
+/// (1000000000002730, 1234.567891, 0.001); "0" for infinities and NaN.
+QString formatAmount(double number);
 /// A double as the shortest text that reads back as the same double.
 QString formatRoundTrip(double number);
 /// An exact decimal as text, trailing zeros of the fraction dropped.

@@ -1,6 +1,7 @@
 #include "ui/DataSetTableModel.h"
 
 #include "dataset/ClientDataSet.h"
+#include "sql/NumberText.h"
 
 namespace ui {
 
@@ -46,7 +47,11 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
                    : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    return dataset_.valueAt(index.row(), index.column()).asText();
+    // An amount keeps every digit: general format would write 1E15 and up
+    // with an exponent.
+    const sql::Value value = dataset_.valueAt(index.row(), index.column());
+    return value.kind() == sql::Value::Kind::Double ? sql::formatAmount(value.asNumber(0))
+                                                    : value.asText();
 }
 
 QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -9,6 +9,7 @@
 #include "forms/CheckReport.h"
 #include "forms/TFormVantrel.h"
 #include "forms/TotalsLine.h"
+#include "opening/OpeningDocuments.h"
 #include "ui/DataSetTableModel.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using testing_support::ProgramFolder;
@@ -175,9 +177,23 @@ TEST_P(TotalsLineUnderTheGrid, AddsUpTheListAsLoadedWithoutWideningTheWindow) {
     for (const QLabel* label : line->findChildren<QLabel*>()) {
         SCOPED_TRACE(label->text().toStdString());
         const bool figure = !label->text().isEmpty() && label->text().front().isDigit();
+        if (label->isHidden())
+            continue;
         EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask,
                   figure ? Qt::AlignRight : Qt::AlignLeft);
         EXPECT_GE(label->width(), label->sizeHint().width()) << "cut short";
+    }
+    // The amounts always show; a field left out for want of room is in the
+    // tool tip.
+    for (const QString& field : line->text().split(QStringLiteral("　"))) {
+        if (!field.startsWith(opening::receivableCaption()) &&
+            !field.startsWith(opening::advanceCaption()))
+            continue;
+        const QString amount = field.section(u' ', 1);
+        const QList<QLabel*> labels = line->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+            return label->text() == amount && !label->isHidden();
+        })) << amount.toStdString();
     }
     EXPECT_EQ(form.size(), QSize(590, 433));
     EXPECT_LE(form.minimumSizeHint().width(), 590);
@@ -196,7 +212,7 @@ const TotalsCase totalsCases[] = {
     {"FiguresTooWideForTheLine",
      "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 98765432109.87, 1e20);\n"
      "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', 12345678901.23, 0.000123456789);\n",
-     "客戶 5　期初未收 111111111011.1　期初預收 1E20　銷貨單 2　預收單 2"},
+     "客戶 5　期初未收 111111111011.1　期初預收 100000000000000000000　銷貨單 2　預收單 2"},
 };
 INSTANTIATE_TEST_SUITE_P(Lists, TotalsLineUnderTheGrid, ::testing::ValuesIn(totalsCases),
                          [](const auto& info) { return std::string(info.param.name); });
