@@ -1,6 +1,7 @@
 #include "opening/AdvanceReceipts.h"
 
 #include "datamod/TSimpleDataMod.h"
+#include "opening/DocumentAmounts.h"
 #include "opening/DocumentUse.h"
 #include "opening/EarlierOpening.h"
 #include "opening/OpeningDocuments.h"
@@ -189,10 +190,27 @@ ReceiptRow AdvanceReceipts::row(const CustomerRow& customer, const QString& numb
                        .date = opening::dateText(context_.baseDate),
                        .customer = customer.id,
                        .name = nameOf(customer),
-                       .advance = customer.advance,
+                       .advance = carried(customer),
                        .user = context_.dataModule.current_user_id,
                        .host = context_.dataModule.LocalIP(),
                        .now = opening::stampText(QDateTime::currentDateTime())});
+}
+
+double AdvanceReceipts::carried(const CustomerRow& customer) const {
+    return AmountRule::of(context_.dataModule.SysParams).carried(customer.advance);
+}
+
+PostingSummary::Document AdvanceReceipts::document(const CustomerRow& customer,
+                                                   const QString& number) const {
+    const double cash = carried(customer);
+    return {.kind = PostingSummary::Document::Kind::Receipt,
+            .number = number,
+            .customer = customer.id,
+            .name = customer.name,
+            .opening = customer.advance,
+            .carried = cash,
+            .net = cash,
+            .total = cash};
 }
 
 // The row with the stamp made of its values.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "opening/PostingSummary.h"
 #include "opening/RunContext.h"
 
 #include <map>
@@ -48,6 +49,9 @@ public:
     /// The number of the receipt of the customer at `position`, where no
     /// other customer's receipt holds it.
     QString numberAt(int position) const;
+    /// The receipt of `customer` written under `number`, as the summary
+    /// notes it.
+    PostingSummary::Document document(const CustomerRow& customer, const QString& number) const;
     /// The number a receipt's row carries.
     static QString numberOf(const ReceiptRow& row);
 
@@ -64,6 +68,7 @@ private:
     QString numberFor(const QString& customer, int position);
     QString freeNumber(const QString& customer);
     ReceiptRow row(const CustomerRow& customer, const QString& number) const;
+    double carried(const CustomerRow& customer) const;
     void insert(ReceiptRow row);
 
     const RunContext& context_;

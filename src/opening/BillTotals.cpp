@@ -5,6 +5,8 @@
 #include "datamod/TSimpleDataMod.h"
 #include "dataset/DatasetError.h"
 
+#include <cstdint>
+
 namespace {
 
 struct Totals {
@@ -68,31 +70,48 @@ double sumOfAmounts(dataset::ClientDataSet& lines) {
     return sum;
 }
 
-} // namespace
+// How a bill whose line amounts include tax (code 1) is split.
+enum class TaxIncluded : std::uint8_t {
+    // As every bill window of the suite splits it: the tax reckoned from
+    // the net, so net + tax may differ from the sum by a unit.
+    TaxOfTheNet,
+    // The total is the sum and the tax what remains after the net: an
+    // opening bill totals exactly what the customer owes.
+    TotalIsTheSum,
+};
 
-void calcBillTotals(BillBuffers bill, const sql::Value& taxCode, const TSimpleDataMod& dataModule) {
-    const double sum = sumOfAmounts(bill.lines);
+Totals totalsOf(double sum, std::int64_t code, TaxIncluded split,
+                const TSimpleDataMod& dataModule) {
     const TSysParams& params = dataModule.SysParams;
     const auto round = [&](double value) { return dataModule.RoundNum(value, params.in_totdot); };
     const double rate = params.tax_rate[0];
 
     Totals totals{};
-    const std::int64_t code = taxCode.asWholeNumber(1);
     if (code == 0) { // amounts before tax: the tax is added
         totals.net = round(sum);
         totals.tax = round(totals.net * rate);
+        totals.total = totals.net + totals.tax;
     } else if (code == 1) {
         // Amounts include tax. The divisor is the suite's fixed 1.05, not
         // 1 + rate, as every bill window of the suite divides: an opening
         // bill's totals must agree with a bill of the same line written there.
         totals.net = round(sum / 1.05);
-        totals.tax = round(totals.net * rate);
+        if (split == TaxIncluded::TotalIsTheSum) {
+            totals.total = round(sum);
+            totals.tax = round(totals.total - totals.net);
+        } else {
+            totals.tax = round(totals.net * rate);
+            totals.total = totals.net + totals.tax;
+        }
     } else { // 2 and 3 carry no tax; so does any code the suite does not know
         totals.net = round(sum);
         totals.tax = 0;
+        totals.total = totals.net;
     }
-    totals.total = totals.net + totals.tax;
+    return totals;
+}
 
+void assignTotals(BillBuffers bill, const Totals& totals) {
     bill.master.setValue(QStringLiteral("TOTAL_NETAMT"), totals.net);
     bill.master.setValue(QStringLiteral("TOTAL_TAXAMT"), totals.tax);
     bill.master.setValue(QStringLiteral("TOTAL_TOTAMT"), totals.total);
@@ -102,4 +121,17 @@ void calcBillTotals(BillBuffers bill, const sql::Value& taxCode, const TSimpleDa
     const double due = money - numberOf(bill.master, "NOW_PAY");
     bill.master.setValue(QStringLiteral("TOTAL_SURPLUS"), due);
     bill.master.setValue(QStringLiteral("SURPLUS"), due - numberOf(bill.master, "PAYED_AMT"));
+}
+
+} // namespace
+
+void calcBillTotals(BillBuffers bill, const sql::Value& taxCode, const TSimpleDataMod& dataModule) {
+    const double sum = sumOfAmounts(bill.lines);
+    assignTotals(bill,
+                 totalsOf(sum, taxCode.asWholeNumber(1), TaxIncluded::TaxOfTheNet, dataModule));
+}
+
+void calcOpeningBillTotals(BillBuffers bill, int taxCode, const TSimpleDataMod& dataModule) {
+    const double sum = sumOfAmounts(bill.lines);
+    assignTotals(bill, totalsOf(sum, taxCode, TaxIncluded::TotalIsTheSum, dataModule));
 }

@@ -2,11 +2,13 @@
 
 #include "datamod/Numbering.h"
 #include "datamod/TSimpleDataMod.h"
+#include "opening/DocumentAmounts.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
 #include "opening/Refusal.h"
 #include "opening/Savepoint.h"
 #include "opening/SuiteTables.h"
+#include "sql/NumberText.h"
 
 namespace {
 
@@ -33,16 +35,38 @@ CheckBatches::CheckBatches(const RunContext& context, const RerunPlan& plan, Rer
 void CheckBatches::keep(const CustomerRow&) {}
 
 void CheckBatches::stored(const Taken& taken) {
-    if (taken.bill) {
-        ++findings_.bills;
-        findings_.billTotal += taken.bill->document.total;
-        findings_.billTax += taken.bill->document.tax;
-    }
+    if (taken.bill)
+        count(taken.bill->document);
     if (taken.receipt) {
         receipts().written(taken.customer, *taken.receipt);
-        ++findings_.receipts;
-        findings_.receiptTotal += taken.customer.advance;
+        count(receipts().document(taken.customer, AdvanceReceipts::numberOf(*taken.receipt)));
     }
+}
+
+// A document the posting would write, in the totals and, where it carries
+// another amount than the list's, among the notes.
+void CheckBatches::count(const PostingSummary::Document& document) {
+    const bool bill = document.kind == PostingSummary::Document::Kind::Bill;
+    if (bill) {
+        ++findings_.bills;
+        findings_.billTotal += document.total;
+        findings_.billTax += document.tax;
+    } else {
+        ++findings_.receipts;
+        findings_.receiptTotal += document.total;
+    }
+    const AmountRule rule = AmountRule::of(context_.dataModule.SysParams);
+    const QString causes =
+        differenceCauses(document.opening, document.carried, document.total, rule);
+    if (causes.isEmpty())
+        return;
+    findings_.rounding += differenceOf(document.carried, document.opening);
+    findings_.taxAdded += differenceOf(document.total, document.carried);
+    findings_.roundingCause = rule.roundingCause();
+    findings_.notes.push_back(
+        {document.customer, document.name, opening::kindName(document.kind), document.number,
+         QStringLiteral("清單 %1，單據 %2：%3")
+             .arg(sql::formatAmount(document.opening), sql::formatAmount(document.total), causes)});
 }
 
 // A customer that replaces earlier documents removes them after a savepoint
@@ -78,10 +102,7 @@ void CheckBatches::checkBill(const CustomerRow& customer, const std::optional<QS
         refuse(customer, opening::billKind(), number, *reason, false);
         return;
     }
-    const dataset::ClientDataSet& master = context_.bill.master;
-    ++findings_.bills;
-    findings_.billTotal += master.value(QStringLiteral("TOTAL_TOTAMT")).asNumber(0);
-    findings_.billTax += master.value(QStringLiteral("TOTAL_TAXAMT")).asNumber(0);
+    count(bills().built(customer, number));
 }
 
 // A receipt that the database refuses ends a posting. Its one insert is
@@ -92,10 +113,8 @@ void CheckBatches::checkReceipt(const CustomerRow& customer, int position) {
         refuse(customer, opening::receiptKind(), receipts().numberAt(position), *reason, true);
         return;
     }
-    if (!written)
-        return;
-    ++findings_.receipts;
-    findings_.receiptTotal += customer.advance;
+    if (written)
+        count(receipts().document(customer, *written));
 }
 
 // A posting would keep the customer's documents: one is in use by now.

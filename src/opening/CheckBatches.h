@@ -20,6 +20,7 @@ private:
     void stored(const Taken& taken) override;
     void storeAlone(const Taken& taken, const std::optional<QString>& firstTry) override;
     void keptInUse(const Taken& taken, EarlierOpening::Removal why) override;
+    void count(const PostingSummary::Document& document);
     void checkBill(const CustomerRow& customer, const std::optional<QString>& firstTry);
     void checkReceipt(const CustomerRow& customer, int position);
     void refuse(const CustomerRow& customer, const QString& document, const QString& number,

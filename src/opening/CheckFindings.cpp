@@ -1,5 +1,6 @@
 #include "opening/CheckFindings.h"
 
+#include "opening/DocumentAmounts.h"
 #include "opening/OpeningDocuments.h"
 #include "sql/NumberText.h"
 
@@ -20,10 +21,16 @@ QStringList CheckFindings::cells(const Prediction& prediction) {
             prediction.detail};
 }
 
+QStringList CheckFindings::cells(const Note& note) {
+    return {note.customer, note.name, note.document, note.number, note.detail};
+}
+
 std::vector<QStringList> CheckFindings::tableRows() const {
     std::vector<QStringList> rows;
     for (const Refusal& refusal : refusals)
         rows.push_back(cells(refusal));
+    for (const Note& note : notes)
+        rows.push_back(cells(note));
     for (const Prediction& prediction : predictions)
         rows.push_back(cells(prediction));
     return rows;
@@ -36,9 +43,17 @@ QString CheckFindings::overview() const {
                        .arg(refusals.size());
     text += QStringLiteral("可開立銷貨單 %1 張，含稅合計 %2（稅額 %3）；預收單 %4 張，合計 %5。")
                 .arg(bills)
-                .arg(sql::formatGeneral(billTotal), sql::formatGeneral(billTax))
+                .arg(sql::formatAmount(billTotal), sql::formatAmount(billTax))
                 .arg(receipts)
-                .arg(sql::formatGeneral(receiptTotal));
+                .arg(sql::formatAmount(receiptTotal));
+    QStringList causes;
+    if (rounding != 0)
+        causes.append(roundingCause + u' ' + sql::formatAmount(rounding));
+    if (taxAdded != 0)
+        causes.append(taxAddedCause() + u' ' + sql::formatAmount(taxAdded));
+    if (!causes.isEmpty())
+        text += QStringLiteral("\n單據與清單的差額：%1（逐筆列於下表）。")
+                    .arg(causes.join(QStringLiteral("，")));
     if (replacesEarlier)
         text += QStringLiteral("\n資料庫已有期初單據：檢查已依回答「%1」進行。").arg(rehearsed);
     if (cancelled)

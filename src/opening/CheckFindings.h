@@ -17,6 +17,16 @@ struct CheckFindings {
         bool endsRun;     ///< a posting would stop at this customer
     };
 
+    /// A document that a posting would write, and what of it differs from
+    /// the list: an amount it carries otherwise, or the tax code it stores.
+    struct Note {
+        QString customer;
+        QString name;
+        QString document;
+        QString number;
+        QString detail;
+    };
+
     /// What a re-run would do about a customer that has opening documents
     /// already, or none yet while others have.
     struct Prediction {
@@ -37,6 +47,10 @@ struct CheckFindings {
     int receipts = 0;
     double receiptTotal = 0;
     std::vector<Refusal> refusals;
+    std::vector<Note> notes;
+    double rounding = 0; ///< the documents' amounts less the list's, by the rounding
+    double taxAdded = 0; ///< the tax that bills of code 0 add to the list's amounts
+    QString roundingCause;
     std::vector<Prediction> predictions;
     QString groups;    ///< RerunPlan::groupsText() where earlier documents exist
     QString rehearsed; ///< the answer to the re-run question that the check rehearsed
@@ -56,6 +70,7 @@ struct CheckFindings {
     /// A refusal's cells in the order of columnTitles().
     static QStringList cells(const Refusal& refusal);
     static QStringList cells(const Prediction& prediction);
-    /// The table's rows: the refusals, then the predictions.
+    static QStringList cells(const Note& note);
+    /// The table's rows: the refusals, the notes, then the predictions.
     std::vector<QStringList> tableRows() const;
 };

@@ -32,7 +32,7 @@ void settle(const RunContext& context, const Gone& gone, Removal removal, Postin
                                .advance = 0,
                                .parent = QString(),
                                .taxFlag = sql::Value()};
-    noteKeptSinceQuestion(context.query, customer, gone.second, removal, summary);
+    noteKeptSinceQuestion(context, customer, gone.second, removal, summary);
 }
 
 std::optional<Removal> removalOf(DocumentBatch::Outcome outcome) {
@@ -68,10 +68,10 @@ void removeBatch(const RunContext& context, DocumentBatch& batch, const std::vec
 
 } // namespace
 
-void noteKeptSinceQuestion(sql::SQLQuery& query, const CustomerRow& customer,
+void noteKeptSinceQuestion(const RunContext& context, const CustomerRow& customer,
                            const std::vector<const EarlierDocument*>& documents,
                            EarlierOpening::Removal why, PostingSummary& summary) {
-    const std::vector<EarlierDocument> now = EarlierOpening::readAgain(query, documents);
+    const std::vector<EarlierDocument> now = EarlierOpening::readAgain(context.query, documents);
     std::vector<const EarlierDocument*> kept;
     for (const EarlierDocument& document : now) {
         kept.push_back(&document);
@@ -83,7 +83,8 @@ void noteKeptSinceQuestion(sql::SQLQuery& query, const CustomerRow& customer,
         summary.kept.push_back({document.kind, document.number, customer.id, customer.name,
                                 document.amount, usage, document.date, true});
     }
-    for (const PostingSummary::InUseDifference& difference : RerunPlan::differences(customer, kept))
+    for (const PostingSummary::InUseDifference& difference :
+         RerunPlan::differences(customer, kept, AmountRule::of(context.dataModule.SysParams)))
         summary.differences.push_back(difference);
     ++summary.keptSinceQuestion;
 }

@@ -11,7 +11,7 @@ struct CustomerRow;
 /// came to replace them, one was in use or held by another transaction:
 /// each as the database holds it now, with what was recorded on it, and the
 /// differences the accountant settles.
-void noteKeptSinceQuestion(sql::SQLQuery& query, const CustomerRow& customer,
+void noteKeptSinceQuestion(const RunContext& context, const CustomerRow& customer,
                            const std::vector<const EarlierDocument*>& documents,
                            EarlierOpening::Removal why, PostingSummary& summary);
 

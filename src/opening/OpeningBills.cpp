@@ -2,6 +2,7 @@
 
 #include "datamod/TSimpleDataMod.h"
 #include "opening/BillTotals.h"
+#include "opening/DocumentAmounts.h"
 #include "opening/DocumentUse.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
@@ -42,7 +43,8 @@ void OpeningBills::fill(const CustomerRow& customer, const QString& number,
     context_.bill.lines.append();
     fillLine(customer, product);
     context_.bill.lines.post();
-    calcBillTotals(context_.bill, customer.taxFlag, context_.dataModule);
+    calcOpeningBillTotals(context_.bill, BillTaxCode::of(customer.taxFlag).code,
+                          context_.dataModule);
     context_.bill.master.post();
 }
 
@@ -66,11 +68,13 @@ PostingSummary::Document OpeningBills::writtenBill(const CustomerRow& customer,
     const auto total = [this](const char* field) {
         return context_.bill.master.value(QLatin1String(field)).asNumber(0);
     };
+    const double carried = context_.bill.lines.value(QStringLiteral("AMT")).asNumber(0);
     return {.kind = PostingSummary::Document::Kind::Bill,
             .number = number,
             .customer = customer.id,
             .name = customer.name,
             .opening = customer.receivable,
+            .carried = carried,
             .net = total("TOTAL_NETAMT"),
             .tax = total("TOTAL_TAXAMT"),
             .total = total("TOTAL_TOTAMT")};
@@ -194,7 +198,7 @@ void OpeningBills::fillMaster(const CustomerRow& customer, const QString& number
     set("FLAG_ID", opening::flag());
     set("STOCK_ID", params.main_stockid);
     set("CUST_CORP_IDAC", customer.parent);
-    set("TAX_FLAG", QString::number(customer.taxFlag.asWholeNumber(0)));
+    set("TAX_FLAG", QString::number(BillTaxCode::of(customer.taxFlag).code));
     set("PRICE_NO", 1);
     set("EMPLOYEE_ID", dataModule.current_user_id);
 }
@@ -208,7 +212,7 @@ void OpeningBills::fillLine(const CustomerRow& customer, const ProductRow& produ
         context_.bill.lines.setValue(QLatin1String(field), value);
     };
     const QDateTime now = QDateTime::currentDateTime();
-    const Value amount = customer.receivable;
+    const Value amount = AmountRule::of(context_.dataModule.SysParams).carried(customer.receivable);
     set("MASTERBILLID", master("MASTERBILLID"));
     set("KEYINTIME", opening::lineKeyText(now));
     for (const char* field : {"TAX_FLAG", "BILL_DATE", "ACC_DATE", "STOCK_ID", "FLAG"})

@@ -3,6 +3,7 @@
 #include "datamod/TSimpleDataMod.h"
 #include "opening/CheckBatches.h"
 #include "opening/CustomerWalk.h"
+#include "opening/DocumentAmounts.h"
 #include "opening/EarlierOpening.h"
 #include "opening/GoneCustomers.h"
 #include "opening/ListRefresh.h"
@@ -13,6 +14,7 @@
 #include "opening/PostingLock.h"
 #include "opening/Savepoint.h"
 #include "opening/SuiteTables.h"
+#include "sql/NumberText.h"
 #include "sql/TransactionScope.h"
 
 OpeningCheck::OpeningCheck(const RunContext& context)
@@ -41,7 +43,8 @@ std::optional<CheckFindings> OpeningCheck::run() {
     const sql::TransactionScope rehearsal(context_.dataModule.SQLConnection1, sql::WaitAtMost{1});
     Savepoint everything(context_.query, "OPENING_REHEARSAL");
     const EarlierOpening earlier = EarlierOpening::read(context_.query);
-    const RerunPlan plan(context_.customers, earlier);
+    const RerunPlan plan(context_.customers, earlier,
+                         AmountRule::of(context_.dataModule.SysParams));
     findings_.replacesEarlier = !earlier.empty();
     RerunChoice choice = RerunChoice::RepostAll;
     if (findings_.replacesEarlier) {
@@ -68,11 +71,24 @@ std::optional<CheckFindings> OpeningCheck::run() {
     findings_.cancelled = !walkCustomers(context_, RunKind::Check, batches);
     findings_.checked = batches.done();
     everything.undo();
+    for (int row = 0; row < findings_.checked; ++row)
+        noteTaxCode(context_.customers.at(row));
     if (findings_.replacesEarlier) {
         for (int row = 0; row < findings_.checked; ++row)
             predict(plan, context_.customers.at(row));
     }
     return findings_;
+}
+
+// A bill that stores another tax code than the customer's: the customer's
+// is no code the suite knows.
+void OpeningCheck::noteTaxCode(const CustomerRow& customer) {
+    if (!qualifies(customer.receivable))
+        return;
+    const QString note = BillTaxCode::of(customer.taxFlag).note(customer.taxFlag);
+    if (!note.isEmpty())
+        findings_.notes.push_back(
+            {customer.id, customer.name, opening::billKind(), QString(), note});
 }
 
 // What a correction of only the changed customers would do with a customer
@@ -101,9 +117,9 @@ void OpeningCheck::predict(const RerunPlan& plan, const CustomerRow& customer) {
                 QStringLiteral("%1 %2：%3；清單 %4，單據 %5，差額 %6 須以調整單處理。")
                     .arg(opening::kindName(difference.kind), difference.number,
                          difference.usage.isEmpty() ? QStringLiteral("未使用") : difference.usage)
-                    .arg(difference.listAmount)
-                    .arg(difference.documentAmount)
-                    .arg(difference.difference());
+                    .arg(sql::formatAmount(difference.listAmount))
+                    .arg(sql::formatAmount(difference.documentAmount))
+                    .arg(sql::formatAmount(difference.difference()));
         if (detail.isEmpty())
             detail = QStringLiteral("單據已被其他作業使用，保留不動；金額與清單相同。");
     }

@@ -27,6 +27,7 @@ public:
     std::optional<CheckFindings> run();
 
 private:
+    void noteTaxCode(const CustomerRow& customer);
     void predict(const RerunPlan& plan, const CustomerRow& customer);
 
     RunContext context_;

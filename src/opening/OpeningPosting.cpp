@@ -36,7 +36,8 @@ PostingRun OpeningPosting::run() {
         return outcome;
     }
     const EarlierOpening earlier = EarlierOpening::read(context_.query);
-    const RerunPlan plan(context_.customers, earlier);
+    const RerunPlan plan(context_.customers, earlier,
+                         AmountRule::of(context_.dataModule.SysParams));
     const std::optional<RerunChoice> choice = settleEarlier(plan, earlier, outcome);
     if (!choice)
         return outcome;

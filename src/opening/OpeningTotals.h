@@ -9,6 +9,13 @@ double openingAmount(const sql::Value& amount);
 bool qualifies(double amount);
 bool qualifies(const sql::Value& amount);
 
+/// `difference`, a difference of amounts as large as `scale`, to the decimals
+/// that such amounts hold (15 significant digits): 1018 - 1018.4 is -0.4,
+/// not the binary fraction's -0.39999999999997726.
+double amountDifference(double difference, double scale);
+/// `from` - `taken`, to the decimals that the two amounts hold.
+double differenceOf(double from, double taken);
+
 /// A sum of many amounts, compensated (Neumaier): a hundred thousand amounts
 /// with cents add up to the figure a clerk gets on paper, not to one off in
 /// its last digits.

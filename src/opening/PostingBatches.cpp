@@ -98,13 +98,7 @@ void PostingBatches::record(const Taken& taken,
     if (bill)
         summary_.add(*bill);
     if (receipt) {
-        summary_.add(PostingSummary::Document{.kind = PostingSummary::Document::Kind::Receipt,
-                                              .number = *receipt,
-                                              .customer = customer.id,
-                                              .name = customer.name,
-                                              .opening = customer.advance,
-                                              .net = customer.advance,
-                                              .total = customer.advance});
+        summary_.add(receipts().document(customer, *receipt));
         const QString positionNumber = receipts().numberAt(taken.position);
         if (*receipt != positionNumber)
             summary_.renumbered.push_back({customer.id, positionNumber, *receipt});
@@ -128,5 +122,5 @@ void PostingBatches::keep(const CustomerRow& customer) {
 }
 
 void PostingBatches::keptInUse(const Taken& taken, EarlierOpening::Removal why) {
-    noteKeptSinceQuestion(context_.query, taken.customer, taken.replaced, why, summary_);
+    noteKeptSinceQuestion(context_, taken.customer, taken.replaced, why, summary_);
 }

@@ -7,6 +7,7 @@ void PostingSummary::add(const Document& document) {
     Totals& sums = document.kind == Document::Kind::Bill ? bills_ : receipts_;
     ++sums.count;
     sums.opening.add(document.opening);
+    sums.carried.add(document.carried);
     sums.net.add(document.net);
     sums.tax.add(document.tax);
     sums.total.add(document.total);

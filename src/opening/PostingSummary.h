@@ -21,6 +21,9 @@ struct PostingSummary {
         QString customer;
         QString name;
         double opening = 0;
+        /// The list's amount as the document carries it (AmountRule): the
+        /// bill's line, the receipt's cash.
+        double carried = 0;
         double net = 0;
         double tax = 0;
         double total = 0;
@@ -80,7 +83,7 @@ struct PostingSummary {
     /// The documents of one kind written, summed as they were written.
     struct Totals {
         qint64 count = 0;
-        AmountSum opening, net, tax, total;
+        AmountSum opening, carried, net, tax, total;
     };
     /// What storing one bill came to: written, or refused.
     using BillOutcome = std::variant<Document, RefusedBill>;
@@ -123,6 +126,7 @@ struct PostingSummary {
         };
         struct Entry {
             double opening;
+            double carried;
             double net;
             double tax;
             double total;

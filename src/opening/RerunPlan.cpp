@@ -15,10 +15,11 @@ bool sameAmount(double a, double b) {
     return std::abs(a - b) < 0.005;
 }
 
-// What the list asks of a kind: one document of the amount, or none.
-double listAmount(const CustomerRow& customer, Kind kind) {
+// What the list asks of a kind: one document of the amount as the documents
+// carry it, or none.
+double listAmount(const CustomerRow& customer, Kind kind, const AmountRule& rule) {
     const double amount = kind == Kind::Bill ? customer.receivable : customer.advance;
-    return qualifies(amount) ? amount : 0;
+    return qualifies(amount) ? rule.carried(amount) : 0;
 }
 
 struct KindTally {
@@ -37,11 +38,13 @@ KindTally tallyOf(const std::vector<const EarlierDocument*>& documents, Kind kin
     return tally;
 }
 
-bool matches(const CustomerRow& customer, const std::vector<const EarlierDocument*>& documents) {
+bool matches(const CustomerRow& customer, const std::vector<const EarlierDocument*>& documents,
+             const AmountRule& rule) {
     for (const Kind kind : {Kind::Bill, Kind::Receipt}) {
         const KindTally tally = tallyOf(documents, kind);
-        const double wanted = listAmount(customer, kind);
-        if (tally.count != (qualifies(wanted) ? 1 : 0) || !sameAmount(tally.amount, wanted))
+        const double amount = kind == Kind::Bill ? customer.receivable : customer.advance;
+        const double wanted = listAmount(customer, kind, rule);
+        if (tally.count != (qualifies(amount) ? 1 : 0) || !sameAmount(tally.amount, wanted))
             return false;
     }
     return true;
@@ -56,25 +59,27 @@ bool anyInUse(const std::vector<const EarlierDocument*>& documents) {
 }
 
 CustomerGroup classify(const CustomerRow& customer,
-                       const std::vector<const EarlierDocument*>& documents) {
+                       const std::vector<const EarlierDocument*>& documents,
+                       const AmountRule& rule) {
     const bool owes = qualifies(customer.receivable) || qualifies(customer.advance);
     if (documents.empty())
         return owes ? CustomerGroup::New : CustomerGroup::Unchanged;
     if (anyInUse(documents))
         return CustomerGroup::InUse;
-    if (matches(customer, documents))
+    if (matches(customer, documents, rule))
         return CustomerGroup::Unchanged;
     return owes ? CustomerGroup::Changed : CustomerGroup::Removed;
 }
 
 } // namespace
 
-RerunPlan::RerunPlan(const CustomerList& customers, const EarlierOpening& earlier)
-    : earlier_(earlier) {
+RerunPlan::RerunPlan(const CustomerList& customers, const EarlierOpening& earlier, AmountRule rule)
+    : earlier_(earlier)
+    , rule_(rule) {
     for (int row = 0; row < customers.count(); ++row) {
         const CustomerRow customer = customers.at(row);
         const QString id = comparableText(customer.id);
-        const CustomerGroup group = classify(customer, earlier.of(id));
+        const CustomerGroup group = classify(customer, earlier.of(id), rule_);
         groups_[id] = group;
         ++counts_[group];
     }
@@ -163,16 +168,18 @@ std::vector<PostingSummary::InUseDifference>
 RerunPlan::differences(const CustomerRow& customer) const {
     if (groupOf(customer) != CustomerGroup::InUse)
         return {};
-    return differences(customer, earlier_.of(comparableText(customer.id)));
+    return differences(customer, earlier_.of(comparableText(customer.id)), rule_);
 }
 
 std::vector<PostingSummary::InUseDifference>
 RerunPlan::differences(const CustomerRow& customer,
-                       const std::vector<const EarlierDocument*>& documents) {
+                       const std::vector<const EarlierDocument*>& documents,
+                       const AmountRule& rule) {
     std::vector<PostingSummary::InUseDifference> found;
     for (const Kind kind : {Kind::Bill, Kind::Receipt}) {
         const KindTally tally = tallyOf(documents, kind);
-        const double wanted = listAmount(customer, kind);
+        const double amount = kind == Kind::Bill ? customer.receivable : customer.advance;
+        const double wanted = listAmount(customer, kind, rule);
         if (sameAmount(tally.amount, wanted))
             continue;
         PostingSummary::InUseDifference difference{.kind = kind,
@@ -182,7 +189,7 @@ RerunPlan::differences(const CustomerRow& customer,
                                                    .name = customer.name,
                                                    .documents = tally.count,
                                                    .documentAmount = tally.amount,
-                                                   .listed = qualifies(wanted) ? 1 : 0,
+                                                   .listed = qualifies(amount) ? 1 : 0,
                                                    .listAmount = wanted};
         for (const EarlierDocument* document : documents) {
             if (document->kind == kind) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "opening/DocumentAmounts.h"
 #include "opening/EarlierOpening.h"
 
 #include <QString>
@@ -31,7 +32,9 @@ enum class CustomerGroup {
 /// from the list and the opening documents of earlier runs.
 class RerunPlan final {
 public:
-    RerunPlan(const CustomerList& customers, const EarlierOpening& earlier);
+    /// `rule`: how the documents carry the list's amounts, which a
+    /// customer's documents are compared with.
+    RerunPlan(const CustomerList& customers, const EarlierOpening& earlier, AmountRule rule);
 
     CustomerGroup groupOf(const CustomerRow& customer) const;
     /// The customer's documents of earlier runs.
@@ -57,7 +60,8 @@ public:
     /// The differences between the list and a customer's documents, one per
     /// kind that differs.
     static std::vector<PostingSummary::InUseDifference>
-    differences(const CustomerRow& customer, const std::vector<const EarlierDocument*>& documents);
+    differences(const CustomerRow& customer, const std::vector<const EarlierDocument*>& documents,
+                const AmountRule& rule);
     /// The documents in use of customers that the list no longer holds.
     std::vector<const EarlierDocument*> inUseOfGoneCustomers() const;
 
@@ -73,6 +77,7 @@ public:
 
 private:
     const EarlierOpening& earlier_;
+    AmountRule rule_;
     std::map<QString, CustomerGroup> groups_; ///< of the list's customers, by comparable id
     std::map<CustomerGroup, int> counts_;
 };

@@ -2,10 +2,12 @@
 
 #include "datamod/TSimpleDataMod.h"
 #include "opening/CustomerList.h"
+#include "opening/DocumentAmounts.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
 #include "opening/PostingRun.h"
 #include "opening/PostingSummary.h"
+#include "sql/NumberText.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -34,10 +36,10 @@ Tally operator-(const Tally& from, const Tally& taken) {
             from.receipts - taken.receipts, from.advance - taken.advance};
 }
 
-// Sums of binary fractions differ in their last bits: a difference within a
-// few dozen units in the last place of the list's own total is no money.
+// Sums of binary fractions differ in their last bits: a difference is taken
+// to the decimals that the list's own total holds.
 double settled(double difference, double total) {
-    return std::abs(difference) <= std::abs(total) * 1e-14 ? 0.0 : difference;
+    return amountDifference(difference, total);
 }
 
 Tally settled(const Tally& difference, const Tally& listed) {
@@ -110,6 +112,46 @@ Section documentsSection(const PostingSummary& summary) {
     return documents;
 }
 
+// Each document written that carries another amount than the list's, with
+// the causes: the rounding to the currency's decimals, the tax a bill of
+// code 0 adds.
+Section differencesSection(const PostingSummary& summary, const AmountRule& rule) {
+    const opening::Headings& headings = opening::headings();
+    Section differences{.title = QStringLiteral("單據與清單的差額"),
+                        .columns = {{headings.kind, 8},
+                                    {headings.number, 15},
+                                    {headings.customer, 12},
+                                    {headings.name, 15},
+                                    {QStringLiteral("清單金額"), 11},
+                                    {QStringLiteral("單據金額"), 11},
+                                    {QStringLiteral("差額"), 9},
+                                    {QStringLiteral("原因"), 19}}};
+    AmountSum listed;
+    AmountSum carried;
+    for (const Document& document : summary.written) {
+        const QString causes =
+            differenceCauses(document.opening, document.carried, document.total, rule);
+        if (causes.isEmpty())
+            continue;
+        listed.add(document.opening);
+        carried.add(document.total);
+        differences.rows.push_back({opening::kindName(document.kind), document.number,
+                                    document.customer, document.name, document.opening,
+                                    document.total, differenceOf(document.total, document.opening),
+                                    causes});
+    }
+    if (differences.rows.empty()) {
+        differences.notes.append(QStringLiteral("無：每張單據的金額都與清單相同。"));
+        return differences;
+    }
+    differences.rows.push_back({QStringLiteral("合計"),
+                                QStringLiteral("%1 張").arg(differences.rows.size()), QString(),
+                                QString(), listed.value(), carried.value(),
+                                differenceOf(carried.value(), listed.value()), QString()});
+    differences.totalRows = 1;
+    return differences;
+}
+
 Section unwrittenSection(const PostingSummary& summary) {
     const opening::Headings& headings = opening::headings();
     Section unwritten{.title = QStringLiteral("未開立的單據"),
@@ -157,9 +199,9 @@ Section keptSection(const PostingSummary& summary) {
         kept.notes.append(QStringLiteral("%1 %2 %3 %4：清單 %5，單據 %6，差額 %7，須以調整單處理。")
                               .arg(difference.customer, difference.name,
                                    opening::kindName(difference.kind), difference.number)
-                              .arg(difference.listAmount)
-                              .arg(difference.documentAmount)
-                              .arg(difference.difference()));
+                              .arg(sql::formatAmount(difference.listAmount))
+                              .arg(sql::formatAmount(difference.documentAmount))
+                              .arg(sql::formatAmount(difference.difference())));
     if (kept.rows.empty())
         kept.notes.append(QStringLiteral("無。"));
     return kept;
@@ -196,42 +238,72 @@ Tally differenceTally(const PostingSummary& summary) {
     return tally;
 }
 
+// What the documents written say the customers owe: the bills' totals
+// (TOTAL_MONEY), the receipts' cash.
 Tally writtenTally(const PostingSummary& summary) {
     const PostingSummary::Totals& bills = summary.totals(Document::Kind::Bill);
     const PostingSummary::Totals& receipts = summary.totals(Document::Kind::Receipt);
-    return {bills.count, bills.opening.value(), receipts.count, receipts.opening.value()};
+    return {bills.count, bills.total.value(), receipts.count, receipts.total.value()};
 }
 
-Tally refusedTally(const PostingSummary& summary) {
+// The tax that bills of code 0 add to the list's amounts, as the list's
+// amounts less the bills'.
+Tally taxAddedTally(const PostingSummary& summary) {
+    const PostingSummary::Totals& bills = summary.totals(Document::Kind::Bill);
+    return {.receivable = differenceOf(bills.carried.value(), bills.total.value())};
+}
+
+// The list's amounts of the customers reached less the amounts the documents
+// carry for them: every line below speaks of amounts as documents carry
+// them, but for the customers not reached.
+Tally roundingTally(const CustomerList& list, int done, const AmountRule& rule) {
+    AmountSum receivable;
+    AmountSum advance;
+    for (int row = 0; row < done; ++row) {
+        const CustomerRow customer = list.at(row);
+        if (qualifies(customer.receivable))
+            receivable.add(differenceOf(customer.receivable, rule.carried(customer.receivable)));
+        if (qualifies(customer.advance))
+            advance.add(differenceOf(customer.advance, rule.carried(customer.advance)));
+    }
+    return {.receivable = receivable.value(), .advance = advance.value()};
+}
+
+Tally refusedTally(const PostingSummary& summary, const AmountRule& rule) {
     AmountSum receivable;
     for (const PostingSummary::RefusedBill& bill : summary.refused)
-        receivable.add(bill.receivable);
+        receivable.add(rule.carried(bill.receivable));
     return {.bills = static_cast<qint64>(summary.refused.size()), .receivable = receivable.value()};
 }
 
-Tally earlierTally(const PostingSummary& summary) {
+Tally earlierTally(const PostingSummary& summary, const AmountRule& rule) {
     AmountSum advance;
     for (const PostingSummary::EarlierReceipt& receipt : summary.earlierReceipts)
-        advance.add(receipt.advance);
+        advance.add(rule.carried(receipt.advance));
     return {.receipts = static_cast<qint64>(summary.earlierReceipts.size()),
             .advance = advance.value()};
 }
 
 // The list's documents as the totals line under the window counts them,
-// against those written; what differs is explained by the bills refused, the
-// advances that had a receipt already and, for a cancelled run, the
-// customers not reached. What none of them explains is shown, not hidden.
-Section reconciliationSection(const CustomerList& list, const PostingSummary& summary, int done) {
+// against what the documents written say is owed; what differs is explained
+// by the rounding to the currency's decimals, the tax that bills of code 0
+// add, the bills refused, the advances that had a receipt already, the
+// documents kept and, for a cancelled run, the customers not reached. What
+// none of them explains is shown, not hidden.
+Section reconciliationSection(const CustomerList& list, const PostingSummary& summary, int done,
+                              const AmountRule& rule) {
     const Tally listed = tallyOf(list.totals());
     const Tally written = writtenTally(summary);
-    const Tally refused = refusedTally(summary);
-    const Tally earlier = earlierTally(summary);
+    const Tally rounding = roundingTally(list, done, rule);
+    const Tally taxAdded = taxAddedTally(summary);
+    const Tally refused = refusedTally(summary, rule);
+    const Tally earlier = earlierTally(summary, rule);
     const Tally keptUnchanged = keptTally(summary, false);
     const Tally keptInUse = keptTally(summary, true);
     const Tally inUseDifference = differenceTally(summary);
     const Tally difference = listed - written;
-    Tally unexplained =
-        difference - refused - earlier - keptUnchanged - keptInUse - inUseDifference;
+    Tally unexplained = difference - rounding - taxAdded - refused - earlier - keptUnchanged -
+                        keptInUse - inUseDifference;
     Section reconciliation{.title = QStringLiteral("對帳"),
                            .columns = {{QStringLiteral("項目"), 36},
                                        {QStringLiteral("銷貨單張數"), 14},
@@ -242,9 +314,15 @@ Section reconciliationSection(const CustomerList& list, const PostingSummary& su
         tallyRow(QStringLiteral("開帳清單應開立"), listed),
         tallyRow(QStringLiteral("已開立"), written),
         tallyRow(QStringLiteral("差額（應開立減已開立）"), settled(difference, listed)),
-        tallyRow(QStringLiteral("其中：無法存檔的銷貨單"), refused),
-        tallyRow(QStringLiteral("其中：客戶已有期初預收單"), earlier),
     };
+    if (!isZero(settled(rounding, listed)))
+        reconciliation.rows.push_back(
+            tallyRow(QStringLiteral("其中：%1").arg(rule.roundingCause()), rounding));
+    if (!isZero(settled(taxAdded, listed)))
+        reconciliation.rows.push_back(
+            tallyRow(QStringLiteral("其中：%1").arg(taxAddedCause()), taxAdded));
+    reconciliation.rows.push_back(tallyRow(QStringLiteral("其中：無法存檔的銷貨單"), refused));
+    reconciliation.rows.push_back(tallyRow(QStringLiteral("其中：客戶已有期初預收單"), earlier));
     if (!summary.kept.empty() || !summary.differences.empty()) {
         reconciliation.rows.push_back(
             tallyRow(QStringLiteral("其中：保留的未變動單據"), keptUnchanged));
@@ -284,9 +362,13 @@ RunReport postingReport(const TSimpleDataMod& dataModule, const CustomerList& cu
     report.baseDate = opening::dateText(run.baseDate);
     report.head = QStringLiteral("期初基準日期 %1　開帳 %2")
                       .arg(report.baseDate, opening::stampText(run.started));
+    const AmountRule rule = AmountRule::of(dataModule.SysParams);
     report.sections = {
         runSection(dataModule, customers.count(), report.baseDate, run.started, run.done),
-        documentsSection(run.summary), unwrittenSection(run.summary), keptSection(run.summary),
-        reconciliationSection(customers, run.summary, run.done)};
+        documentsSection(run.summary),
+        differencesSection(run.summary, rule),
+        unwrittenSection(run.summary),
+        keptSection(run.summary),
+        reconciliationSection(customers, run.summary, run.done, rule)};
     return report;
 }

@@ -21,6 +21,7 @@ void PostingSummary::WrittenDocuments::push_back(const Document& document) {
     const std::uint32_t number = appendedAt(numbers_, document.number.size());
     numbers_.append(document.number);
     entries_.push_back({.opening = document.opening,
+                        .carried = document.carried,
                         .net = document.net,
                         .tax = document.tax,
                         .total = document.total,
@@ -38,6 +39,7 @@ PostingSummary::Document PostingSummary::WrittenDocuments::operator[](std::size_
             .customer = customer.id,
             .name = customer.name,
             .opening = entry.opening,
+            .carried = entry.carried,
             .net = entry.net,
             .tax = entry.tax,
             .total = entry.total};

@@ -45,8 +45,9 @@ struct ClerkProgram : testing_support::ProgramWindow<ui::QtMessageBoxes> {
 
 class ClerkWorkstation : public ::testing::Test {
 protected:
-    // `count` customers with an opening receivable each; those in `refusedAt`
-    // (positions from 1) have a tax code too long for a bill.
+    // `count` customers with an opening receivable each, amounts with tax
+    // (code 1, the bill totals the receivable); those in `refusedAt`
+    // (positions from 1) have bills the database refuses as too long for a column.
     void addCustomers(int count, std::initializer_list<int> refusedAt = {}) {
         std::vector<testing_support::Customer> customers;
         for (int i = 1; i <= count; ++i) {
@@ -54,7 +55,8 @@ protected:
             customers.push_back({.id = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')),
                                  .name = QStringLiteral("客戶%1").arg(i, 3, 10, QLatin1Char('0')),
                                  .receivable = 100,
-                                 .taxFlag = refuse ? QStringLiteral("12") : QStringLiteral("0")});
+                                 .taxFlag = QStringLiteral("1"),
+                                 .billRefused = refuse});
         }
         testing_support::insertCustomers(db, customers);
     }

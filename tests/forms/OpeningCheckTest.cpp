@@ -67,16 +67,20 @@ TEST_F(Check, ShowsTheFindingsInAWindowOfTheirOwn) {
     // Only the question about the earlier posting, whose answer it rehearses.
     ASSERT_EQ(program.boxes.shown().size(), 1u);
     EXPECT_EQ(program.boxes.shown()[0].text, QStringLiteral("期初開帳已執行確定重新開帳 ?"));
-    // The three refusals, then what a correction would do: C01 to C04 are
-    // new beside the earlier posting's bill of a customer gone from the list.
+    // The three refusals, C01's bill that adds tax, then what a correction
+    // would do: C01 to C04 are new beside the earlier posting's bill of a
+    // customer gone from the list.
     const std::vector<QStringList> refused = program.refusals(report);
-    ASSERT_EQ(refused.size(), 7u);
-    for (std::size_t row = 3; row < 7; ++row)
+    ASSERT_EQ(refused.size(), 8u);
+    EXPECT_EQ(refused[3][0], QStringLiteral("C01"));
+    EXPECT_TRUE(refused[3][4].contains(QStringLiteral("稅別 0 外加營業稅 5")))
+        << refused[3][4].toStdString();
+    for (std::size_t row = 4; row < 8; ++row)
         EXPECT_EQ(refused[row][2], QStringLiteral("新增"));
     EXPECT_EQ(refused[0].mid(0, 4),
               (QStringList{QStringLiteral("C02"), QStringLiteral("two"), QStringLiteral("銷貨單"),
                            QStringLiteral("0201102190008")}));
-    EXPECT_EQ(report->overview->text().split(u'\n').size(), 5);
+    EXPECT_EQ(report->overview->text().split(u'\n').size(), 6);
 }
 
 // The findings open beside the window, never over its buttons, and take the

@@ -146,7 +146,7 @@ TEST_F(LongerRun, CancelledAfterTwoCustomersItSaysHowFarItGot) {
 // The clerk presses Cancel while the last customer's refused bill is being
 // reported: every customer is done by then, so the run has completed.
 TEST_F(LongerRun, ACancelDuringTheLastCustomerLeavesACompletedRun) {
-    db.execute(QStringLiteral("UPDATE CUSTOMER SET TAX_FLAG = '12' WHERE CORP_ID = 'C06'"));
+    testing_support::refuseBillsOf(db, {QStringLiteral("C06")});
     db.execute(QStringLiteral("INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C06', 100, NULL)"));
     Program program(folder);
     program.boxes.whileAWarningShows = [&] {

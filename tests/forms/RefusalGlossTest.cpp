@@ -128,8 +128,10 @@ TEST_P(RefusalGloss, BelowTheDatabasesTextInTheFindingsTheBoxAndTheReport) {
 }
 
 const RefusalCase refusalCases[] = {
-    {"TextTooLongForItsColumn", "100", "UPDATE CUSTOMER SET TAX_FLAG = '12'\n",
-     "string right truncation", "說明：資料太長：欄位最多可存 1 個字，這筆資料有 2 個字。"},
+    {"TextTooLongForItsColumn", "100",
+     "ALTER TABLE CUSTOMER ALTER CORP_NAME TYPE VARCHAR(200)\n"
+     "UPDATE CUSTOMER SET CORP_NAME = LPAD('', 150, 'x')\n",
+     "string right truncation", "說明：資料太長：欄位最多可存 100 個字，這筆資料有 150 個字。"},
     {"NumberTooLargeForItsColumn", "12345678901",
      "ALTER TABLE CUSTSALE_DETAIL DROP AMT\n"
      "ALTER TABLE CUSTSALE_DETAIL ADD AMT NUMERIC(9, 2)\n",

@@ -37,9 +37,10 @@ TEST_F(Check, CancelledAfterTwoCustomersItSaysHowFarItGot) {
     ASSERT_TRUE(findings.has_value());
     // The lines above the one that says who ran the check.
     EXPECT_EQ(
-        findings->overview().section(u'\n', 0, 3),
+        findings->overview().section(u'\n', 0, 4),
         QStringLiteral("已檢查 2 / 5 位客戶，1 張單據會被拒絕。\n"
                        "可開立銷貨單 1 張，含稅合計 105（稅額 5）；預收單 1 張，合計 10。\n"
+                       "單據與清單的差額：稅別 0 外加營業稅 5（逐筆列於下表）。\n"
                        "資料庫已有期初單據：檢查已依回答「是（重新開立所有未使用的客戶）」進行。\n"
                        "檢查已取消，其餘客戶未檢查。"))
         << findings->overview().toStdString();
@@ -83,7 +84,7 @@ TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
     // C01's 100 before tax and C04's 420 with tax; C01's advance. Who ran
     // the check, where and when.
     QStringList overview = findings->overview().split(u'\n');
-    ASSERT_EQ(overview.size(), 5);
+    ASSERT_EQ(overview.size(), 6);
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^檢查時間 \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d　"))
             .match(overview.back())
@@ -99,6 +100,7 @@ TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
         (QStringList{
             QStringLiteral("已檢查 5 / 5 位客戶，3 張單據會被拒絕。"),
             QStringLiteral("可開立銷貨單 2 張，含稅合計 525（稅額 25）；預收單 1 張，合計 10。"),
+            QStringLiteral("單據與清單的差額：稅別 0 外加營業稅 5（逐筆列於下表）。"),
             QStringLiteral(
                 "資料庫已有期初單據：檢查已依回答「是（重新開立所有未使用的客戶）」進行。"),
             QStringLiteral("只更正變動的客戶：不變 1 位、需更正 0 位、新增 4 位、刪除 1 位、"
@@ -112,6 +114,7 @@ TEST_F(Check, ListsEachRefusalWithTheDatabasesReasonAndLeavesNothingBehind) {
 TEST_F(Check, APostingAfterACleanCheckRefusesNothingAndWritesWhatTheCheckCounted) {
     db.runScript(QStringLiteral("DROP TRIGGER REFUSE_LINE;\n"
                                 "DROP TRIGGER REFUSE_RECEIPT;\n"
+                                "DROP TRIGGER REFUSE_BILLS_0;\n"
                                 "UPDATE CUSTOMER SET TAX_FLAG = '2' WHERE CORP_ID = 'C02';\n"));
     OpeningRun run(folder);
     run.observer.answerRerunNext(RerunChoice::RepostAll);

@@ -199,9 +199,9 @@ TEST_F(Posting, EveryKindOfAmountGivesItsBillsAndReceipts) {
     OpeningRun run(folder);
     const PostingRun outcome = run.post();
     EXPECT_EQ(rows("SELECT COUNT(*), CAST(SUM(AMT) AS DECIMAL(18, 3)) FROM CUSTSALE_DETAIL"),
-              (Rows{{QStringLiteral("10"), QStringLiteral("8244.501")}}));
+              (Rows{{QStringLiteral("10"), QStringLiteral("8245.000")}}));
     EXPECT_EQ(rows("SELECT COUNT(*), CAST(SUM(CASH_AMT) AS DECIMAL(18, 2)) FROM REC_MASTER"),
-              (Rows{{QStringLiteral("3"), QStringLiteral("820.25")}}));
+              (Rows{{QStringLiteral("3"), QStringLiteral("820.00")}}));
 
     EXPECT_EQ(outcome.end, End::Completed);
     // C13 got a receipt only: it is no customer without documents.
@@ -219,8 +219,8 @@ TEST_F(Posting, EveryKindOfAmountGivesItsBillsAndReceipts) {
             {n("0003"), t("C03"), t("code 2"), t("2"), t("1000"), t("0"), t("1000")},
             {n("0004"), t("C04"), t("code 3"), t("3"), t("1000"), t("0"), t("1000")},
             {n("0005"), t("C05"), t("code 02"), t("2"), t("1000"), t("0"), t("1000")},
-            {n("0006"), t("C06"), t("no code"), t("0"), t("952"), t("48"), t("1000")},
-            {n("0007"), t("C07"), t("text code"), t("0"), t("952"), t("48"), t("1000")},
+            {n("0006"), t("C06"), t("no code"), t("1"), t("952"), t("48"), t("1000")},
+            {n("0007"), t("C07"), t("text code"), t("1"), t("952"), t("48"), t("1000")},
             {n("0008"), t("C11"), t("a tenth of a cent"), t("0"), t("0"), t("0"), t("0")},
             {n("0009"), t("C12"), t("both"), t("0"), t("1235"), t("62"), t("1297")},
             {n("0010"), t("C14"), t("O'Brien; --x \"q\" 大同"), t("0"), t("10"), t("1"), t("11")},
@@ -234,13 +234,13 @@ TEST_F(Posting, EveryKindOfAmountGivesItsBillsAndReceipts) {
                     {n("0005"), t("C05"), t("1000"), t("1000")},
                     {n("0006"), t("C06"), t("1000"), t("1000")},
                     {n("0007"), t("C07"), t("1000"), t("1000")},
-                    {n("0008"), t("C11"), t("0.001"), t("0.001")},
-                    {n("0009"), t("C12"), t("1234.5"), t("1234.5")},
+                    {n("0008"), t("C11"), t("0"), t("0")},
+                    {n("0009"), t("C12"), t("1235"), t("1235")},
                     {n("0010"), t("C14"), t("10"), t("10")}}));
     // Receipts take the customer's position in the list.
     EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID, CUST_CORP_NAME, CASH_AMT, OVER_PAY "
                    "FROM REC_MASTER ORDER BY 1"),
-              (Rows{{n("0012"), t("C12"), t("both"), t("300.25"), t("300.25")},
+              (Rows{{n("0012"), t("C12"), t("both"), t("300"), t("300")},
                     {n("0013"), t("C13"), t("advance only"), t("500"), t("500")},
                     {n("0014"), t("C14"), t("O'Brien; --x \"q\" 大同"), t("20"), t("20")}}));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM CUSTSALE_NUM "
@@ -367,13 +367,13 @@ TEST_F(Posting, OneBillItsLineAndOneReceiptColumnByColumn) {
                {"END_DATE", date},
                {"TOT_NPAY", zero},
                {"TOTAL_PLUS", zero},
-               {"CASH_AMT", "250.5"},
+               {"CASH_AMT", "251"},
                {"BANK_IO", zero},
                {"PAGE_AMT", zero},
                {"TAKE_PRE", zero},
                {"TOT_DISCOUNT", zero},
                {"TOT_PATCH", zero},
-               {"OVER_PAY", "250.5"},
+               {"OVER_PAY", "251"},
                {"REMARK", "期初預收"},
                {"TOT_PATCHEDAMT", zero},
                {"PROJ_ID", empty},
@@ -547,7 +547,7 @@ TEST_F(Posting, OnlyADatedOpeningReceiptCountsAsTheCustomersReceipt) {
 
 TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
     insertCustomers(db, {{.id = "C01", .name = "one", .receivable = 100, .advance = 10},
-                         {.id = "C02", .name = "two", .receivable = 100, .taxFlag = "12"},
+                         {.id = "C02", .name = "two", .receivable = 100, .billRefused = true},
                          {.id = "C03", .name = "three", .receivable = 100, .advance = 10},
                          {.id = "C04", .name = "four", .receivable = 100, .advance = 10}});
     db.runScript(QStringLiteral("CREATE EXCEPTION RECEIPT_REFUSED 'receipt refused';\n"));
@@ -559,7 +559,7 @@ TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
     ASSERT_EQ(run.observer.refusedBills, 1);
     EXPECT_FALSE(stopped.isEmpty()) << "the run completed";
     EXPECT_TRUE(stopped.contains(QLatin1String("receipt refused"))) << stopped.toStdString();
-    // C02's tax code is too long for a bill: its number stays used; the run
+    // The database refuses C02's bill: its number stays used; the run
     // ended before C04.
     EXPECT_EQ(rows("SELECT MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER ORDER BY 1"),
               (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01")},
@@ -572,12 +572,12 @@ TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
 
 // The customers' bills, lines and receipts go to the server as one
 // statement a batch; only a bill that the database refuses there is stored
-// again alone (C02's tax code is too long for a bill), and a receipt without
+// again alone (the database refuses C02's bill), and a receipt without
 // a bill goes with the others (C04). The server counts the rows each
 // statement inserted.
 TEST_F(Posting, EachBatchOfCustomersGoesAsOneStatementAndOnlyARefusedBillGoesAlone) {
     insertCustomers(db, {{.id = "C01", .name = "one", .receivable = 100, .advance = 10},
-                         {.id = "C02", .name = "two", .receivable = 100, .taxFlag = "12"},
+                         {.id = "C02", .name = "two", .receivable = 100, .billRefused = true},
                          {.id = "C03", .name = "three", .receivable = 100},
                          {.id = "C04", .name = "four", .advance = 10}});
     OpeningRun run(folder);
@@ -653,7 +653,7 @@ TEST_F(Posting, ACustomerListedTwiceGetsOneReceiptWhereverTheBatchesEnd) {
                     {QStringLiteral("C07"), QStringLiteral("1")}}));
 }
 
-// Refusals of both kinds among many customers: a tax code too long for the
+// Refusals of both kinds among many customers: a text too long for the
 // bill's column refuses its master row, a trigger on the line refuses the
 // bill after its master row was written inside the same transaction.
 TEST_F(Posting, BillsTheDatabaseRefusesAmongManyAreAbsentEachWithItsWarning) {
@@ -665,7 +665,8 @@ TEST_F(Posting, BillsTheDatabaseRefusesAmongManyAreAbsentEachWithItsWarning) {
                              .name = "c",
                              .receivable = 100 + i,
                              .advance = 5,
-                             .taxFlag = tooLong.contains(i) ? "12" : "2"});
+                             .taxFlag = "2",
+                             .billRefused = tooLong.contains(i)});
     insertCustomers(db, customers);
     db.execute(QStringLiteral("CREATE EXCEPTION LINE_REFUSED 'line refused'"));
     db.execute(QStringLiteral("CREATE TRIGGER REFUSE_LINES FOR CUSTSALE_DETAIL BEFORE INSERT AS "

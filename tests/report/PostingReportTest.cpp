@@ -86,9 +86,9 @@ protected:
 };
 
 // Forty customers and a second list row of C21 (CUSTOMER has no key): two
-// bills refused (C07's tax code too long for the bill, C13's line refused by
+// bills refused (C07's bill and C13's line refused by
 // the database), the second C21's advance left to the receipt it has. The
-// report runs over two pages.
+// report runs over three pages.
 TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheDifference) {
     testing_support::insertFortyCustomersTwoRefused(db);
     OpeningRun run(folder);
@@ -167,8 +167,9 @@ TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheD
 
     const CsvRows reconciliation = {
         {QStringLiteral("開帳清單應開立"), "41", "4941", "14", "2940"},
-        {QStringLiteral("已開立"), "39", "4721", "13", "2730"},
-        {QStringLiteral("差額（應開立減已開立）"), "2", "220", "1", "210"},
+        {QStringLiteral("已開立"), "39", "4958", "13", "2730"},
+        {QStringLiteral("差額（應開立減已開立）"), "2", "-17", "1", "210"},
+        {QStringLiteral("其中：稅別 0 外加營業稅"), "0", "-237", "0", "0"},
         {QStringLiteral("其中：無法存檔的銷貨單"), "2", "220", "0", "0"},
         {QStringLiteral("其中：客戶已有期初預收單"), "0", "0", "1", "210"},
         {QStringLiteral("未說明的差額"), "0", "0", "0", "0"},
@@ -176,12 +177,12 @@ TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheD
     EXPECT_EQ(csvSection(csv, QStringLiteral("對帳")), reconciliation);
 
     const QStringList pages = pdfPages(pdfIn(QStringLiteral("run.pdf")));
-    ASSERT_EQ(pages.size(), 2);
+    ASSERT_EQ(pages.size(), 3);
     for (int page = 0; page < 2; ++page) {
         SCOPED_TRACE(page);
         EXPECT_TRUE(pages[page].contains(QStringLiteral("客戶期初帳款開帳報表")));
         EXPECT_TRUE(pages[page].contains(QStringLiteral("期初基準日期 2011/02/19")));
-        EXPECT_TRUE(pages[page].contains(QStringLiteral("第 %1 / 2 頁").arg(page + 1)));
+        EXPECT_TRUE(pages[page].contains(QStringLiteral("第 %1 / 3 頁").arg(page + 1)));
         // The list of documents goes on to page 2 under its headings again.
         expectLines(pages[page], {{QStringLiteral("類別"), QStringLiteral("單據編號"),
                                    QStringLiteral("客戶代號"), QStringLiteral("客戶名稱"),
@@ -216,8 +217,9 @@ TEST_F(PostingReport, ACancelledRunAccountsForTheCustomersNotReached) {
 
     const CsvRows reconciliation = {
         {QStringLiteral("開帳清單應開立"), "5", "500", "5", "50"},
-        {QStringLiteral("已開立"), "1", "100", "2", "20"},
-        {QStringLiteral("差額（應開立減已開立）"), "4", "400", "3", "30"},
+        {QStringLiteral("已開立"), "1", "105", "2", "20"},
+        {QStringLiteral("差額（應開立減已開立）"), "4", "395", "3", "30"},
+        {QStringLiteral("其中：稅別 0 外加營業稅"), "0", "-5", "0", "0"},
         {QStringLiteral("其中：無法存檔的銷貨單"), "1", "100", "0", "0"},
         {QStringLiteral("其中：客戶已有期初預收單"), "0", "0", "0", "0"},
         {QStringLiteral("其中：取消時未處理的 4 位客戶"), "3", "300", "3", "30"},
@@ -243,8 +245,10 @@ TEST_F(PostingReport, ACancelledRunAccountsForTheCustomersNotReached) {
                 {{QStringLiteral("結果"), QStringLiteral("已取消：已處理 2 / 6 位客戶")}});
 }
 
-// A run without refusals: nothing unwritten, no difference.
-TEST_F(PostingReport, ACleanRunListsNothingUnwrittenAndNoDifference) {
+// A run without refusals: nothing unwritten; what the documents carry beyond
+// the list (the tax a bill of code 0 adds, an advance rounded to the
+// currency's whole units) is listed per document and explained.
+TEST_F(PostingReport, ACleanRunListsNothingUnwrittenAndExplainsTaxAndRounding) {
     testing_support::insertCustomers(
         db, {{.id = "C01", .name = "大同", .receivable = 1000, .advance = 250.5}});
     OpeningRun run(folder);
@@ -256,13 +260,24 @@ TEST_F(PostingReport, ACleanRunListsNothingUnwrittenAndNoDifference) {
               CsvRows{{QStringLiteral("無。")}});
     const CsvRows reconciliation = {
         {QStringLiteral("開帳清單應開立"), "1", "1000", "1", "250.5"},
-        {QStringLiteral("已開立"), "1", "1000", "1", "250.5"},
-        {QStringLiteral("差額（應開立減已開立）"), "0", "0", "0", "0"},
+        {QStringLiteral("已開立"), "1", "1050", "1", "251"},
+        {QStringLiteral("差額（應開立減已開立）"), "0", "-50", "0", "-0.5"},
+        {QStringLiteral("其中：依幣別小數 0 位四捨五入"), "0", "0", "0", "-0.5"},
+        {QStringLiteral("其中：稅別 0 外加營業稅"), "0", "-50", "0", "0"},
         {QStringLiteral("其中：無法存檔的銷貨單"), "0", "0", "0", "0"},
         {QStringLiteral("其中：客戶已有期初預收單"), "0", "0", "0", "0"},
         {QStringLiteral("未說明的差額"), "0", "0", "0", "0"},
         {QStringLiteral("差額均已說明。")}};
     EXPECT_EQ(csvSection(csv, QStringLiteral("對帳")), reconciliation);
+    const CsvRows differences = {{QStringLiteral("銷貨單"), QStringLiteral("0201102190001"),
+                                  QStringLiteral("C01"), QStringLiteral("大同"), "1000", "1050",
+                                  "50", QStringLiteral("稅別 0 外加營業稅 50")},
+                                 {QStringLiteral("預收單"), QStringLiteral("0201102190001"),
+                                  QStringLiteral("C01"), QStringLiteral("大同"), "250.5", "251",
+                                  "0.5", QStringLiteral("依幣別小數 0 位四捨五入 0.5")},
+                                 {QStringLiteral("合計"), QStringLiteral("2 張"), QString(),
+                                  QString(), "1250.5", "1301", "50.5", QString()}};
+    EXPECT_EQ(csvSection(csv, QStringLiteral("單據與清單的差額")), differences);
     const QStringList pages = pdfPages(output.filePath(QStringLiteral("clean.pdf")));
     ASSERT_EQ(pages.size(), 1);
     expectLines(pages[0], reconciliation);

@@ -10,13 +10,13 @@
 namespace testing_support {
 
 /// What the tests of "檢查" check: five customers, the counter of the base
-/// date at 7 and an earlier posting's bill. C02's tax code is too long for a
-/// bill's column, a trigger refuses C03's bill line after its master row was
+/// date at 7 and an earlier posting's bill. The database refuses C02's bill
+/// as too long for a column, a trigger refuses C03's bill line after its master row was
 /// written, and another refuses C04's receipt.
 inline void insertCheckCustomers(TestDatabase& db) {
     insertCustomers(
         db, {{.id = "C01", .name = "one", .receivable = 100, .advance = 10},
-             {.id = "C02", .name = "two", .receivable = 200, .taxFlag = "12"},
+             {.id = "C02", .name = "two", .receivable = 200, .billRefused = true},
              {.id = "C03", .name = "three", .receivable = 300},
              {.id = "C04", .name = "four", .receivable = 420, .advance = 40, .taxFlag = "1"},
              {.id = "C05", .name = "five", .receivable = 0, .advance = 0}});

@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -19,7 +20,25 @@ struct Customer {
     QString taxFlag = QStringLiteral("0");
     QString parent = {}; ///< PARANT_CORP
     bool accounts = true;
+    /// The database refuses the customer's bill (refuseBillsOf).
+    bool billRefused = false;
 };
+
+/// The database refuses the bills of `customers` as it refuses a text too
+/// long for its column: a trigger hands each one's master row a tax code of
+/// two characters ("string right truncation").
+inline void refuseBillsOf(TestDatabase& db, QStringList customers) {
+    for (QString& customer : customers)
+        customer = u'\'' + customer.replace(u'\'', QStringLiteral("''")) + u'\'';
+    const QString triggers =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME "
+                                 "STARTING WITH 'REFUSE_BILLS_'"))
+            .value_or(QString());
+    db.execute(
+        QStringLiteral("CREATE TRIGGER REFUSE_BILLS_%1 FOR CUSTSALE_MASTER BEFORE INSERT "
+                       "AS BEGIN IF (NEW.CUST_CORP_ID IN (%2)) THEN NEW.TAX_FLAG = '12'; END")
+            .arg(triggers, customers.join(u',')));
+}
 
 /// Stores the customers in `db`.
 inline void insertCustomers(TestDatabase& db, const std::vector<Customer>& customers) {
@@ -30,7 +49,10 @@ inline void insertCustomers(TestDatabase& db, const std::vector<Customer>& custo
         return value ? QString::number(*value, 'g', 15) : QStringLiteral("NULL");
     };
     QString script;
+    QStringList refused;
     for (const Customer& customer : customers) {
+        if (customer.billRefused)
+            refused.append(customer.id);
         script += QStringLiteral("INSERT INTO CUSTOMER VALUES (%1, %2, %3, %4, 'N');\n")
                       .arg(quoted(customer.id), quoted(customer.name), quoted(customer.parent),
                            quoted(customer.taxFlag));
@@ -40,6 +62,8 @@ inline void insertCustomers(TestDatabase& db, const std::vector<Customer>& custo
                                amount(customer.advance));
     }
     db.runScript(script);
+    if (!refused.isEmpty())
+        refuseBillsOf(db, refused);
 }
 
 /// Fourteen customers with every kind of amount and tax code: a parent
@@ -64,7 +88,7 @@ inline std::vector<Customer> everyKindOfAmount() {
 }
 
 /// Five customers C01 to C05 with both opening amounts (100 and 10), C02's
-/// tax code too long for a bill, and C06 with neither.
+/// bill refused by the database, and C06 with neither.
 inline void insertFiveCustomersOneRefused(TestDatabase& db) {
     std::vector<Customer> customers;
     for (int i = 1; i <= 5; ++i)
@@ -72,7 +96,7 @@ inline void insertFiveCustomersOneRefused(TestDatabase& db) {
                              .name = QStringLiteral("客戶%1").arg(i),
                              .receivable = 100,
                              .advance = 10,
-                             .taxFlag = i == 2 ? QStringLiteral("12") : QStringLiteral("0")});
+                             .billRefused = i == 2});
     customers.push_back({.id = "C06", .name = "nothing", .accounts = false});
     insertCustomers(db, customers);
 }
@@ -80,7 +104,7 @@ inline void insertFiveCustomersOneRefused(TestDatabase& db) {
 /// Forty customers C01 to C40 with 100 + i receivable, every third with an
 /// advance of 10 × i, and a second list row of C21 (CUSTOMER has no key)
 /// without amounts of its own: C02's name has a quote, a comma and double
-/// quotes, C07's tax code is too long for a bill and the database refuses
+/// quotes, the database refuses C07's bill and
 /// C13's bill line.
 inline void insertFortyCustomersTwoRefused(TestDatabase& db) {
     std::vector<Customer> customers;
@@ -90,7 +114,7 @@ inline void insertFortyCustomersTwoRefused(TestDatabase& db) {
              .name = i == 2 ? QStringLiteral("O'Brien, \"大同\"") : QStringLiteral("客戶%1").arg(i),
              .receivable = 100 + i,
              .advance = i % 3 == 0 ? std::optional<double>(10 * i) : std::nullopt,
-             .taxFlag = i == 7 ? QStringLiteral("12") : QStringLiteral("0")});
+             .billRefused = i == 7});
     customers.push_back({.id = "C21", .name = "客戶21", .accounts = false});
     insertCustomers(db, customers);
     db.runScript(QStringLiteral("CREATE EXCEPTION LINE_REFUSED 'C13 line refused';\n"));
