@@ -4,7 +4,9 @@
 # scripts/firebird4-root.sh makes (or finds in its cache), on a free loopback
 # port from 3061 up, with a fresh security database and a random SYSDBA
 # password, handed to the command as FB_TEST_SERVER, FB_TEST_USER,
-# FB_TEST_PASSWORD and FB_TEST_DIR, and the root's isql as FB_TEST_ISQL. The
+# FB_TEST_PASSWORD and FB_TEST_DIR, the root's isql as FB_TEST_ISQL, and
+# FB_TEST_FIREBIRD4=1, under which a test of Firebird 4's types fails where
+# it would skip for want of them. The
 # server stops when the command ends, whatever happens. Exits with 75 and a
 # message when the machine cannot make the root; else with the command's code.
 #
@@ -35,4 +37,5 @@ export FB_TEST_USER=SYSDBA
 export FB_TEST_PASSWORD=$password
 export FB_TEST_DIR=$run_dir/server/data
 export FB_TEST_ISQL=$run_dir/server/isql-fb
+export FB_TEST_FIREBIRD4=1
 "$@"

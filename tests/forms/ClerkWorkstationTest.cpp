@@ -154,6 +154,74 @@ TEST_F(ClerkWorkstation, ABillCollectedWhileTheQuestionIsReadIsKeptByTheCorrecti
                     {QStringLiteral("C003"), QStringLiteral("100"), QStringLiteral("0")}}));
 }
 
+// The third answer, given in the real question: only C002, whose
+// receivable the accountant corrected, gets a new bill; C001 and C003 keep
+// theirs under their numbers.
+TEST_F(ClerkWorkstation, TheThirdAnswerCorrectsOnlyTheChangedCustomer) {
+    addCustomers(3);
+    ClerkAtTheScreen person(300);
+    ClerkProgram(folder).form.SpeedButton1->click();
+    db.execute(
+        QStringLiteral("UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 150 WHERE CORP_ID = 'C002'"));
+    person.answerNextQuestionWith(QStringLiteral("只更正變動的客戶"));
+    ClerkProgram(folder).form.SpeedButton1->click();
+
+    ASSERT_EQ(person.read.size(), 3u);
+    EXPECT_EQ(person.read[1].text, QStringLiteral("期初開帳已執行確定重新開帳 ?"));
+    EXPECT_EQ(person.read[2].text, done);
+    EXPECT_EQ(
+        rows("SELECT m.MASTERBILLID, TRIM(m.CUST_CORP_ID), CAST(d.AMT AS INTEGER) FROM "
+             "CUSTSALE_MASTER m JOIN CUSTSALE_DETAIL d ON d.MASTERBILLID = m.MASTERBILLID "
+             "ORDER BY 2"),
+        (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C001"), QStringLiteral("100")},
+              {QStringLiteral("0201102190004"), QStringLiteral("C002"), QStringLiteral("150")},
+              {QStringLiteral("0201102190003"), QStringLiteral("C003"), QStringLiteral("100")}}));
+}
+
+// The list as the window showed it changes in the suite's customer window
+// before the press: the clerk is asked, reads the totals before and after,
+// declines, and nothing is written.
+struct ListChangeCase {
+    const char* name;
+    const char* change;
+    const char* question;
+};
+
+class ListReadAgain : public ClerkWorkstation,
+                      public ::testing::WithParamInterface<ListChangeCase> {};
+
+TEST_P(ListReadAgain, AsksTheClerkWithTheTotalsBeforeAndAfter) {
+    testing_support::insertCustomers(
+        db, {{.id = "C001", .name = "a", .receivable = 100, .advance = 10},
+             {.id = "C002", .name = "b", .receivable = 200},
+             {.id = "C003", .name = "c", .receivable = 300, .advance = 30}});
+    ClerkAtTheScreen person(300);
+    ClerkProgram program(folder);
+    db.execute(QString::fromUtf8(GetParam().change));
+    program.form.SpeedButton1->click();
+
+    ASSERT_EQ(person.read.size(), 1u);
+    EXPECT_EQ(person.read[0].kind, QStringLiteral("question"));
+    EXPECT_EQ(person.read[0].text, QString::fromUtf8(GetParam().question));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_MASTER"), (Rows{{QStringLiteral("0")}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ListReadAgain,
+    ::testing::Values(
+        ListChangeCase{"OnlyAnAdvance",
+                       "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_ADVPAY = 25 WHERE CORP_ID = 'C001'",
+                       "客戶期初帳款在畫面顯示後已被修改：1 位客戶有異動，畫面已改為目前的資料。\n"
+                       "修改前：3 位客戶，期初未收 600，期初預收 40\n"
+                       "修改後：3 位客戶，期初未收 600，期初預收 55\n\n"
+                       "是否依目前顯示的資料確定開帳？"},
+        ListChangeCase{"ACustomerDeleted", "DELETE FROM CUSTOMER WHERE CORP_ID = 'C002'",
+                       "客戶期初帳款在畫面顯示後已被修改：1 位客戶有異動，畫面已改為目前的資料。\n"
+                       "修改前：3 位客戶，期初未收 600，期初預收 40\n"
+                       "修改後：2 位客戶，期初未收 400，期初預收 40\n\n"
+                       "是否依目前顯示的資料確定開帳？"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Qt's own words in the boxes read in Chinese beside the program's own texts
 // and captions, which stay as given; Alt+Y still answers Yes. A box without a
 // caption of its own carries the program's name.

@@ -4,6 +4,7 @@
 // placeholder product, no counter moved, no lock held.
 
 #include "CheckCustomers.h"
+#include "Customers.h"
 #include "LoginName.h"
 #include "OpeningRun.h"
 #include "ProgramFolder.h"
@@ -170,6 +171,79 @@ TEST_F(Check, AfterAnEarlierRunItCountsWhatTheConfirmedPostingThenWrites) {
             .arg(*bills[0][0], *bills[0][1], *bills[0][2], *receipts[0][0], *receipts[0][1]);
     EXPECT_EQ(overview[1], written) << overview[1].toStdString() << " / " << written.toStdString();
     EXPECT_EQ(receipts, (Rows{{QStringLiteral("2"), QStringLiteral("50")}}));
+}
+
+// Weeks after go-live: the collection window has recorded 40 against
+// A002's bill, A003's receivable is corrected, A004's advance has gone to
+// zero and A005 is new. A001 is as it was posted.
+class CheckAfterGoLive : public ::testing::Test {
+protected:
+    CheckAfterGoLive() {
+        testing_support::insertCustomers(
+            db, {{.id = "A001", .name = "a1", .receivable = 1000, .advance = 100},
+                 {.id = "A002", .name = "a2", .receivable = 500},
+                 {.id = "A003", .name = "a3", .receivable = 100},
+                 {.id = "A004", .name = "a4", .advance = 50}});
+        OpeningRun(folder).post();
+        db.runScript(QStringLiteral(
+            "UPDATE CUSTSALE_MASTER SET PAYED_AMT = 40, SURPLUS = SURPLUS - 40 WHERE "
+            "CUST_CORP_ID = 'A002';\n"
+            "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 150 WHERE CORP_ID = 'A003';\n"
+            "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_ADVPAY = 0 WHERE CORP_ID = 'A004';\n"
+            "INSERT INTO CUSTOMER VALUES ('A005', 'a5', '', '0', 'N');\n"
+            "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('A005', 300, NULL);\n"));
+    }
+
+    // Each prediction as "customer group".
+    static std::vector<QString> predicted(const CheckFindings& findings) {
+        std::vector<QString> groups;
+        for (const CheckFindings::Prediction& prediction : findings.predictions)
+            groups.push_back(prediction.customer + u' ' + prediction.group);
+        return groups;
+    }
+
+    TestDatabase db;
+    ProgramFolder folder{db};
+};
+
+TEST_F(CheckAfterGoLive, PredictsEachCustomersGroupAndHowManyDocumentsStayInUse) {
+    OpeningRun run(folder);
+    run.observer.answerRerunNext(RerunChoice::CorrectChanged);
+    const std::optional<CheckFindings> findings = run.check();
+    ASSERT_TRUE(findings.has_value());
+
+    EXPECT_EQ(
+        predicted(*findings),
+        (std::vector<QString>{QStringLiteral("A002 使用中保留"), QStringLiteral("A003 需更正"),
+                              QStringLiteral("A004 刪除"), QStringLiteral("A005 新增")}));
+    EXPECT_TRUE(findings->overview().contains(
+        QStringLiteral("只更正變動的客戶：不變 1 位、需更正 1 位、新增 1 位、刪除 1 位、"
+                       "使用中保留 1 位。\n1 張期初單據已被其他作業使用，開帳時保留不動。")))
+        << findings->overview().toStdString();
+}
+
+// Cancelled midway, the check predicts for the customers it checked and
+// for no other.
+TEST_F(CheckAfterGoLive, CancelledMidwayItPredictsOnlyForTheCustomersItChecked) {
+    OpeningRun run(folder);
+    run.observer.answerRerunNext(RerunChoice::CorrectChanged);
+    run.observer.cancelAfter(2);
+    const std::optional<CheckFindings> findings = run.check();
+    ASSERT_TRUE(findings.has_value());
+    ASSERT_TRUE(findings->cancelled);
+    ASSERT_LT(findings->checked, 5);
+
+    // The list's customers in order, with the group each is in (A001 none:
+    // it is unchanged and not predicted).
+    const std::vector<QString> groups = {QString(), QStringLiteral("A002 使用中保留"),
+                                         QStringLiteral("A003 需更正"), QStringLiteral("A004 刪除"),
+                                         QStringLiteral("A005 新增")};
+    std::vector<QString> checked;
+    for (int row = 0; row < findings->checked; ++row) {
+        if (!groups[static_cast<std::size_t>(row)].isEmpty())
+            checked.push_back(groups[static_cast<std::size_t>(row)]);
+    }
+    EXPECT_EQ(predicted(*findings), checked);
 }
 
 } // namespace

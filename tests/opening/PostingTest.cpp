@@ -37,12 +37,38 @@ struct NumberCase {
     std::vector<Customer> customers;
     QString rowsBeside = {};  ///< a script of the rows already stored
     QString otherWriter = {}; ///< a statement that sets up another writer; empty: none
+    /// The answer to the re-run question, where the rows beside are opening
+    /// documents of an earlier run.
+    std::optional<RerunChoice> rerun = {};
     /// The start of the error that ends the run, or texts that it names;
     /// neither: the run completes.
     QString stopsWith = {};
     std::vector<const char*> stopNames = {};
     std::vector<std::pair<const char*, Rows>> stored; ///< a query and its rows afterwards
+    /// Each receipt of a completed run that took a free number, as
+    /// "customer position's number number taken".
+    std::vector<const char*> renumbered = {};
 };
+
+// Eight customers C01 to C08 with a receivable of 100, C06 with an advance
+// of 70 too: C01 goes alone, then C02, C03 and C04, and C05 to C08 go as
+// one batch.
+std::vector<Customer> eightCustomersTheSixthWithAnAdvance() {
+    std::vector<Customer> customers;
+    for (int i = 1; i <= 8; ++i)
+        customers.push_back({.id = QStringLiteral("C0%1").arg(i),
+                             .name = "c",
+                             .receivable = 100,
+                             .advance = i == 6 ? std::optional<double>(70) : std::nullopt});
+    return customers;
+}
+
+Rows eightBills() {
+    Rows bills;
+    for (int i = 1; i <= 8; ++i)
+        bills.push_back({QStringLiteral("020110219000%1").arg(i), QStringLiteral("C0%1").arg(i)});
+    return bills;
+}
 
 const std::vector<NumberCase> numberCases = {
     // Lines without a master, as an interrupted writer of another suite
@@ -77,6 +103,26 @@ const std::vector<NumberCase> numberCases = {
      .stored = {{"SELECT MASTERBILLID FROM CUSTSALE_MASTER", {}},
                 {"SELECT MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_DETAIL",
                  {{"0201102190001", "OTHER"}}}}},
+    // Beside a collected opening bill of the base date, one of another
+    // date, collected too and so kept: its number is none of the base
+    // date's, and the run passes over as many as before.
+    {.name = "ACounterThatDoesNotAdvancePassesOverOnlyTheNumbersOfTheBaseDate",
+     .customers = {{.id = "C01", .name = "one", .receivable = 100}},
+     .rowsBeside = "INSERT INTO CUSTSALE_NUM VALUES ('2011/02/19', 1, 'x');\n"
+                   "INSERT INTO CUSTSALE_MASTER (MASTERBILLID, CUST_CORP_ID, BILL_DATE, "
+                   "PAYED_AMT) VALUES ('0201102190001', 'OTHER', '2011/02/19', 10);\n"
+                   "INSERT INTO CUSTSALE_DETAIL (MASTERBILLID, CUST_CORP_ID, AMT) "
+                   "VALUES ('0201102190001', 'OTHER', 10);\n"
+                   "INSERT INTO CUSTSALE_MASTER (MASTERBILLID, CUST_CORP_ID, BILL_DATE, "
+                   "PAYED_AMT) VALUES ('0201101010001', 'EARLIER', '2011/01/01', 10);\n"
+                   "INSERT INTO CUSTSALE_DETAIL (MASTERBILLID, CUST_CORP_ID, AMT) "
+                   "VALUES ('0201101010001', 'EARLIER', 10);\n",
+     .otherWriter = "CREATE TRIGGER STUCK FOR CUSTSALE_NUM BEFORE UPDATE AS BEGIN "
+                    "NEW.LAST_ID = OLD.LAST_ID; END",
+     .rerun = RerunChoice::RepostAll,
+     .stopsWith = "CUSTSALE_NUM 的 2011/02/19 計數器給出的單號都已使用（已略過 2 個）",
+     .stored = {{"SELECT MASTERBILLID FROM CUSTSALE_MASTER ORDER BY 1",
+                 {{"0201101010001"}, {"0201102190001"}}}}},
     // Another window writes an opening receipt under the number of C02's
     // position while the run lasts (here: a trigger, as C01's bill is
     // stored): C02's receipt takes the first number after the list's.
@@ -87,7 +133,20 @@ const std::vector<NumberCase> numberCases = {
                     "INSERT INTO REC_MASTER (MASTERBILLID, CUST_CORP_ID, BILL_DATE) "
                     "VALUES ('0201102190002', 'GONE', '2011/02/19'); END",
      .stored = {{"SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER ORDER BY 1",
-                 {{"0201102190002", "GONE"}, {"0201102190003", "C02"}}}}},
+                 {{"0201102190002", "GONE"}, {"0201102190003", "C02"}}}},
+     .renumbered = {"C02 0201102190002 0201102190003"}},
+    // ... the sixth customer's, inside the batch of C05 to C08: every
+    // customer is stored, and C06's receipt takes the first number after
+    // the list's.
+    {.name = "AReceiptNumberHeldByAnotherCustomerInsideABatchTakesAFreeNumber",
+     .customers = eightCustomersTheSixthWithAnAdvance(),
+     .otherWriter = "CREATE TRIGGER OTHER_WINDOW FOR CUSTSALE_MASTER AFTER INSERT AS BEGIN "
+                    "IF (NEW.CUST_CORP_ID = 'C01') THEN INSERT INTO REC_MASTER (MASTERBILLID, "
+                    "CUST_CORP_ID, BILL_DATE) VALUES ('0201102190006', 'GONE', '2011/02/19'); END",
+     .stored = {{"SELECT MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER ORDER BY 1", eightBills()},
+                {"SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER ORDER BY 1",
+                 {{"0201102190006", "GONE"}, {"0201102190009", "C06"}}}},
+     .renumbered = {"C06 0201102190006 0201102190009"}},
 };
 
 class NumbersInUse : public ::testing::TestWithParam<NumberCase> {
@@ -104,11 +163,20 @@ TEST_P(NumbersInUse, ArePassedOverOrEndTheRun) {
     if (!c.otherWriter.isEmpty())
         db.execute(c.otherWriter);
     OpeningRun run(folder);
+    if (c.rerun)
+        run.observer.answerRerunNext(*c.rerun);
     const bool stops = !c.stopsWith.isEmpty() || !c.stopNames.empty();
     try {
         const PostingRun outcome = run.post();
         EXPECT_FALSE(stops) << "the run completed";
         EXPECT_EQ(outcome.end, PostingRun::End::Completed);
+        std::vector<std::string> renumbered;
+        for (const PostingSummary::RenumberedReceipt& receipt : outcome.summary.renumbered)
+            renumbered.push_back(
+                QStringList{receipt.customer, receipt.positionNumber, receipt.number}
+                    .join(u' ')
+                    .toStdString());
+        EXPECT_EQ(renumbered, std::vector<std::string>(c.renumbered.begin(), c.renumbered.end()));
     } catch (const PostingStopped& error) {
         ASSERT_TRUE(stops) << error.what();
         const QString text = QString::fromUtf8(error.what());
@@ -469,17 +537,29 @@ TEST_F(SecondRun, ConfirmedItReplacesEveryOpeningDocumentAndContinuesTheCounter)
                                  {t("R"), t("S201102190001"), t("C01")}}));
 }
 
+// The earlier documents go as one: a table whose rows cannot be deleted
+// (the bills' lines, or the receipts) leaves every opening document in
+// place, the bills as much as the receipts. Where lines can be deleted, the
+// opening line without a bill goes first, as the stale row it is.
 TEST_F(SecondRun, AFailingDeleteLeavesEveryOpeningDocumentInPlace) {
-    db.runScript(QStringLiteral("CREATE EXCEPTION LINES_LOCKED 'lines are locked';\n"));
-    db.execute(QStringLiteral("CREATE TRIGGER KEEP_LINES FOR CUSTSALE_DETAIL BEFORE DELETE AS "
-                              "BEGIN EXCEPTION LINES_LOCKED; END"));
-    const Rows before = documents();
-    OpeningRun run(folder);
-    run.observer.answerRerunNext(true);
-    const QString stopped = stoppedWith(run);
-    ASSERT_EQ(run.observer.rerunQuestions, 1);
-    EXPECT_TRUE(stopped.contains(QLatin1String("lines are locked"))) << stopped.toStdString();
-    EXPECT_EQ(documents(), before);
+    db.runScript(QStringLiteral("CREATE EXCEPTION ROWS_LOCKED 'rows are locked';\n"));
+    Rows before = documents();
+    const TextRow staleLine = {QStringLiteral("D"), QStringLiteral("0FOREIGN"), std::nullopt};
+    for (const char* table : {"CUSTSALE_DETAIL", "REC_MASTER"}) {
+        SCOPED_TRACE(table);
+        if (qstrcmp(table, "REC_MASTER") == 0)
+            std::erase(before, staleLine);
+        db.execute(QStringLiteral("CREATE OR ALTER TRIGGER KEEP_ROWS FOR %1 BEFORE DELETE AS "
+                                  "BEGIN EXCEPTION ROWS_LOCKED; END")
+                       .arg(QLatin1String(table)));
+        OpeningRun run(folder);
+        run.observer.answerRerunNext(true);
+        const QString stopped = stoppedWith(run);
+        ASSERT_EQ(run.observer.rerunQuestions, 1);
+        EXPECT_TRUE(stopped.contains(QLatin1String("rows are locked"))) << stopped.toStdString();
+        EXPECT_EQ(documents(), before);
+        db.execute(QStringLiteral("DROP TRIGGER KEEP_ROWS"));
+    }
 }
 
 // An earlier run that wrote only receipts is asked about as one that wrote
@@ -651,6 +731,12 @@ TEST_F(Posting, ACustomerListedTwiceGetsOneReceiptWhereverTheBatchesEnd) {
                     {QStringLiteral("C05"), QStringLiteral("1")},
                     {QStringLiteral("C06"), QStringLiteral("1")},
                     {QStringLiteral("C07"), QStringLiteral("1")}}));
+    // The second row of C05 goes alone, and the customers after it in its
+    // batch go in the next: C05's second bill is the one bill stored alone.
+    const std::map<QString, qint64> inserts =
+        testing_support::insertsByStatement(db, run.dataModule.SQLConnection1);
+    EXPECT_EQ(inserts.at(QStringLiteral("INSERT INTO CUSTSALE_MASTER")), 1);
+    EXPECT_EQ(inserts.at(QStringLiteral("EXECUTE BLOCK")), 21);
 }
 
 // Refusals of both kinds among many customers: a text too long for the

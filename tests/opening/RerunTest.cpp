@@ -31,6 +31,12 @@ struct Case {
     std::vector<const char*> documents;
     int differences = 0;       ///< in-use differences the run reports
     int keptSinceQuestion = 0; ///< customers found in use only as their documents were replaced
+    const char* groups = "";   ///< the question's groups; empty: not looked at
+    /// Each in-use difference as "customer usage difference"; none: not
+    /// looked at.
+    std::vector<const char*> usages = {};
+    const char* counts = "";     ///< the completion box's counts; empty: not looked at
+    const char* reconciled = ""; ///< the report's last word on the reconciliation
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -91,6 +97,31 @@ TEST_P(Rerun, KeepsWhatIsInUseAndPostsWhatTheDatabaseHolds) {
         documents.push_back(document.toStdString() + (same ? " =" : " *"));
     }
     EXPECT_EQ(documents, std::vector<std::string>(c.documents.begin(), c.documents.end()));
+    if (*c.groups) {
+        EXPECT_EQ(run.observer.lastRerunQuestion.groups, QString::fromUtf8(c.groups));
+    }
+    if (!c.usages.empty()) {
+        std::vector<std::string> usages;
+        for (const PostingSummary::InUseDifference& difference : outcome.summary.differences)
+            usages.push_back(QStringLiteral("%1 %2 %3")
+                                 .arg(difference.customer, difference.usage)
+                                 .arg(difference.difference())
+                                 .toStdString());
+        EXPECT_EQ(usages, std::vector<std::string>(c.usages.begin(), c.usages.end()));
+    }
+    if (*c.counts) {
+        EXPECT_EQ(outcome.summary.counts(), QString::fromUtf8(c.counts));
+    }
+    if (*c.reconciled) {
+        const RunReport report = run.report(outcome);
+        const auto reconciliation =
+            std::find_if(report.sections.begin(), report.sections.end(), [](const auto& section) {
+                return section.title == QStringLiteral("對帳");
+            });
+        ASSERT_NE(reconciliation, report.sections.end());
+        ASSERT_FALSE(reconciliation->notes.isEmpty());
+        EXPECT_EQ(reconciliation->notes.last(), QString::fromUtf8(c.reconciled));
+    }
 }
 
 const char* const unchangedDocuments[] = {
@@ -121,18 +152,36 @@ INSTANTIATE_TEST_SUITE_P(
              End::Completed,
              {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 100 =",
               "A004 receipt 50 =", "A005 bill 300 *"}},
+        // A customer gone from the list is no customer of the run: it gets
+        // no document, and is not counted among the list's customers.
         Case{"Gone",
              "DELETE FROM CUSTOMER WHERE CORP_ID = 'A002';",
              RerunChoice::CorrectChanged,
              "",
              End::Completed,
-             {"A001 bill 1000 =", "A001 receipt 100 =", "A003 bill 100 =", "A004 receipt 50 ="}},
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A003 bill 100 =", "A004 receipt 50 ="},
+             0,
+             0,
+             "不變 3 位、需更正 0 位、新增 0 位、刪除 1 位、使用中保留 0 位",
+             {},
+             "銷貨單：0 張\n預收單：0 張\n未開立單據的客戶：0 位\n無法存檔的銷貨單：0 張\n"
+             "保留的期初單據：4 張（使用中 0 張）",
+             "差額均已說明。"},
+        // A004's advance gone to zero: its receipt is removed, and A004 is
+        // a customer given no document.
         Case{"Zero",
              "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_ADVPAY = 0 WHERE CORP_ID = 'A004';",
              RerunChoice::CorrectChanged,
              "",
              End::Completed,
-             {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 100 ="}},
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 100 ="},
+             0,
+             0,
+             "不變 3 位、需更正 0 位、新增 0 位、刪除 1 位、使用中保留 0 位",
+             {},
+             "銷貨單：0 張\n預收單：0 張\n未開立單據的客戶：1 位\n無法存檔的銷貨單：0 張\n"
+             "保留的期初單據：4 張（使用中 0 張）",
+             "差額均已說明。"},
         // A collection of 400 against A001's bill, then its receivable
         // corrected: the bill and its receipt stay, the 200 is the
         // accountant's to settle, and there is nothing else to correct.
@@ -160,7 +209,63 @@ INSTANTIATE_TEST_SUITE_P(
              End::Completed,
              {"A001 bill 1000 *", "A001 receipt 100 =", "A002 bill 500 *", "A003 bill 100 *",
               "A004 receipt 50 ="},
-             1},
+             1,
+             0,
+             "",
+             {"A004 已沖銷 50 30"},
+             "",
+             "差額均已說明。"},
+        // The collection window records 400 against A002's bill and leaves
+        // its balance alone; the customer window corrects A002 and A003.
+        Case{"CollectedWithTheBalanceLeftAlone",
+             "UPDATE CUSTSALE_MASTER SET PAYED_AMT = 400 WHERE CUST_CORP_ID = 'A002';\n"
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 600 WHERE CORP_ID = 'A002';\n"
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 150 WHERE CORP_ID = 'A003';",
+             RerunChoice::CorrectChanged,
+             "",
+             End::Completed,
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 150 *",
+              "A004 receipt 50 ="},
+             1,
+             0,
+             "不變 2 位、需更正 1 位、新增 0 位、刪除 0 位、使用中保留 1 位",
+             {"A002 已收款 400 100"},
+             "",
+             "差額均已說明。"},
+        // An allowance of 300 on A002's bill: its balance only.
+        Case{"AllowanceOnly",
+             "UPDATE CUSTSALE_MASTER SET SURPLUS = SURPLUS - 300 WHERE CUST_CORP_ID = 'A002';\n"
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 600 WHERE CORP_ID = 'A002';\n"
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 150 WHERE CORP_ID = 'A003';",
+             RerunChoice::CorrectChanged,
+             "",
+             End::Completed,
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 150 *",
+              "A004 receipt 50 ="},
+             1,
+             0,
+             "不變 2 位、需更正 1 位、新增 0 位、刪除 0 位、使用中保留 1 位",
+             {"A002 未收餘額已改為 225 100"},
+             "",
+             "差額均已說明。"},
+        // A002's bill collected, then A002 gone from the list: the bill
+        // stays, and its whole amount is the accountant's to settle.
+        Case{"CollectedThenGone",
+             "UPDATE CUSTSALE_MASTER SET PAYED_AMT = 400, SURPLUS = SURPLUS - 400 WHERE "
+             "CUST_CORP_ID = 'A002';\n"
+             "DELETE FROM CUSTOMER WHERE CORP_ID = 'A002';\n"
+             "UPDATE CUSTOMER_ACCOUNTS SET BEFORE_NOTPAY = 150 WHERE CORP_ID = 'A003';",
+             RerunChoice::CorrectChanged,
+             "",
+             End::Completed,
+             {"A001 bill 1000 =", "A001 receipt 100 =", "A002 bill 500 =", "A003 bill 150 *",
+              "A004 receipt 50 ="},
+             1,
+             0,
+             "不變 2 位、需更正 1 位、新增 0 位、刪除 0 位、使用中保留 1 位",
+             {"A002 已收款 400 -500"},
+             "",
+             "差額均已說明。"},
         Case{"EditedByAnotherWindow",
              "UPDATE CUSTSALE_MASTER SET CHG_DATETIME = '2011/03/01 09:00:00' WHERE "
              "CUST_CORP_ID = 'A002';\n"

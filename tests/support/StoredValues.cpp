@@ -2,6 +2,8 @@
 
 #include "sql/NewerTypes.h"
 
+#include <gtest/gtest.h>
+
 using sql::Value;
 
 namespace testing_support {
@@ -146,8 +148,13 @@ void createFirebird4Values(TestDatabase& db) {
 std::optional<std::string> withoutFirebird4Types(TestDatabase& db) {
     if (db.hasFirebird4Types())
         return std::nullopt;
-    return "a server of release 4 or later has these types, not " +
-           db.serverVersion().toStdString();
+    std::string why =
+        "a server of release 4 or later has these types, not " + db.serverVersion().toStdString();
+    // The run on Firebird 4.0 is there for these tests: skipping them there
+    // would let its types go untried.
+    if (qEnvironmentVariableIsSet("FB_TEST_FIREBIRD4"))
+        ADD_FAILURE() << "the run on Firebird 4.0 skips its types' tests: " << why;
+    return why;
 }
 
 std::vector<std::optional<QString>> storeFirebird4ValuesByLiterals(TestDatabase& db) {

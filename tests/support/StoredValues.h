@@ -30,7 +30,8 @@ const std::vector<StoredValue>& storedValues();
 /// Only a server of release 4 or later has the table.
 const std::vector<StoredValue>& firebird4Values();
 /// Why a test of Firebird 4's types cannot run on the database's server;
-/// nothing on a server of release 4 or later.
+/// nothing on a server of release 4 or later. Where FB_TEST_FIREBIRD4 says
+/// that the server is of release 4, a reason is a failure of the test too.
 std::optional<std::string> withoutFirebird4Types(TestDatabase& db);
 /// Creates FIREBIRD4_VALUES with every case written by a literal, and
 /// returns what the server's own isql shows in each case's column.
