@@ -14,8 +14,18 @@ set(CONFIG_FOLDER etc/opt/opening-balance)
 set(DOC_FOLDER usr/share/doc/opening-balance)
 set(PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
 
+set(PACKAGE_VERSION 1.1.0)
+
+# Installing, and so the package, builds only what is installed: the build
+# of the package names its targets itself and builds them in parallel,
+# rather than the tests and benchmarks of "all" one at a time.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+
 install(TARGETS opening-balance RUNTIME DESTINATION ${PROGRAM_FOLDER})
-install(FILES ${PROJECT_SOURCE_DIR}/src/main/opening-balance.ini DESTINATION ${CONFIG_FOLDER})
+# The default database password: root and the package's group
+# opening-balance (the clerks) read it, which postinst sets.
+install(FILES ${PROJECT_SOURCE_DIR}/src/main/opening-balance.ini DESTINATION ${CONFIG_FOLDER}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
 
 # dbconfig.txt is each workstation's own: its link is shipped, the file is not.
 file(MAKE_DIRECTORY ${PACKAGING_BINARY_DIR}/links)
@@ -42,7 +52,10 @@ function(add_compressed_file target source)
     add_custom_target(${target} ALL DEPENDS ${output})
 endfunction()
 add_compressed_file(package_changelog ${CMAKE_CURRENT_LIST_DIR}/changelog)
-add_compressed_file(package_manual ${CMAKE_CURRENT_LIST_DIR}/opening-balance.1)
+# The manual page documents the package's version.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/opening-balance.1 ${PACKAGING_BINARY_DIR}/page/opening-balance.1
+               @ONLY)
+add_compressed_file(package_manual ${PACKAGING_BINARY_DIR}/page/opening-balance.1)
 install(FILES ${PACKAGING_BINARY_DIR}/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/copyright
         DESTINATION ${DOC_FOLDER})
 install(FILES ${PACKAGING_BINARY_DIR}/opening-balance.1.gz DESTINATION usr/share/man/man1)
@@ -55,7 +68,7 @@ set(OPENING_BALANCE_MAINTAINER "Opening balance maintainers <opening-balance@exa
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME opening-balance)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PACKAGE_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "客戶期初帳款開帳作業: posts customers' opening balances as opening documents")
@@ -68,8 +81,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # Qt's platform plugins, its Traditional-Chinese texts and the Ming typeface
 # are no link dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-arphic-uming")
+# adduser makes the group opening-balance in postinst.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-arphic-uming, adduser")
 # Only a database file named without a server needs the engine on the workstation.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firebird3.0-server-core")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/conffiles
+    ${CMAKE_CURRENT_LIST_DIR}/postinst ${CMAKE_CURRENT_LIST_DIR}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

@@ -45,6 +45,9 @@ public:
     /// The one sentence that tells the administrator of a workstation that
     /// cannot connect what to write where (ConnectionSettings::advice).
     QString settingsAdvice() const { return settings_.advice(); }
+    /// False when a settings file could not be used: then no connect is
+    /// tried, as it could only fail for another reason than the file's.
+    bool settingsUsable() const { return settings_.usable(); }
     /// The settings file that the connection's parameters come from: its
     /// place in the program folder, or the file that a link there leads to.
     QString settingsFilePath() const { return settings_.filePath(); }

@@ -114,6 +114,6 @@ void CheckReport::saveList() {
         return;
     QString error;
     if (!findingsCsv(findings_).save(fileName, error))
-        messageBoxes_.warning(QStringLiteral("Warning"),
+        messageBoxes_.warning(QStringLiteral("警告"),
                               QStringLiteral("無法儲存 %1：%2").arg(fileName, error));
 }

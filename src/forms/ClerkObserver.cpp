@@ -14,7 +14,7 @@ ClerkObserver::ClerkObserver(ui::MessageBoxes& messageBoxes, QWidget* window,
 ClerkObserver::~ClerkObserver() = default;
 
 void ClerkObserver::turnedAway(RunKind kind) {
-    messageBoxes_.warning(QStringLiteral("Warning"),
+    messageBoxes_.warning(QStringLiteral("警告"),
                           QStringLiteral("另一工作站正在執行期初開帳或異動期初帳款，"
                                          "請待其完成後再按「%1」..!")
                               .arg(runCaption(kind)));
@@ -55,7 +55,7 @@ bool ClerkObserver::confirmChangedList(RunKind kind, const ListChange& change) {
             .arg(sql::formatAmount(totals.receivable), sql::formatAmount(totals.advance));
     };
     return messageBoxes_.question(
-        QStringLiteral("Confirm"),
+        QStringLiteral("確認"),
         QStringLiteral("客戶期初帳款在畫面顯示後已被修改：%1 位客戶有異動，畫面已改為目前的資料。\n"
                        "修改前：%2\n修改後：%3\n\n是否依目前顯示的資料%4？")
             .arg(change.customers)
@@ -64,7 +64,7 @@ bool ClerkObserver::confirmChangedList(RunKind kind, const ListChange& change) {
 
 void ClerkObserver::nothingToCorrect(const QString& groups) {
     messageBoxes_.information(
-        QStringLiteral("Information"),
+        QStringLiteral("訊息"),
         QStringLiteral("期初單據與客戶期初帳款相符，沒有需要更正的客戶，未寫入任何資料。\n%1")
             .arg(groups));
 }

@@ -54,6 +54,6 @@ void PostingReport::offer(ui::MessageBoxes& boxes, const QString& caption, const
                                                 QDir::toNativeSeparators(reportCsvName(pdf))));
             return;
         }
-        boxes.warning(QStringLiteral("Warning"), QStringLiteral("報表無法儲存：\n") + error);
+        boxes.warning(QStringLiteral("警告"), QStringLiteral("報表無法儲存：\n") + error);
     }
 }

@@ -151,6 +151,12 @@ void TFormVantrel::showEvent(QShowEvent* event) {
 void TFormVantrel::FormShow() {
     DateTimePicker1->setDateTime(QDateTime::currentDateTime());
     totalsLine_->clear();
+    // The settings file's own box has said why: no connect is tried.
+    const TSimpleDataMod& settings = workspace_.dataModule();
+    if (!settings.settingsUsable()) {
+        showStatusNote(settings.settingsAdvice());
+        return;
+    }
     try {
         workspace_.loadCustomers();
     } catch (const std::exception&) {
@@ -200,7 +206,22 @@ template <class Run> auto TFormVantrel::runClosable(const Run& run) {
     return run();
 }
 
+// A run needs the connection that the list was read on; without it the
+// clerk reads that there is none and what the administrator must fix, and
+// the button stays.
+bool TFormVantrel::connectedFor(RunKind kind) {
+    const TSimpleDataMod& dataModule = workspace_.dataModule();
+    if (dataModule.SQLConnection1.connected())
+        return true;
+    messageBoxes_.warning(
+        QStringLiteral("警告"), QStringLiteral("沒有資料庫連線，無法%1。").arg(runCaption(kind)),
+        dataModule.settingsAdvice() + QStringLiteral("\n改好之後請重新開啟本程式。"));
+    return false;
+}
+
 void TFormVantrel::SpeedButton1Click() {
+    if (!connectedFor(RunKind::Posting))
+        return;
     SpeedButton1->setEnabled(false);
     const PostingRun outcome =
         runClosable([this] { return workspace_.post(observer_, DateTimePicker1->date()); });
@@ -227,6 +248,8 @@ void TFormVantrel::showPostingEnd(const PostingRun& outcome) {
 }
 
 void TFormVantrel::CheckButtonClick() {
+    if (!connectedFor(RunKind::Check))
+        return;
     const std::optional<CheckFindings> findings =
         runClosable([this] { return workspace_.check(observer_, DateTimePicker1->date()); });
     totalsLine_->setTotals(workspace_.totals());

@@ -41,8 +41,9 @@ public:
     /// "確定開帳": posts the customers' opening balances as opening sales
     /// bills and advance receipts, after removing an earlier posting's
     /// documents when the clerk confirms. Disables the button for good,
-    /// unless another workstation is posting: then it says so, writes
-    /// nothing and leaves the button to be pressed again.
+    /// unless another workstation is posting or there is no connection:
+    /// then it says so, writes nothing and leaves the button to be pressed
+    /// again.
     void SpeedButton1Click();
     /// "離開": closes the window, which ends the program.
     void SpeedButton2Click();
@@ -83,6 +84,9 @@ private:
     /// Runs a posting or a check so that closing the window stops it after
     /// the customer at hand; the window closes once the run has ended.
     template <class Run> auto runClosable(const Run& run);
+    /// True when the data module is connected; otherwise says that a run of
+    /// this kind needs a connection and what to fix.
+    bool connectedFor(RunKind kind);
     /// The box that reports the end of a posting that went through
     /// customers, with its report; none for a closing window.
     void showPostingEnd(const PostingRun& outcome);

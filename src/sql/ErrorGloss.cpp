@@ -34,6 +34,18 @@ struct Gloss {
     Text text; ///< empty: the error speaks for itself
 };
 
+// The file named in an I/O error, and why the system refused it: the
+// operating system's error number follows the error that names the file.
+QString ioFailure(const QStringList& arguments) {
+    const QString file = arguments.value(1);
+    if (arguments.value(0) != QLatin1String("open"))
+        return QStringLiteral("讀寫資料庫檔案 %1 時發生錯誤，請管理者檢查這個檔案與它所在的磁碟。")
+            .arg(file);
+    return QStringLiteral("資料庫檔案 %1 無法開啟：檔案不存在或路徑有誤，或開啟它的程式沒有讀寫它的"
+                          "權限；請管理者檢查連線設定的 Database 一行與這個檔案。")
+        .arg(file);
+}
+
 // Firebird 4's refusal of a DDL statement to an account without the right
 // for it ("No permission for CREATE TABLE operation"): a Firebird 3 client
 // has no text for the code and shows "unknown ISC error 335545264".
@@ -68,6 +80,19 @@ const std::vector<Gloss>& glosses() {
         {{noDdlPermission},
          plain(QStringLiteral("這個帳號沒有建立或更改資料表的權限（No permission for this "
                               "operation），請管理者以有權限的帳號執行。"))},
+        {{isc_login},
+         plain(QStringLiteral("資料庫伺服器不接受這個帳號與密碼：帳號不存在或密碼錯誤，請管理者更正"
+                              "連線設定的 user_name 與 password 兩行。"))},
+        {{isc_io_error}, ioFailure},
+        // The embedded engine keeps its lock files in a folder of its own
+        // (/tmp/firebird unless FIREBIRD_LOCK names another), which the
+        // database's text names; an account that may not write there opens
+        // no database file without a server.
+        {{isc_sys_request},
+         plain(QStringLiteral("作業系統拒絕了 Firebird 的要求：在沒有伺服器、直接開啟資料庫檔案時，"
+                              "這表示這個帳號不能寫入上面所列 Firebird 的鎖定檔資料夾；請以 "
+                              "opening-balance 指令啟動本程式（它會選一個這個帳號可寫入的資料夾），"
+                              "或由管理者以 FIREBIRD_LOCK 指定一個。"))},
         {{isc_check_constraint},
          [](const QStringList& names) {
              return QStringLiteral("資料不符合資料表 %1 的檢查條件 %2。")

@@ -1,9 +1,12 @@
 #include "ui/QtMessageBoxes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace ui {
 
@@ -56,10 +59,19 @@ void QtMessageBoxes::error(const QString& caption, const QString& text) {
     QMessageBox::critical(QApplication::activeWindow(), caption, text);
 }
 
+// A name without a folder is suggested in the clerk's documents folder, or
+// home where there is none, never in the folder the program was started
+// from.
 QString QtMessageBoxes::saveFileName(const QString& caption, const QString& suggestedName,
                                      const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestedName,
-                                        filter);
+    QString suggested = suggestedName;
+    if (QFileInfo(suggestedName).isRelative()) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        suggested = QDir(folder).filePath(suggestedName);
+    }
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
 }
 
 } // namespace ui

@@ -11,10 +11,14 @@
 #include "forms/TotalsLine.h"
 #include "opening/OpeningDocuments.h"
 #include "ui/DataSetTableModel.h"
+#include "ui/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -399,3 +404,46 @@ TEST_F(MainWindow, BillBuffersDeclareTheirFixedFieldLists) {
 }
 
 } // namespace
+
+// Qt's own save dialog, as the report's and the findings' "save" open it:
+// in the clerk's documents folder, not the folder the program was started
+// from, and with the kinds of its entries in Chinese whatever the
+// workstation's locale.
+TEST(SaveDialog, OpensInTheDocumentsFolderAndSpeaksChinese) {
+    QTemporaryDir home;
+    const QString documents = QDir(home.path()).filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/reports")));
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+
+    QString directory;
+    QString kind;
+    QTimer look;
+    look.setInterval(100);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            directory = dialog->directory().absolutePath();
+            const auto* model = dialog->findChild<QFileSystemModel*>();
+            const QModelIndex folder = model->index(documents + QStringLiteral("/reports"));
+            kind = model->data(folder.siblingAtColumn(2)).toString();
+            if (!kind.isEmpty())
+                dialog->reject();
+        }
+    });
+    look.start();
+    ui::QtMessageBoxes boxes;
+    EXPECT_EQ(boxes.saveFileName(QStringLiteral("儲存報表"), QStringLiteral("report.pdf"),
+                                 QStringLiteral("PDF 檔案 (*.pdf)")),
+              QString());
+    look.stop();
+    qputenv("HOME", previousHome);
+    qputenv("XDG_CONFIG_HOME", previousConfig);
+
+    EXPECT_EQ(directory, documents);
+    EXPECT_EQ(kind, QStringLiteral("資料夾"));
+}
