@@ -29,6 +29,13 @@ QString invalidValue(const QStringList& arguments) {
         .arg(column, arguments.value(1));
 }
 
+QString truncationText(const QString& column, const QString& limit, const QString& actual) {
+    const QString field =
+        column.isEmpty() ? QStringLiteral("欄位") : QStringLiteral("欄位 %1 ").arg(column);
+    return QStringLiteral("資料太長：%1最多可存 %2 個字，這筆資料有 %3 個字。")
+        .arg(field, limit, actual);
+}
+
 struct Gloss {
     std::vector<ISC_STATUS> codes;
     Text text; ///< empty: the error speaks for itself
@@ -65,8 +72,7 @@ const std::vector<Gloss>& glosses() {
          plain(QStringLiteral("與資料庫伺服器的連線中斷或無法建立，請檢查網路與資料庫伺服器。"))},
         {{isc_trunc_limits},
          [](const QStringList& lengths) {
-             return QStringLiteral("資料太長：欄位最多可存 %1 個字，這筆資料有 %2 個字。")
-                 .arg(lengths.value(0), lengths.value(1));
+             return truncationText(QString(), lengths.value(0), lengths.value(1));
          }},
         {{isc_string_truncation}, plain(QStringLiteral("資料太長，超過欄位可存的長度。"))},
         {{isc_numeric_out_of_range}, plain(QStringLiteral("數值太大，超過欄位可存的範圍。"))},
@@ -103,6 +109,10 @@ const std::vector<Gloss>& glosses() {
 }
 
 } // namespace
+
+QString truncationGloss(const QString& column, const QString& limit, const QString& actual) {
+    return QStringLiteral("說明：") + truncationText(column, limit, actual);
+}
 
 QString refusalGloss(const std::vector<StatusError>& errors) {
     for (const Gloss& gloss : glosses()) {

@@ -25,5 +25,8 @@ struct StatusError {
 /// for every other error, and for an exception that a trigger raises, whose
 /// text is its writer's own word.
 QString refusalGloss(const std::vector<StatusError>& errors);
+/// The gloss of a text too long for its column: `limit` characters fit,
+/// `actual` were sent; the column named where it is known.
+QString truncationGloss(const QString& column, const QString& limit, const QString& actual);
 
 } // namespace sql::fb

@@ -128,6 +128,26 @@ std::vector<StatusError> statusErrors(const ISC_STATUS* vector, const CharacterS
 
 } // namespace
 
+DatabaseError truncationRefusal(const QString& column, qint64 limit, qint64 actual,
+                                const CharacterSet& charSet) {
+    const ISC_STATUS errors[] = {isc_arg_gds,    isc_arith_except,
+                                 isc_arg_gds,    isc_string_truncation,
+                                 isc_arg_gds,    isc_trunc_limits,
+                                 isc_arg_number, static_cast<ISC_STATUS>(limit),
+                                 isc_arg_number, static_cast<ISC_STATUS>(actual),
+                                 isc_arg_end};
+    QuietStatus status;
+    status.setErrors(errors);
+    std::vector<char> text(4096);
+    util()->formatStatus(text.data(), static_cast<unsigned>(text.size()), &status);
+    char sqlState[6] = {};
+    fb_sqlstate(sqlState, errors);
+    return DatabaseError(
+        errorText(QByteArray(text.data()), &charSet) + u'\n' +
+            truncationGloss(column, QString::number(limit), QString::number(actual)),
+        isc_sqlcode(errors), QString::fromLatin1(sqlState), isc_arith_except);
+}
+
 DatabaseError toDatabaseError(const Firebird::IStatus* status, const CharacterSet* charSet) {
     auto* mutableStatus = const_cast<Firebird::IStatus*>(status);
     std::vector<char> text(4096);

@@ -53,6 +53,14 @@ void bindNewerTypes(Firebird::IAttachment* attachment, const QString& serverVers
 DatabaseError toDatabaseError(const Firebird::IStatus* status,
                               const CharacterSet* charSet = nullptr);
 
+/// The refusal of a text of `actual` characters for the parameter `column`,
+/// which holds `limit`: found before it is sent, in the words and with the
+/// SQLSTATE of the server's own truncation error, glossed with the column.
+/// The server, given such a text in a character set of several bytes a
+/// character, may cut it inside a character and answer "Malformed string".
+DatabaseError truncationRefusal(const QString& column, qint64 limit, qint64 actual,
+                                const CharacterSet& charSet);
+
 /// Runs a call of fbclient, turning its exception into a DatabaseError.
 template <class F> decltype(auto) call(F&& body) {
     try {

@@ -222,9 +222,16 @@ PreparedStatement::PreparedStatement(IAttachment* attachment, ITransaction* tran
         flags_ = statement_->getFlags(&status);
         fb::Ref<IMessageMetadata> input(statement_->getInputMetadata(&status));
         parameterCount_ = input->getCount(&status);
-        for (unsigned i = 0; i < parameterCount_; ++i)
+        for (unsigned i = 0; i < parameterCount_; ++i) {
+            const unsigned type = input->getType(&status, i) & ~1u;
+            const unsigned length = input->getLength(&status, i);
+            const unsigned bytesPerCharacter =
+                CharacterSet::maxBytesPerCharacter(input->getCharSet(&status, i));
+            const bool text = type == SQL_TEXT || type == SQL_VARYING;
             parameters_.push_back(
-                {input->getLength(&status, i), (input->getType(&status, i) & ~1u) == SQL_BLOB});
+                {length, type == SQL_BLOB,
+                 text && bytesPerCharacter > 1 ? length / bytesPerCharacter : 0u});
+        }
         describeOutput();
     });
     if (type_ == isc_info_sql_stmt_start_trans || type_ == isc_info_sql_stmt_commit ||
@@ -455,6 +462,21 @@ void PreparedStatement::encodeInput(IAttachment* attachment, ITransaction* trans
     }
 }
 
+// A text longer than its parameter's characters, trailing blanks aside (the
+// server drops those), is refused before it is sent.
+void PreparedStatement::refuseTooLong(const QString& text, std::size_t index,
+                                      const QStringList& names) const {
+    const unsigned limit = parameters_[index].characters;
+    if (limit == 0 || static_cast<unsigned>(text.size()) <= limit)
+        return;
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    const auto characters = static_cast<qint64>(text.first(end).toUcs4().size());
+    if (characters > limit)
+        throw fb::truncationRefusal(parameterName(names, index), limit, characters, charSet_);
+}
+
 // The bytes that each text or bytes value sends. One for a VARCHAR parameter
 // travels with a two-byte length, and the server takes at most
 // maxVaryingBytes of it; one for a BLOB parameter has no limit.
@@ -463,6 +485,8 @@ std::vector<QByteArray> PreparedStatement::encodeVarying(const std::vector<Value
     std::vector<QByteArray> varying(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         const QString* text = values[i].text();
+        if (text)
+            refuseTooLong(*text, i, names);
         if (text)
             varying[i] = charSet_.encode(*text);
         else if (const QByteArray* bytes = values[i].bytes())

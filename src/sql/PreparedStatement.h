@@ -54,6 +54,9 @@ private:
     struct Parameter {
         unsigned length;
         bool blob;
+        /// The characters a text of several bytes a character may have; 0:
+        /// the server judges the length itself.
+        unsigned characters = 0;
     };
     struct OutputSlot {
         unsigned offset;
@@ -62,6 +65,7 @@ private:
     };
 
     void describeOutput();
+    void refuseTooLong(const QString& text, std::size_t index, const QStringList& names) const;
     std::vector<QByteArray> encodeVarying(const std::vector<Value>& values,
                                           const QStringList& names) const;
     void describeInput(const std::vector<Value>& values, const std::vector<QByteArray>& varying);

@@ -131,7 +131,19 @@ const RefusalCase refusalCases[] = {
     {"TextTooLongForItsColumn", "100",
      "ALTER TABLE CUSTOMER ALTER CORP_NAME TYPE VARCHAR(200)\n"
      "UPDATE CUSTOMER SET CORP_NAME = LPAD('', 150, 'x')\n",
-     "string right truncation", "說明：資料太長：欄位最多可存 100 個字，這筆資料有 150 個字。"},
+     "string right truncation",
+     "說明：資料太長：欄位 CUST_CORP_NAME 最多可存 100 個字，這筆資料有 150 個字。"},
+    // Three bytes a character: refused before it is sent, which the server
+    // would cut inside a character ("Malformed string").
+    {"ChineseTextTooLongForItsColumn", "100",
+     "ALTER TABLE CUSTOMER ALTER CORP_NAME TYPE VARCHAR(300)\n"
+     "UPDATE CUSTOMER SET CORP_NAME = LPAD('', 200, '大')\n",
+     "string right truncation",
+     "說明：資料太長：欄位 CUST_CORP_NAME 最多可存 100 個字，這筆資料有 200 個字。"},
+    {"TextTooLongInATrigger", "100",
+     "CREATE TRIGGER TOO_LONG FOR CUSTSALE_MASTER BEFORE INSERT AS BEGIN NEW.TAX_FLAG = '12'; "
+     "END\n",
+     "string right truncation", "說明：資料太長：欄位最多可存 1 個字，這筆資料有 2 個字。"},
     {"NumberTooLargeForItsColumn", "12345678901",
      "ALTER TABLE CUSTSALE_DETAIL DROP AMT\n"
      "ALTER TABLE CUSTSALE_DETAIL ADD AMT NUMERIC(9, 2)\n",

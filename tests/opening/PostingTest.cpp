@@ -650,6 +650,30 @@ TEST_F(Posting, ARefusedBillIsReportedAndARefusedReceiptEndsTheRun) {
               (Rows{{QStringLiteral("0201102190001"), QStringLiteral("C01")}}));
 }
 
+// A name of three-byte characters too long for the bill's column, in the
+// middle of a batch: its bill is refused with the column and the lengths,
+// and the run goes on with every other customer.
+TEST_F(Posting, ANameTooLongForTheBillIsARefusedBillAndTheRunGoesOn) {
+    std::vector<Customer> customers;
+    for (int i = 1; i <= 8; ++i)
+        customers.push_back({.id = QStringLiteral("C0%1").arg(i),
+                             .name = i == 5 ? QString(200, u'大') : QStringLiteral("客戶%1").arg(i),
+                             .receivable = 100});
+    db.execute(QStringLiteral("ALTER TABLE CUSTOMER ALTER CORP_NAME TYPE VARCHAR(300)"));
+    insertCustomers(db, customers);
+    OpeningRun run(folder);
+    const PostingRun outcome = run.post();
+    EXPECT_EQ(outcome.end, End::Completed);
+    EXPECT_EQ(run.observer.refusedBills, 1);
+    ASSERT_EQ(outcome.summary.refused.size(), 1u);
+    EXPECT_EQ(outcome.summary.refused[0].customer, QStringLiteral("C05"));
+    EXPECT_TRUE(outcome.summary.refused[0].reason.endsWith(QStringLiteral(
+        "說明：資料太長：欄位 CUST_CORP_NAME 最多可存 100 個字，這筆資料有 200 個字。")))
+        << outcome.summary.refused[0].reason.toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_MASTER WHERE CUST_CORP_ID <> 'C05'"),
+              (Rows{{QStringLiteral("7")}}));
+}
+
 // The customers' bills, lines and receipts go to the server as one
 // statement a batch; only a bill that the database refuses there is stored
 // again alone (the database refuses C02's bill), and a receipt without

@@ -473,6 +473,8 @@ TEST_F(Query, TimeParametersKeepTheirMilliseconds) {
 // A VARCHAR parameter takes at most 32,765 bytes; a longer text is refused,
 // naming its parameter, before anything is sent. A BLOB parameter takes any
 // length.
+// A text longer than its column is refused before it is sent, in the
+// server's words with the column and the lengths; a blob takes any length.
 TEST_F(Query, TextsLongerThanAParameterTakesAreRefusedUnlessItIsABlob) {
     db.execute(
         QStringLiteral("CREATE TABLE NOTES (ID INTEGER, V VARCHAR(8191), B BLOB SUB_TYPE TEXT)"));
@@ -500,7 +502,17 @@ TEST_F(Query, TextsLongerThanAParameterTakesAreRefusedUnlessItIsABlob) {
                 EXPECT_EQ(error.sqlState(), QStringLiteral("22001"));
             }
         } else {
-            expectRefusedBeforeSending(query, "LONG_TEXT");
+            try {
+                query.execSql();
+                ADD_FAILURE() << "no error";
+            } catch (const DatabaseError& error) {
+                EXPECT_EQ(error.sqlState(), QStringLiteral("22001"));
+                EXPECT_TRUE(error.message().endsWith(
+                    QStringLiteral(
+                        "說明：資料太長：欄位 LONG_TEXT 最多可存 8191 個字，這筆資料有 %1 個字。")
+                        .arg(text.size())))
+                    << error.message().toStdString();
+            }
         }
         query.setSql(QStringLiteral("INSERT INTO NOTES (ID, B) VALUES (-:ID, :LONG_TEXT)"));
         query.setParam(QStringLiteral("ID"), id);
@@ -511,6 +523,11 @@ TEST_F(Query, TextsLongerThanAParameterTakesAreRefusedUnlessItIsABlob) {
         query.open();
         EXPECT_EQ(query.fieldByName(QStringLiteral("B")).asText(), text);
     }
+    // A text for a parameter of no text type has no column's length to
+    // meet: beyond what a parameter can carry, it is the caller's fault.
+    query.setSql(QStringLiteral("INSERT INTO NOTES (ID) VALUES (:LONG_TEXT)"));
+    query.setParam(QStringLiteral("LONG_TEXT"), QString(65537, u'1'));
+    expectRefusedBeforeSending(query, "LONG_TEXT");
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM NOTES WHERE ID > 0")),
               QStringLiteral("1"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT CHAR_LENGTH(V) FROM NOTES WHERE ID > 0")),
