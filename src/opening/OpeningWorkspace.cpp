@@ -4,6 +4,7 @@
 #include "opening/OpeningCheck.h"
 #include "opening/OpeningPosting.h"
 #include "opening/RunContext.h"
+#include "opening/UnreadableList.h"
 
 OpeningWorkspace::OpeningWorkspace() {
     ClientDataSet1.setObjectName(QStringLiteral("ClientDataSet1"));
@@ -25,7 +26,11 @@ void OpeningWorkspace::bindDataModule(TSimpleDataMod& dataModule) {
 void OpeningWorkspace::loadCustomers() {
     ClientDataSet1.close();
     ClientDataSet1.setCommandText(CustomerList::query());
-    ClientDataSet1.open();
+    try {
+        ClientDataSet1.open();
+    } catch (const sql::DatabaseError& error) {
+        throw explainedListError(error, SQLQuery1, dataModule_->SQLConnection1.charSetName());
+    }
 }
 
 RunContext OpeningWorkspace::context(OpeningObserver& observer, QDate baseDate) {

@@ -1,5 +1,6 @@
 #include "sql/DatabaseError.h"
 
+#include <algorithm>
 #include <firebird/Interface.h>
 
 namespace sql {
@@ -12,6 +13,18 @@ DatabaseError::DatabaseError(const QString& message, int sqlCode, QString sqlSta
 
 bool DatabaseError::isLockWait() const {
     return gdsCode_ == isc_deadlock || gdsCode_ == isc_lock_timeout;
+}
+
+bool DatabaseError::isSeveralRowsForOne() const {
+    return holds(isc_sing_select_err);
+}
+
+bool DatabaseError::isUntranslatable() const {
+    return holds(isc_transliteration_failed);
+}
+
+bool DatabaseError::holds(long code) const {
+    return gdsCode_ == code || std::find(codes_.begin(), codes_.end(), code) != codes_.end();
 }
 
 } // namespace sql

@@ -2,6 +2,8 @@
 
 #include "errors/ProgramError.h"
 
+#include <vector>
+
 namespace sql {
 
 /// The one error type of the SQL layer. For server errors it carries the
@@ -22,11 +24,23 @@ public:
     /// A wait for another transaction's lock that ran out: a row's (which
     /// Firebird reports as a deadlock) or a table reservation's.
     bool isLockWait() const;
+    /// A sub-select that should give one row gave several ("multiple rows in
+    /// singleton select").
+    bool isSeveralRowsForOne() const;
+    /// A text the connection's character set cannot carry ("Cannot
+    /// transliterate character between character sets").
+    bool isUntranslatable() const;
+
+    /// Every gds code of the server's status, in order (the first is gdsCode()).
+    void setCodes(std::vector<long> codes) { codes_ = std::move(codes); }
 
 private:
+    bool holds(long code) const;
+
     int sqlCode_;
     QString sqlState_;
     long gdsCode_;
+    std::vector<long> codes_;
 };
 
 } // namespace sql

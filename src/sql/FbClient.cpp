@@ -157,9 +157,15 @@ DatabaseError toDatabaseError(const Firebird::IStatus* status, const CharacterSe
     fb_sqlstate(sqlState, errors);
     const long gdsCode = errors[0] == isc_arg_gds ? static_cast<long>(errors[1]) : 0;
     QString message = errorText(QByteArray(text.data()), charSet);
-    if (const QString gloss = refusalGloss(statusErrors(errors, charSet)); !gloss.isEmpty())
+    const std::vector<StatusError> all = statusErrors(errors, charSet);
+    if (const QString gloss = refusalGloss(all); !gloss.isEmpty())
         message += u'\n' + gloss;
-    return DatabaseError(message, isc_sqlcode(errors), QString::fromLatin1(sqlState), gdsCode);
+    DatabaseError error(message, isc_sqlcode(errors), QString::fromLatin1(sqlState), gdsCode);
+    std::vector<long> codes;
+    for (const StatusError& each : all)
+        codes.push_back(static_cast<long>(each.code));
+    error.setCodes(std::move(codes));
+    return error;
 }
 
 } // namespace sql::fb

@@ -68,6 +68,9 @@ public:
     /// The server's version as it names itself (e.g. "LI-V4.0.5.3140
     /// Firebird 4.0"), read when the connection opened; empty before.
     const QString& serverVersion() const { return serverVersion_; }
+    /// The character set the connection's texts travel in, as Firebird
+    /// names it; empty before the first connect.
+    QString charSetName() const { return charSet_ ? charSet_->name() : QString(); }
 
     /// Starts the explicit transaction (read committed, record version, wait
     /// on locks); refused while one is open. Tables named in

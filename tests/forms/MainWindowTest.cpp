@@ -261,15 +261,46 @@ TEST_F(MainWindow, EmptyCustomerTableStillOpens) {
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(MainWindow, TwoAccountRowsForOneCustomerShowTheServersError) {
+// A list that cannot be read: the server's error, and below it which
+// customers cause it and what to do.
+TEST_F(MainWindow, TwoAccountRowsForOneCustomerShowTheServersErrorAndTheCustomers) {
     db.runScript(QStringLiteral("INSERT INTO CUSTOMER (CORP_ID) VALUES ('C01');\n"
+                                "INSERT INTO CUSTOMER (CORP_ID) VALUES ('C02');\n"
+                                "INSERT INTO CUSTOMER (CORP_ID) VALUES ('C03');\n"
                                 "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 1, 1);\n"
-                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 2, 2);\n"));
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 2, 2);\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', 2, 2);\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C03', 2, 2);\n"
+                                "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C03', 3, 3);\n"));
     showWindow();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, QStringLiteral("error"));
-    EXPECT_TRUE(boxes.shown()[0].text.contains(QLatin1String("multiple rows in singleton select")))
-        << boxes.shown()[0].text.toStdString();
+    const QString& text = boxes.shown()[0].text;
+    EXPECT_TRUE(text.contains(QLatin1String("multiple rows in singleton select")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(
+        "\n說明：客戶 C01、C03 在 CUSTOMER_ACCOUNTS 有不只一筆期初帳款，無法判斷該用哪一筆："
+        "請刪除或合併多出的資料，只留一筆後再開啟本作業。")))
+        << text.toStdString();
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindow, NamesTheConnectionsCharacterSetCannotCarryShowTheCustomersAndTheSetting) {
+    db.runScript(
+        QStringLiteral("INSERT INTO CUSTOMER (CORP_ID, CORP_NAME) VALUES ('C01', '大同');\n"
+                       "INSERT INTO CUSTOMER (CORP_ID, CORP_NAME) VALUES ('C02', '国泰');\n"
+                       "INSERT INTO CUSTOMER (CORP_ID, CORP_NAME) VALUES ('C03', "
+                       "'笑😀');\n"));
+    dataModule.SQLConnection1.params().setValue(QStringLiteral("servercharset"),
+                                                QStringLiteral("BIG_5"));
+    showWindow();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString& text = boxes.shown()[0].text;
+    EXPECT_TRUE(text.contains(QLatin1String("Cannot transliterate"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(
+        QStringLiteral("\n說明：客戶 C02、C03 的名稱有連線字元集 BIG_5 無法表示的字：請管理者把 "
+                       "dbconfig.txt 的 servercharset 改為 UTF8，或改正這些客戶的名稱。")))
+        << text.toStdString();
     EXPECT_TRUE(form.isVisible());
 }
 
