@@ -14,7 +14,9 @@
 #include "ui/ProgramLanguage.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -24,8 +26,10 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -144,8 +148,40 @@ void TFormVantrel::bindDataModule(TSimpleDataMod& dataModule) {
 
 void TFormVantrel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        ui::guarded(messageBoxes_, [this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    listOpened_ = false;
+    const sql::SQLConnection& connection = workspace_.dataModule().SQLConnection1;
+    if (connection.connected()) {
+        openList();
+        return;
+    }
+    // A first connect can take long (a server that accepts and does not
+    // answer holds it for the connect timeout): the window is on the
+    // screen first and says where it connects.
+    showStatusNote(
+        QStringLiteral("正在連線到資料庫 %1 …")
+            .arg(connection.params().value(QStringLiteral("Database")).value_or(QString())));
+    QTimer::singleShot(0, this, [this] {
+        paintBeforeWaiting();
+        openList();
+    });
+}
+
+void TFormVantrel::openList() {
+    ui::guarded(messageBoxes_, [this] { FormShow(); });
+    listOpened_ = true;
+    emit listOpenedAtShow();
+}
+
+// Draws the window as it stands, once the window system has put it on the
+// screen (at most a second's wait), before a call that holds the thread.
+void TFormVantrel::paintBeforeWaiting() {
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    repaint();
 }
 
 void TFormVantrel::FormShow() {

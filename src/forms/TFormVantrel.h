@@ -64,6 +64,14 @@ public:
     QToolButton* SpeedButton2;
     QToolButton* CheckButton;
 
+    /// Whether the customer list was read at the last show, or its error
+    /// shown: a first show connects after the window is on the screen.
+    bool listOpened() const { return listOpened_; }
+
+signals:
+    /// The customer list was read at a show, or its error shown.
+    void listOpenedAtShow();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -99,6 +107,8 @@ private:
     /// Shows a note in the status strip in place of the totals; the totals
     /// again when the note is empty.
     void showStatusNote(const QString& note);
+    void openList();
+    void paintBeforeWaiting();
 
     ui::MessageBoxes& messageBoxes_;
     OpeningWorkspace workspace_;
@@ -108,4 +118,5 @@ private:
     QLabel* statusNote_ = nullptr;
     bool closeRequested_ = false;
     QPointer<CheckReport> checkReport_;
+    bool listOpened_ = false;
 };

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "ProgramWindow.h"
 #include "ScriptedMessageBoxes.h"
+#include "SilentPort.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
 #include "forms/CheckReport.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -301,6 +303,34 @@ TEST_F(MainWindow, NamesTheConnectionsCharacterSetCannotCarryShowTheCustomersAnd
         QStringLiteral("\n說明：客戶 C02、C03 的名稱有連線字元集 BIG_5 無法表示的字：請管理者把 "
                        "dbconfig.txt 的 servercharset 改為 UTF8，或改正這些客戶的名稱。")))
         << text.toStdString();
+    EXPECT_TRUE(form.isVisible());
+}
+
+// A server that accepts and does not answer holds the first connect: the
+// window is on the screen first and says where it connects, then shows the
+// error with its advice.
+TEST_F(MainWindow, AServerThatDoesNotAnswerFindsTheWindowSayingWhereItConnects) {
+    const testing_support::SilentPort silent;
+    const QString database = QStringLiteral("127.0.0.1/%1:%2").arg(silent.port()).arg(db.path());
+    dataModule.SQLConnection1.params().setValue(QStringLiteral("Database"), database);
+    dataModule.SQLConnection1.params().setValue(QStringLiteral("connecttimeout"),
+                                                QStringLiteral("2"));
+    form.bindDataModule(dataModule);
+    QEventLoop opened;
+    QObject::connect(&form, &TFormVantrel::listOpenedAtShow, &opened, &QEventLoop::quit);
+    form.show();
+    const auto* note = form.Panel3->findChild<QLabel*>(QStringLiteral("statusNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("正在連線到資料庫 %1 …").arg(database));
+    EXPECT_FALSE(form.listOpened());
+    EXPECT_TRUE(boxes.shown().empty());
+
+    opened.exec();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(u'\n' + note->text())) << note->text().toStdString();
+    EXPECT_FALSE(note->text().startsWith(QStringLiteral("正在連線")));
     EXPECT_TRUE(form.isVisible());
 }
 

@@ -1,6 +1,7 @@
 // The connection against the real server: logging in, the implicit open with
 // its after-connect handler, per-statement commits and explicit transactions.
 
+#include "SilentPort.h"
 #include "TestDatabase.h"
 #include "sql/DatabaseError.h"
 #include "sql/SQLConnection.h"
@@ -11,12 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <future>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using sql::DatabaseError;
 using sql::SQLConnection;
@@ -110,33 +107,8 @@ TEST_F(Connection, RefusedLoginsCarryTheServersMessage) {
     }
 }
 
-// A loopback port that accepts connections and never answers them.
-class SilentPort {
-public:
-    SilentPort() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto* generic = reinterpret_cast<sockaddr*>(&address);
-        if (bind(socket_, generic, length) != 0 || listen(socket_, 4) != 0 ||
-            getsockname(socket_, generic, &length) != 0)
-            throw std::runtime_error("no loopback port to listen on");
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentPort() { close(socket_); }
-    SilentPort(const SilentPort&) = delete;
-    SilentPort& operator=(const SilentPort&) = delete;
-
-    int port() const { return port_; }
-
-private:
-    int socket_ = socket(AF_INET, SOCK_STREAM, 0);
-    int port_ = 0;
-};
-
 TEST_F(Connection, ServerThatNeverAnswersFailsWithinTheConnectTimeout) {
-    SilentPort silent;
+    testing_support::SilentPort silent;
     SQLConnection stuck;
     stuck.params().setLines(db.connectionLines());
     stuck.params().setValue(QStringLiteral("Database"),

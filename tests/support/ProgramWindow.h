@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QString>
 #include <QToolButton>
 #include <initializer_list>
@@ -40,10 +41,14 @@ template <class Boxes> struct ProgramWindow {
     }
 
     /// Binds the window to the data module and shows it, which reads the
-    /// customer list and picks today.
+    /// customer list (once the window is on the screen) and picks today.
     void show() {
         form.bindDataModule(dataModule);
+        QEventLoop opened;
+        QObject::connect(&form, &TFormVantrel::listOpenedAtShow, &opened, &QEventLoop::quit);
         form.show();
+        if (!form.listOpened())
+            opened.exec();
     }
 
     Boxes boxes;
