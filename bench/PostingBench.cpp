@@ -44,6 +44,7 @@
 #include "BenchDatabase.h"
 #include "PostingFloor.h"
 #include "ProgramFolder.h"
+#include "ProgramWindow.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "TestObserver.h"
@@ -181,7 +182,7 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers,
 
     QElapsedTimer timer;
     timer.start();
-    form.show();
+    testing_support::showWithItsList(form);
     const double startUp = seconds(timer);
     form.DateTimePicker1->setDate(QDate(2026, 12, 15));
     std::optional<double> check;
@@ -297,7 +298,7 @@ bool correctAfterPosting(const std::vector<int>& sizes, int changed) {
         TFormVantrel form(boxes);
         TSimpleDataMod dataModule(folder.path(), boxes);
         form.bindDataModule(dataModule);
-        form.show();
+        testing_support::showWithItsList(form);
         const QDate baseDate(2026, 12, 15);
         form.DateTimePicker1->setDate(baseDate);
         QElapsedTimer timer;

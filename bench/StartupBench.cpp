@@ -16,6 +16,7 @@
 
 #include "BenchDatabase.h"
 #include "ProgramFolder.h"
+#include "ProgramWindow.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
@@ -57,8 +58,8 @@ int startUp(int argc, char* argv[]) {
     TFormVantrel form(boxes);
     TSimpleDataMod dataModule(programFolder, boxes);
     form.bindDataModule(dataModule);
-    form.show();
-    QCoreApplication::processEvents();
+    testing_support::showWithItsList(form);
+    QCoreApplication::processEvents(); // the list and its totals drawn
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     if (!boxes.shown().empty()) {

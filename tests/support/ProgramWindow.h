@@ -26,6 +26,17 @@ inline const QDate testBaseDate(2011, 2, 19);
 inline const QString postingDoneText = QStringLiteral("期初帳款開立完成..!");
 inline const QString billRefusedText = QStringLiteral("資料存檔失敗..!");
 
+/// Shows `form`, bound to its data module, and returns once it has read its
+/// customer list or shown why it could not: a first show connects after the
+/// window is on the screen.
+inline void showWithItsList(TFormVantrel& form) {
+    QEventLoop opened;
+    QObject::connect(&form, &TFormVantrel::listOpenedAtShow, &opened, &QEventLoop::quit);
+    form.show();
+    if (!form.listOpened())
+        opened.exec();
+}
+
 /// One start of the program on a program folder: the window and the data
 /// module, bound as the program binds them. `Boxes` is the message-box seam:
 /// scripted boxes, or Qt's own read by a clerk at the screen.
@@ -44,11 +55,7 @@ template <class Boxes> struct ProgramWindow {
     /// customer list (once the window is on the screen) and picks today.
     void show() {
         form.bindDataModule(dataModule);
-        QEventLoop opened;
-        QObject::connect(&form, &TFormVantrel::listOpenedAtShow, &opened, &QEventLoop::quit);
-        form.show();
-        if (!form.listOpened())
-            opened.exec();
+        showWithItsList(form);
     }
 
     Boxes boxes;
