@@ -4,9 +4,34 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+
+namespace {
+
+// Qt's file list writes the dates its entries were changed in the
+// workstation's locale ("18 Dec" under C), and Taiwan's short format in Qt
+// 6.4 leaves a letter of its pattern in the text ("2011/2/19 B15:04"): this
+// writes them as the program writes its dates, year/month/day, with the time
+// of day in 24 hours ("2011/02/19 15:04"), whatever the workstation's locale.
+class ProgramLocaleDates final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        // The file system model's columns: name, size, kind, date changed.
+        constexpr int dateColumn = 3;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != dateColumn || !files)
+            return QIdentityProxyModel::data(index, role);
+        return files->lastModified(mapToSource(index)).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+    }
+};
+
+} // namespace
 
 namespace ui {
 
@@ -61,7 +86,8 @@ void QtMessageBoxes::error(const QString& caption, const QString& text) {
 
 // A name without a folder is suggested in the clerk's documents folder, or
 // home where there is none, never in the folder the program was started
-// from.
+// from. The dialog is Qt's own, whose list the program can make write dates
+// in Chinese; a desktop's own dialog would write them in its locale.
 QString QtMessageBoxes::saveFileName(const QString& caption, const QString& suggestedName,
                                      const QString& filter) {
     QString suggested = suggestedName;
@@ -71,7 +97,13 @@ QString QtMessageBoxes::saveFileName(const QString& caption, const QString& sugg
             folder = QDir::homePath();
         suggested = QDir(folder).filePath(suggestedName);
     }
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
+    QFileDialog dialog(QApplication::activeWindow(), caption, suggested, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setProxyModel(new ProgramLocaleDates(&dialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace ui
