@@ -14,6 +14,7 @@
 #include "ui/DataSetTableModel.h"
 #include "ui/QtMessageBoxes.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -479,8 +480,16 @@ TEST(SaveDialog, OpensInTheDocumentsFolderAndSpeaksChinese) {
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
 
+    // A report saved once, on the base date of the first posting.
+    QFile earlier(documents + QStringLiteral("/earlier.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(earlier.setFileTime(QDateTime(QDate(2011, 2, 19), QTime(15, 4)),
+                                    QFileDevice::FileModificationTime));
+    earlier.close();
+
     QString directory;
     QString kind;
+    QString changed;
     QTimer look;
     look.setInterval(100);
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -492,7 +501,11 @@ TEST(SaveDialog, OpensInTheDocumentsFolderAndSpeaksChinese) {
             const auto* model = dialog->findChild<QFileSystemModel*>();
             const QModelIndex folder = model->index(documents + QStringLiteral("/reports"));
             kind = model->data(folder.siblingAtColumn(2)).toString();
-            if (!kind.isEmpty())
+            // As the dialog's list shows it.
+            const QModelIndex file = dialog->proxyModel()->mapFromSource(
+                model->index(documents + QStringLiteral("/earlier.pdf")));
+            changed = file.siblingAtColumn(3).data().toString();
+            if (!kind.isEmpty() && !changed.isEmpty())
                 dialog->reject();
         }
     });
@@ -507,4 +520,5 @@ TEST(SaveDialog, OpensInTheDocumentsFolderAndSpeaksChinese) {
 
     EXPECT_EQ(directory, documents);
     EXPECT_EQ(kind, QStringLiteral("資料夾"));
+    EXPECT_EQ(changed, QStringLiteral("2011/02/19 15:04"));
 }
