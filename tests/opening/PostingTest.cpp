@@ -705,6 +705,27 @@ TEST_F(Posting, EachBatchOfCustomersGoesAsOneStatementAndOnlyARefusedBillGoesAlo
     }
 }
 
+// Two customers refused inside a batch of several: the statement's block of
+// each customer undoes only that customer, so only those two are stored
+// again alone; a statement that failed as a whole would send every customer
+// of its batch alone.
+TEST_F(Posting, TwoRefusedInsideABatchGoAloneAndTheOthersStayInTheStatement) {
+    std::vector<Customer> customers;
+    for (int i = 1; i <= 16; ++i)
+        customers.push_back({.id = QStringLiteral("C%1").arg(i, 2, 10, QChar(u'0')),
+                             .name = "c",
+                             .receivable = 100,
+                             .billRefused = i == 10 || i == 13});
+    insertCustomers(db, customers);
+    OpeningRun run(folder);
+    ASSERT_EQ(run.post().end, End::Completed);
+    EXPECT_EQ(run.observer.refusedBills, 2);
+    const std::map<QString, qint64> inserts =
+        testing_support::insertsByStatement(db, run.dataModule.SQLConnection1);
+    EXPECT_EQ(inserts.at(QStringLiteral("EXECUTE BLOCK")), 14 * 2); // a bill and its line each
+    EXPECT_EQ(inserts.at(QStringLiteral("INSERT INTO CUSTSALE_MASTER")), 0);
+}
+
 // Many customers a statement: each statement the posting runs outside a
 // transaction of its own is committed in a new transaction, so the
 // database's transaction counter tells how many went, everything of the run
