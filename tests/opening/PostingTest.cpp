@@ -135,13 +135,14 @@ const std::vector<NumberCase> numberCases = {
      .stored = {{"SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER ORDER BY 1",
                  {{"0201102190002", "GONE"}, {"0201102190003", "C02"}}}},
      .renumbered = {"C02 0201102190002 0201102190003"}},
-    // ... the sixth customer's, inside the batch of C05 to C08: every
-    // customer is stored, and C06's receipt takes the first number after
-    // the list's.
+    // ... the sixth customer's, as C05's bill is stored in the statement of
+    // the batch of C05 to C08, after C06's number was taken: the block of
+    // C06 finds it held, every customer is stored, and C06's receipt takes
+    // the first number after the list's.
     {.name = "AReceiptNumberHeldByAnotherCustomerInsideABatchTakesAFreeNumber",
      .customers = eightCustomersTheSixthWithAnAdvance(),
      .otherWriter = "CREATE TRIGGER OTHER_WINDOW FOR CUSTSALE_MASTER AFTER INSERT AS BEGIN "
-                    "IF (NEW.CUST_CORP_ID = 'C01') THEN INSERT INTO REC_MASTER (MASTERBILLID, "
+                    "IF (NEW.CUST_CORP_ID = 'C05') THEN INSERT INTO REC_MASTER (MASTERBILLID, "
                     "CUST_CORP_ID, BILL_DATE) VALUES ('0201102190006', 'GONE', '2011/02/19'); END",
      .stored = {{"SELECT MASTERBILLID, CUST_CORP_ID FROM CUSTSALE_MASTER ORDER BY 1", eightBills()},
                 {"SELECT MASTERBILLID, CUST_CORP_ID FROM REC_MASTER ORDER BY 1",
