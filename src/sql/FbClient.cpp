@@ -162,6 +162,7 @@ DatabaseError toDatabaseError(const Firebird::IStatus* status, const CharacterSe
         message += u'\n' + gloss;
     DatabaseError error(message, isc_sqlcode(errors), QString::fromLatin1(sqlState), gdsCode);
     std::vector<long> codes;
+    codes.reserve(all.size());
     for (const StatusError& each : all)
         codes.push_back(static_cast<long>(each.code));
     error.setCodes(std::move(codes));
