@@ -246,4 +246,43 @@ TEST_F(CheckAfterGoLive, CancelledMidwayItPredictsOnlyForTheCustomersItChecked) 
     EXPECT_EQ(predicted(*findings), checked);
 }
 
+// A check of twenty thousand customers leaves nothing for the posting after
+// it to clean up: everything it wrote is removed as it ends, so its
+// transaction ends as one that changed nothing (the oldest transaction of
+// interest moves past it) and the posting meets none of its records to back
+// out. (Firebird undoes a small transaction's work on a plain rollback too;
+// from about this many customers it marks the transaction dead instead.)
+TEST(LargeCheck, LeavesNoRecordsForThePostingAfterItToBackOut) {
+    TestDatabase db;
+    db.runScriptFile(testing_support::schemaFolder() + QStringLiteral("/suite-indexes.sql"));
+    db.execute(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 20000) DO BEGIN "
+        "INSERT INTO CUSTOMER VALUES ('K' || LPAD(:i, 5, '0'), 'customer', '', '0', 'N'); "
+        "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('K' || LPAD(:i, 5, '0'), 100, 10); "
+        "i = i + 1; END END"));
+    const ProgramFolder folder(db);
+    OpeningRun run(folder);
+    const qint64 beforeCheck =
+        db.scalar(QStringLiteral("SELECT MON$NEXT_TRANSACTION FROM MON$DATABASE"))
+            .value_or(QString())
+            .toLongLong();
+    ASSERT_TRUE(run.check().has_value());
+
+    const auto backouts = [&db] {
+        return db
+            .scalar(QStringLiteral("SELECT r.MON$RECORD_BACKOUTS FROM MON$DATABASE d "
+                                   "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = d.MON$STAT_ID"))
+            .value_or(QString())
+            .toLongLong();
+    };
+    const qint64 backoutsBefore = backouts();
+    const PostingRun posting = run.post();
+    ASSERT_EQ(posting.end, PostingRun::End::Completed);
+    EXPECT_EQ(backouts() - backoutsBefore, 0);
+    EXPECT_GT(db.scalar(QStringLiteral("SELECT MON$OLDEST_TRANSACTION FROM MON$DATABASE"))
+                  .value_or(QString())
+                  .toLongLong(),
+              beforeCheck);
+}
+
 } // namespace
