@@ -78,12 +78,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links (fbclient, Qt 6) come from dpkg-shlibdeps;
-# Qt's platform plugins, its Traditional-Chinese texts and the Ming typeface
-# are no link dependencies.
+# Qt's platform plugins, its Traditional-Chinese texts, the Ming typeface and
+# the Latin one (DejaVu Serif) are no link dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # adduser makes the group opening-balance in postinst.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-translations-l10n, fonts-arphic-uming, adduser")
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-arphic-uming, fonts-dejavu-core, adduser")
 # Only a database file named without a server needs the engine on the workstation.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firebird3.0-server-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/conffiles

@@ -48,6 +48,7 @@ mode=$(dpkg-deb -c "$package" | awk '$6 == "./etc/opt/opening-balance/opening-ba
 [ "$mode" = -rw-r----- ] || fail "the installation settings are shipped as $mode, not -rw-r-----"
 depends=$(dpkg-deb -f "$package" Depends)
 for dependency in libfbclient2 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming \
+    fonts-dejavu-core \
     adduser; do
     grep -q "$dependency" <<<"$depends" || fail "the package does not depend on $dependency"
 done

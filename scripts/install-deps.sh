@@ -16,6 +16,7 @@ packages=(
     shellcheck                                  # the scripts' lint
     poppler-utils                               # the report tests read the PDF as text
     fonts-arphic-uming                          # a Ming typeface for the Chinese texts
+    fonts-dejavu-core                           # DejaVu Serif for Latin letters and digits
     locales                                     # a decimal-comma locale for the number tests
     lintian                                     # Debian's checks of the package
     clang-format-14                             # scripts/check-format.sh

@@ -36,11 +36,14 @@ namespace ui {
 
 void setUpApplication(QApplication& application) {
     QGuiApplication::setApplicationDisplayName(programName());
-    // The suite's Ming typeface first, then Ming typefaces of this system.
-    // Set for the application, it reaches every window, box and report.
+    // Latin letters and digits from DejaVu Serif, whose "l", "1" and "I"
+    // differ, as they do not in the Ming; it has no Chinese, which Qt takes
+    // from the next family that has it: the suite's Ming typeface, then Ming
+    // typefaces of this system. Set for the application, it reaches every
+    // window, box and report.
     QFont font;
-    font.setFamilies(
-        {QStringLiteral("新細明體"), QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")});
+    font.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("新細明體"),
+                      QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")});
     font.setPixelSize(15);
     QApplication::setFont(font);
     // The clerk reads Traditional Chinese whatever the desktop's language:

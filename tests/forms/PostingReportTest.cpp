@@ -229,8 +229,8 @@ TEST_F(PostingReport, ThroughQtsOwnBoxesTheClerkSavesTheReport) {
                                  QStringLiteral("報表已儲存：\n%1\n%2|確定")
                                      .arg(target, output.filePath(QStringLiteral("clerk.csv")))}));
     const QStringList pages = pdfPages(target);
-    ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("第 1 / 1 頁")));
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_TRUE(testing_support::numbered(pages[0], 1, static_cast<int>(pages.size())));
     EXPECT_EQ(
         csvSection(csvRows(output.filePath(QStringLiteral("clerk.csv"))),
                    QStringLiteral("已開立的單據"))

@@ -28,6 +28,31 @@ inline QStringList pdfPages(const QString& fileName) {
     return pages;
 }
 
+/// Whether `page` carries "第 number / of 頁" at its foot. pdftotext leaves
+/// out the narrow spaces of the Latin typeface around the digits there.
+inline bool numbered(const QString& page, int number, int of) {
+    return QString(page).remove(u' ').contains(QStringLiteral("第%1/%2頁").arg(number).arg(of));
+}
+
+/// The fonts of a PDF as pdffonts lists them: each one's name and whether
+/// it is embedded.
+inline std::vector<std::pair<QString, bool>> pdfFonts(const QString& fileName) {
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), {fileName});
+    if (!pdffonts.waitForFinished(60000) || pdffonts.exitCode() != 0)
+        throw std::runtime_error("pdffonts failed (scripts/install-deps.sh installs it): " +
+                                 pdffonts.readAllStandardError().toStdString());
+    // Under a heading and a rule: name, type, encoding, emb, sub, uni, object ID.
+    QStringList lines = QString::fromUtf8(pdffonts.readAllStandardOutput()).split(u'\n');
+    std::vector<std::pair<QString, bool>> fonts;
+    for (const QString& line : lines.mid(2)) {
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() >= 7)
+            fonts.emplace_back(fields.front(), fields[fields.size() - 5] == QStringLiteral("yes"));
+    }
+    return fonts;
+}
+
 /// Cells split at commas outside quotes, quotes undone, and a text formula
 /// ="…" read as its text, as a spreadsheet shows it; a UTF-8 byte-order mark
 /// first and CRLF line ends are the file's format.
