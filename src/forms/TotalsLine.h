@@ -6,12 +6,14 @@ class QLabel;
 struct OpeningTotals;
 
 /// The line under the customer list: how many customers it holds, what their
-/// qualifying opening amounts add up to and how many documents a posting
-/// would write. Figures are right-aligned in their fields, like the grid's
-/// amounts, and written the way the grid writes them: every digit, never
-/// cut. A line too narrow for every field leaves out the least important
-/// first (the counts of receipts, of bills and of customers, then the
-/// amounts' captions); its tool tip keeps the whole line.
+/// qualifying opening amounts add up to, how many documents a posting
+/// would write, and which amounts get none and why (負數, 零, 空白). Figures
+/// are right-aligned in their fields, like the grid's amounts, and written
+/// the way the grid writes them: every digit, never cut. A line too narrow
+/// for every field leaves out the least important first (the counts of
+/// receipts and of bills, the left-out amounts but for how many customers
+/// and why, the count of customers, the amounts' captions, then the
+/// left-out customers); its tool tip keeps the whole line.
 class TotalsLine : public QWidget {
     Q_OBJECT
 
@@ -28,11 +30,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void addField(const QString& caption);
-    void showFigures(const QStringList& figures);
+    QLabel* addField(const QString& caption);
+    void showFigures(const QStringList& figures, const QString& leftOutBriefly);
     void fitFields();
     bool fits() const;
 
     QList<QLabel*> captions_;
     QList<QLabel*> figures_; ///< one per caption, in the same order
+    QLabel* leftOutCaption_ = nullptr;
+    QLabel* leftOut_ = nullptr; ///< the last figure: the amounts that get no document
+    QString leftOutWhole_;
+    QString leftOutBriefly_;
 };

@@ -104,18 +104,52 @@ OpeningTotals CustomerList::totals(int firstRow) const {
     const int advances = column(advanceColumn);
     AmountSum receivable;
     AmountSum advance;
+    AmountSum listedReceivable;
+    AmountSum listedAdvance;
     for (int row = firstRow; row < count(); ++row) {
-        if (const double amount = openingAmount(rows_.valueAt(row, receivables));
-            qualifies(amount)) {
-            receivable.add(amount);
+        const sql::Value& receivableValue = rows_.valueAt(row, receivables);
+        const sql::Value& advanceValue = rows_.valueAt(row, advances);
+        const double receivableAmount = openingAmount(receivableValue);
+        const double advanceAmount = openingAmount(advanceValue);
+        listedReceivable.add(receivableAmount);
+        listedAdvance.add(advanceAmount);
+        const std::optional<LeftOutReason> receivableLeftOut = leftOutReason(receivableValue);
+        const std::optional<LeftOutReason> advanceLeftOut = leftOutReason(advanceValue);
+        if (receivableLeftOut) {
+            totals.receivableLeftOut.add(receivableAmount, *receivableLeftOut);
+        } else {
+            receivable.add(receivableAmount);
             ++totals.bills;
         }
-        if (const double amount = openingAmount(rows_.valueAt(row, advances)); qualifies(amount)) {
-            advance.add(amount);
+        if (advanceLeftOut) {
+            totals.advanceLeftOut.add(advanceAmount, *advanceLeftOut);
+        } else {
+            advance.add(advanceAmount);
             ++totals.receipts;
         }
+        if (receivableLeftOut || advanceLeftOut)
+            ++totals.customersLeftOut;
     }
     totals.receivable = receivable.value();
     totals.advance = advance.value();
+    totals.listedReceivable = listedReceivable.value();
+    totals.listedAdvance = listedAdvance.value();
     return totals;
+}
+
+std::vector<CustomerList::NegativeAmount> CustomerList::negativeAmounts() const {
+    std::vector<NegativeAmount> amounts;
+    const int receivables = column(receivableColumn);
+    const int advances = column(advanceColumn);
+    for (int row = 0; row < count(); ++row) {
+        for (const int amountColumn : {receivables, advances}) {
+            const sql::Value& amount = rows_.valueAt(row, amountColumn);
+            if (leftOutReason(amount) == LeftOutReason::Negative)
+                amounts.push_back({.receivable = amountColumn == receivables,
+                                   .id = rows_.valueAt(row, column(idColumn)).asText(),
+                                   .name = rows_.valueAt(row, column(nameColumn)).asText(),
+                                   .amount = openingAmount(amount)});
+        }
+    }
+    return amounts;
 }

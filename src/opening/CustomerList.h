@@ -41,6 +41,17 @@ public:
     /// database, after asking.
     OpeningTotals totals(int firstRow = 0) const;
 
+    /// A negative amount of the list, which gets no document.
+    struct NegativeAmount {
+        bool receivable; ///< BEFORE_NOTPAY; false: BEFORE_ADVPAY
+        QString id;
+        QString name;
+        double amount;
+    };
+    /// Every negative amount, customer by customer in the list's order, the
+    /// receivable before the advance.
+    std::vector<NegativeAmount> negativeAmounts() const;
+
 private:
     int column(const char* name) const;
 

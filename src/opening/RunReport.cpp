@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -152,7 +153,25 @@ Section differencesSection(const PostingSummary& summary, const AmountRule& rule
     return differences;
 }
 
-Section unwrittenSection(const PostingSummary& summary) {
+// Zero and empty amounts of one kind, which change no total and on a large
+// list are most customers' advances: a row per reason with how many
+// customers, rather than a row per customer.
+void appendUncountedAmounts(Section& unwritten, Document::Kind kind,
+                            const LeftOutAmounts& amounts) {
+    for (const auto& [reason, customers] : {std::pair{LeftOutReason::Zero, amounts.zero},
+                                            std::pair{LeftOutReason::Empty, amounts.empty}}) {
+        if (customers > 0)
+            unwritten.rows.push_back({opening::kindName(kind), QString(), QString(),
+                                      QStringLiteral("%1 位客戶").arg(customers), QString(),
+                                      reasonText(reason)});
+    }
+}
+
+// The bills refused, the advances that had a receipt already and every
+// amount of the list that gets no document: each negative one by its
+// customer, zeros and empty ones counted, so that each customer of the list
+// is accounted for.
+Section unwrittenSection(const PostingSummary& summary, const CustomerList& list) {
     const opening::Headings& headings = opening::headings();
     Section unwritten{.title = QStringLiteral("未開立的單據"),
                       .columns = {{headings.kind, 8},
@@ -168,6 +187,14 @@ Section unwrittenSection(const PostingSummary& summary) {
         unwritten.rows.push_back({opening::kindName(Document::Kind::Receipt), QString(),
                                   receipt.customer, receipt.name, receipt.advance,
                                   QStringLiteral("客戶已有期初預收單")});
+    for (const CustomerList::NegativeAmount& amount : list.negativeAmounts())
+        unwritten.rows.push_back(
+            {opening::kindName(amount.receivable ? Document::Kind::Bill : Document::Kind::Receipt),
+             QString(), amount.id, amount.name, amount.amount,
+             reasonText(LeftOutReason::Negative)});
+    const OpeningTotals totals = list.totals();
+    appendUncountedAmounts(unwritten, Document::Kind::Bill, totals.receivableLeftOut);
+    appendUncountedAmounts(unwritten, Document::Kind::Receipt, totals.advanceLeftOut);
     if (unwritten.rows.empty())
         unwritten.notes.append(QStringLiteral("無。"));
     if (!summary.refused.empty())
@@ -292,7 +319,8 @@ Tally earlierTally(const PostingSummary& summary, const AmountRule& rule) {
 // none of them explains is shown, not hidden.
 Section reconciliationSection(const CustomerList& list, const PostingSummary& summary, int done,
                               const AmountRule& rule) {
-    const Tally listed = tallyOf(list.totals());
+    const OpeningTotals totals = list.totals();
+    const Tally listed = tallyOf(totals);
     const Tally written = writtenTally(summary);
     const Tally rounding = roundingTally(list, done, rule);
     const Tally taxAdded = taxAddedTally(summary);
@@ -310,7 +338,13 @@ Section reconciliationSection(const CustomerList& list, const PostingSummary& su
                                        {opening::receivableCaption(), 18},
                                        {QStringLiteral("預收單張數"), 14},
                                        {opening::advanceCaption(), 18}}};
+    const auto customers = static_cast<qint64>(totals.customers);
     reconciliation.rows = {
+        tallyRow(QStringLiteral("開帳清單（每位客戶各一筆）"),
+                 {customers, totals.listedReceivable, customers, totals.listedAdvance}),
+        tallyRow(QStringLiteral("減：不開立（負數、零、空白）"),
+                 {totals.receivableLeftOut.count(), totals.receivableLeftOut.negatives.value(),
+                  totals.advanceLeftOut.count(), totals.advanceLeftOut.negatives.value()}),
         tallyRow(QStringLiteral("開帳清單應開立"), listed),
         tallyRow(QStringLiteral("已開立"), written),
         tallyRow(QStringLiteral("差額（應開立減已開立）"), settled(difference, listed)),
@@ -331,7 +365,6 @@ Section reconciliationSection(const CustomerList& list, const PostingSummary& su
         reconciliation.rows.push_back(tallyRow(
             QStringLiteral("其中：使用中單據與清單的差額（須以調整單處理）"), inUseDifference));
     }
-    const int customers = list.count();
     if (done < customers) {
         const Tally notReached = tallyOf(list.totals(done));
         unexplained = unexplained - notReached;
@@ -367,7 +400,7 @@ RunReport postingReport(const TSimpleDataMod& dataModule, const CustomerList& cu
         runSection(dataModule, customers.count(), report.baseDate, run.started, run.done),
         documentsSection(run.summary),
         differencesSection(run.summary, rule),
-        unwrittenSection(run.summary),
+        unwrittenSection(run.summary, customers),
         keptSection(run.summary),
         reconciliationSection(customers, run.summary, run.done, rule)};
     return report;

@@ -23,14 +23,17 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -42,6 +45,25 @@ using testing_support::ScriptedMessageBoxes;
 using testing_support::TestDatabase;
 
 namespace {
+
+// Latin letters and digits first, from a typeface that tells "l" from "1";
+// the Chinese from the Ming that Qt falls back to.
+QStringList programFamilies() {
+    return {QStringLiteral("DejaVu Serif"), QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
+            QStringLiteral("AR PL UMing TW")};
+}
+
+// The typeface each part of a text is drawn in.
+QStringList typefacesOf(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList typefaces;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        typefaces.append(run.rawFont().familyName());
+    return typefaces;
+}
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -131,7 +153,23 @@ TEST_F(MainWindow, LaysOutTheTopPanelAndShowsToday) {
     EXPECT_EQ(form.SpeedButton2->text(), QStringLiteral("離開"));
     EXPECT_EQ(form.SpeedButton2->geometry(), QRect(453, 5, 95, 29));
     EXPECT_EQ(form.font().pixelSize(), 15);
-    EXPECT_EQ(form.font().families().first(), QStringLiteral("新細明體"));
+    EXPECT_EQ(form.font().families(), programFamilies());
+}
+
+// On the window, an id in DejaVu Serif and a name in the Ming: the grid
+// shows them so, and so do the boxes, which take the same font.
+TEST_F(MainWindow, IdsInATypefaceThatTellsLFromOneAndChineseInTheMing) {
+    showWindow();
+    const QFont font = form.DBGrid1->font();
+    EXPECT_EQ(font.families(), programFamilies());
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(typefacesOf(QStringLiteral("c1erk1"), font),
+              QStringList{QStringLiteral("DejaVu Serif")});
+    EXPECT_EQ(typefacesOf(QStringLiteral("客戶"), font),
+              QStringList{QStringLiteral("AR PL UMing TW")});
+    const QStringList mixed = typefacesOf(QStringLiteral("tesmal.fdb 客戶 1l"), font);
+    EXPECT_TRUE(mixed.contains(QStringLiteral("DejaVu Serif"))) << mixed.join(u',').toStdString();
+    EXPECT_TRUE(mixed.contains(QStringLiteral("AR PL UMing TW"))) << mixed.join(u',').toStdString();
 }
 
 struct TotalsCase {
@@ -182,9 +220,12 @@ TEST_P(TotalsLineUnderTheGrid, AddsUpTheListAsLoadedWithoutWideningTheWindow) {
     EXPECT_EQ(line->text(), QString::fromUtf8(GetParam().line));
     EXPECT_EQ(line->toolTip(), line->text());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // as the loop would
+    const QStringList captions = {QStringLiteral("客戶"),    opening::receivableCaption(),
+                                  opening::advanceCaption(), QStringLiteral("銷貨單"),
+                                  QStringLiteral("預收單"),  QStringLiteral("不開立")};
     for (const QLabel* label : line->findChildren<QLabel*>()) {
         SCOPED_TRACE(label->text().toStdString());
-        const bool figure = !label->text().isEmpty() && label->text().front().isDigit();
+        const bool figure = !captions.contains(label->text());
         if (label->isHidden())
             continue;
         EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask,
@@ -210,17 +251,28 @@ TEST_P(TotalsLineUnderTheGrid, AddsUpTheListAsLoadedWithoutWideningTheWindow) {
 }
 
 const TotalsCase totalsCases[] = {
-    {"NoAccounts", "", "客戶 5　期初未收 0　期初預收 0　銷貨單 0　預收單 0"},
+    {"NoAccounts", "",
+     "客戶 5　期初未收 0　期初預收 0　銷貨單 0　預收單 0　"
+     "不開立 期初未收 空白 5 位；期初預收 空白 5 位"},
     {"OnlyAmountsAboveZeroCount",
      "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 125000, 0.5);\n"
      "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', -1200, NULL);\n"
      "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C04', 0.1, 0.2);\n"
      "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C05', 0.2, 0);\n",
-     "客戶 5　期初未收 125000.3　期初預收 0.7　銷貨單 3　預收單 2"},
+     "客戶 5　期初未收 125000.3　期初預收 0.7　銷貨單 3　預收單 2　"
+     "不開立 期初未收 負數 1 位 -1200、空白 1 位；期初預收 零 1 位、空白 2 位"},
+    {"NothingLeftOut",
+     "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 1, 2);\n"
+     "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', 3, 4);\n"
+     "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C03', 5, 6);\n"
+     "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C04', 7, 8);\n"
+     "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C05', 9, 10);\n",
+     "客戶 5　期初未收 25　期初預收 30　銷貨單 5　預收單 5"},
     {"FiguresTooWideForTheLine",
      "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 98765432109.87, 1e20);\n"
      "INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C02', 12345678901.23, 0.000123456789);\n",
-     "客戶 5　期初未收 111111111011.1　期初預收 100000000000000000000　銷貨單 2　預收單 2"},
+     "客戶 5　期初未收 111111111011.1　期初預收 100000000000000000000　銷貨單 2　預收單 2　"
+     "不開立 期初未收 空白 3 位；期初預收 空白 3 位"},
 };
 INSTANTIATE_TEST_SUITE_P(Lists, TotalsLineUnderTheGrid, ::testing::ValuesIn(totalsCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -231,7 +283,9 @@ TEST_F(MainWindow, TotalsLineIsBlankWhileTheListCannotBeRead) {
     showWindow();
     const auto* line = form.Panel3->findChild<TotalsLine*>();
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text(), QStringLiteral("客戶 1　期初未收 10　期初預收 0　銷貨單 1　預收單 0"));
+    EXPECT_EQ(line->text(),
+              QStringLiteral(
+                  "客戶 1　期初未收 10　期初預收 0　銷貨單 1　預收單 0　不開立 期初預收 零 1 位"));
 
     form.hide();
     db.execute(QStringLiteral("INSERT INTO CUSTOMER_ACCOUNTS VALUES ('C01', 20, 0)"));
@@ -403,7 +457,7 @@ TEST(FirstStart, NamesTheFileToWriteAndWhatItMustHold) {
 TEST_F(MainWindow, OneTypefaceForTheWindowItsBoxesAndTheFindings) {
     showWindow();
     const QFont font = QApplication::font();
-    EXPECT_EQ(font.families().value(0), QStringLiteral("新細明體"));
+    EXPECT_EQ(font.families(), programFamilies());
     EXPECT_EQ(font.pixelSize(), 15);
     const QString typeface = QFontInfo(font).family();
     EXPECT_EQ(QFontInfo(form.font()).family(), typeface);

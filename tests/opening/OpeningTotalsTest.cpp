@@ -48,12 +48,56 @@ TEST(OpeningTotals, CountAndAddOnlyTheAmountsThePostingWouldWrite) {
     EXPECT_DOUBLE_EQ(totals.advance, 20.001);
 }
 
+// Each amount that gets no document, by its reason: a negative one with its
+// sum, zero, and empty (none, or a text that reads as no number).
+TEST(OpeningTotals, CountTheAmountsLeftOutByReason) {
+    const OpeningTotals totals = totalsOf({
+        {"100", "abc"},
+        {" 2.5 ", ""},
+        {"1e2", "-3"},
+        {"0", "0.001"},
+        {"12,5", "1 000"},
+        {"", "20"},
+        {"-1200", "-0.5"},
+        {"7", "8"},
+    });
+    EXPECT_EQ(totals.receivableLeftOut.negative, 1);
+    EXPECT_DOUBLE_EQ(totals.receivableLeftOut.negatives.value(), -1200);
+    EXPECT_EQ(totals.receivableLeftOut.zero, 1);
+    EXPECT_EQ(totals.receivableLeftOut.empty, 2);
+    EXPECT_EQ(totals.advanceLeftOut.negative, 2);
+    EXPECT_DOUBLE_EQ(totals.advanceLeftOut.negatives.value(), -3.5);
+    EXPECT_EQ(totals.advanceLeftOut.zero, 0);
+    EXPECT_EQ(totals.advanceLeftOut.empty, 3);
+    EXPECT_EQ(totals.customersLeftOut, 7);
+    // Every amount of the list: those written and those left out.
+    EXPECT_DOUBLE_EQ(totals.listedReceivable, -990.5);
+    EXPECT_DOUBLE_EQ(totals.listedReceivable,
+                     totals.receivable + totals.receivableLeftOut.negatives.value());
+    EXPECT_DOUBLE_EQ(totals.listedAdvance, 24.501);
+    EXPECT_EQ(totals.leftOut(), QStringLiteral("期初未收 負數 1 位 -1200、零 1 位、空白 2 位；"
+                                               "期初預收 負數 2 位 -3.5、空白 3 位"));
+    EXPECT_EQ(totals.leftOutBriefly(), QStringLiteral("7 位客戶（負數、零、空白）"));
+
+    const OpeningTotals nothingLeftOut = totalsOf({{"1", "2"}});
+    EXPECT_EQ(nothingLeftOut.customersLeftOut, 0);
+    EXPECT_EQ(nothingLeftOut.leftOut(), QString());
+    EXPECT_EQ(nothingLeftOut.leftOutBriefly(), QString());
+}
+
 // What a cancelled run left: the customers from the first one not reached.
 TEST(OpeningTotals, FromARowOnOnlyTheRowsFromThereCount) {
     const std::vector<Customer> customers = {{"100", "5"}, {"7", "abc"}, {"", "2.5"}};
+    struct Expected {
+        int customers;
+        double receivable;
+        double advance;
+        int bills;
+        int receipts;
+    };
     struct Case {
         int firstRow;
-        OpeningTotals expected;
+        Expected expected;
     };
     for (const Case& c :
          {Case{0, {3, 107, 7.5, 2, 2}}, Case{1, {2, 7, 2.5, 1, 1}}, Case{3, {0, 0, 0, 0, 0}}}) {

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using testing_support::CsvRows;
@@ -133,7 +134,12 @@ TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheD
     // The refused bills keep the numbers they took: with the stored ones,
     // every number the counter gave out.
     CsvRows unwritten = csvSection(csv, QStringLiteral("未開立的單據"));
-    ASSERT_EQ(unwritten.size(), 4u);
+    // The refusals and the earlier receipt, then the 27 customers without an
+    // advance, counted in one row.
+    ASSERT_EQ(unwritten.size(), 3u + 1u + 1u);
+    EXPECT_EQ(unwritten[3],
+              (QStringList{QStringLiteral("預收單"), QString(), QString(),
+                           QStringLiteral("27 位客戶"), QString(), QStringLiteral("空白")}));
     EXPECT_EQ(unwritten.back(),
               QStringList{QStringLiteral("無法存檔的銷貨單已取得的單據編號不再使用。")});
     unwritten.pop_back();
@@ -166,6 +172,8 @@ TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheD
     EXPECT_EQ(sorted(numbers), drawn);
 
     const CsvRows reconciliation = {
+        {QStringLiteral("開帳清單（每位客戶各一筆）"), "41", "4941", "41", "2940"},
+        {QStringLiteral("減：不開立（負數、零、空白）"), "0", "0", "27", "0"},
         {QStringLiteral("開帳清單應開立"), "41", "4941", "14", "2940"},
         {QStringLiteral("已開立"), "39", "4958", "13", "2730"},
         {QStringLiteral("差額（應開立減已開立）"), "2", "-17", "1", "210"},
@@ -177,12 +185,12 @@ TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheD
     EXPECT_EQ(csvSection(csv, QStringLiteral("對帳")), reconciliation);
 
     const QStringList pages = pdfPages(pdfIn(QStringLiteral("run.pdf")));
-    ASSERT_EQ(pages.size(), 3);
+    ASSERT_EQ(pages.size(), 4);
     for (int page = 0; page < 2; ++page) {
         SCOPED_TRACE(page);
         EXPECT_TRUE(pages[page].contains(QStringLiteral("客戶期初帳款開帳報表")));
         EXPECT_TRUE(pages[page].contains(QStringLiteral("期初基準日期 2011/02/19")));
-        EXPECT_TRUE(pages[page].contains(QStringLiteral("第 %1 / 3 頁").arg(page + 1)));
+        EXPECT_TRUE(testing_support::numbered(pages[page], page + 1, 4));
         // The list of documents goes on to page 2 under its headings again.
         expectLines(pages[page], {{QStringLiteral("類別"), QStringLiteral("單據編號"),
                                    QStringLiteral("客戶代號"), QStringLiteral("客戶名稱"),
@@ -201,8 +209,8 @@ TEST_F(PostingReport, ACompletedRunWithRefusalsListsEveryDocumentAndExplainsTheD
                       {QStringLiteral("結果"), QStringLiteral("完成：已處理 41 / 41 位客戶")}});
     expectLines(pdf, documents);
     expectLines(pdf, reconciliation);
-    for (const QStringList& row : unwritten)
-        expectLines(pdf, {row.mid(0, 5)});
+    for (std::size_t i = 0; i < 3; ++i)
+        expectLines(pdf, {unwritten[i].mid(0, 5)});
 }
 
 // Cancelled after C02: C01 and C02 are done, the customers after them are
@@ -216,6 +224,8 @@ TEST_F(PostingReport, ACancelledRunAccountsForTheCustomersNotReached) {
     save(run.report(outcome), pdfIn(QStringLiteral("cancelled.pdf")));
 
     const CsvRows reconciliation = {
+        {QStringLiteral("開帳清單（每位客戶各一筆）"), "6", "500", "6", "50"},
+        {QStringLiteral("減：不開立（負數、零、空白）"), "1", "0", "1", "0"},
         {QStringLiteral("開帳清單應開立"), "5", "500", "5", "50"},
         {QStringLiteral("已開立"), "1", "105", "2", "20"},
         {QStringLiteral("差額（應開立減已開立）"), "4", "395", "3", "30"},
@@ -238,11 +248,11 @@ TEST_F(PostingReport, ACancelledRunAccountsForTheCustomersNotReached) {
               (QStringList{QStringLiteral("結果"), QStringLiteral("已取消：已處理 2 / 6 位客戶")}));
 
     const QStringList pages = pdfPages(pdfIn(QStringLiteral("cancelled.pdf")));
-    ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("第 1 / 1 頁")));
-    expectLines(pages[0], reconciliation);
-    expectLines(pages[0],
-                {{QStringLiteral("結果"), QStringLiteral("已取消：已處理 2 / 6 位客戶")}});
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(testing_support::numbered(pages[0], 1, 2));
+    const QString pdf = pages.join(u'\n');
+    expectLines(pdf, reconciliation);
+    expectLines(pdf, {{QStringLiteral("結果"), QStringLiteral("已取消：已處理 2 / 6 位客戶")}});
 }
 
 // A run without refusals: nothing unwritten; what the documents carry beyond
@@ -259,6 +269,8 @@ TEST_F(PostingReport, ACleanRunListsNothingUnwrittenAndExplainsTaxAndRounding) {
     EXPECT_EQ(csvSection(csv, QStringLiteral("未開立的單據"), false),
               CsvRows{{QStringLiteral("無。")}});
     const CsvRows reconciliation = {
+        {QStringLiteral("開帳清單（每位客戶各一筆）"), "1", "1000", "1", "250.5"},
+        {QStringLiteral("減：不開立（負數、零、空白）"), "0", "0", "0", "0"},
         {QStringLiteral("開帳清單應開立"), "1", "1000", "1", "250.5"},
         {QStringLiteral("已開立"), "1", "1050", "1", "251"},
         {QStringLiteral("差額（應開立減已開立）"), "0", "-50", "0", "-0.5"},
@@ -280,11 +292,71 @@ TEST_F(PostingReport, ACleanRunListsNothingUnwrittenAndExplainsTaxAndRounding) {
     EXPECT_EQ(csvSection(csv, QStringLiteral("單據與清單的差額")), differences);
     const QStringList pages = pdfPages(output.filePath(QStringLiteral("clean.pdf")));
     ASSERT_EQ(pages.size(), 1);
+    // Latin letters and digits in DejaVu Serif, plain and bold, and the
+    // Chinese in the Ming, each embedded.
+    const auto fonts = testing_support::pdfFonts(output.filePath(QStringLiteral("clean.pdf")));
+    for (const QString& typeface : {QStringLiteral("DejaVuSerif"),
+                                    QStringLiteral("DejaVuSerif-Bold"), QStringLiteral("UMingTW")})
+        EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(), [&](const auto& font) {
+            // A subset's name begins with six letters and "+".
+            return font.first.section(u'+', -1) == typeface && font.second;
+        })) << typeface.toStdString();
     expectLines(pages[0], reconciliation);
     expectLines(pages[0],
                 {{QStringLiteral("銷貨單"), QStringLiteral("0201102190001"), QStringLiteral("C01"),
                   QStringLiteral("大同"), "1000", "1000", "50", "1050"},
                  {QStringLiteral("無。")}});
+}
+
+// The amounts that get no document, each with its reason: the section of
+// documents not written lists every one in the list's order, and the
+// reconciliation takes them from the list's every amount to what it asks
+// for, customer by customer.
+TEST_F(PostingReport, EveryAmountLeftOutIsListedWithItsReasonAndReconciled) {
+    const std::vector<testing_support::Customer> customers = {
+        {.id = "C01", .name = "應收負數", .receivable = -1200, .advance = 300},
+        {.id = "C02", .name = "預收負數", .receivable = 500, .advance = -300},
+        {.id = "C03", .name = "都是零", .receivable = 0, .advance = 0},
+        {.id = "C04", .name = "空白", .receivable = std::nullopt, .advance = 40},
+        {.id = "C05", .name = "無帳款", .accounts = false},
+        {.id = "C06", .name = "半元", .receivable = -50, .advance = 0.5},
+    };
+    // Each negative amount by its customer; zeros and empty amounts, which
+    // change no total, counted by kind and reason.
+    const CsvRows expected = {{"銷貨單", "", "C01", "應收負數", "-1200", "負數"},
+                              {"預收單", "", "C02", "預收負數", "-300", "負數"},
+                              {"銷貨單", "", "C06", "半元", "-50", "負數"},
+                              {"銷貨單", "", "", "1 位客戶", "", "零"},
+                              {"銷貨單", "", "", "2 位客戶", "", "空白"},
+                              {"預收單", "", "", "1 位客戶", "", "零"},
+                              {"預收單", "", "", "1 位客戶", "", "空白"}};
+    testing_support::insertCustomers(db, customers);
+    OpeningRun run(folder);
+    save(run.report(run.post()), pdfIn(QStringLiteral("left-out.pdf")));
+
+    const CsvRows csv = csvRows(pdfIn(QStringLiteral("left-out.csv")));
+    EXPECT_EQ(csvSection(csv, QStringLiteral("未開立的單據")), expected);
+    const CsvRows reconciliation = {
+        {QStringLiteral("開帳清單（每位客戶各一筆）"), "6", "-750", "6", "40.5"},
+        {QStringLiteral("減：不開立（負數、零、空白）"), "5", "-1250", "3", "-300"},
+        {QStringLiteral("開帳清單應開立"), "1", "500", "3", "340.5"},
+        {QStringLiteral("已開立"), "1", "525", "3", "341"},
+        {QStringLiteral("差額（應開立減已開立）"), "0", "-25", "0", "-0.5"},
+        {QStringLiteral("其中：依幣別小數 0 位四捨五入"), "0", "0", "0", "-0.5"},
+        {QStringLiteral("其中：稅別 0 外加營業稅"), "0", "-25", "0", "0"},
+        {QStringLiteral("其中：無法存檔的銷貨單"), "0", "0", "0", "0"},
+        {QStringLiteral("其中：客戶已有期初預收單"), "0", "0", "0", "0"},
+        {QStringLiteral("未說明的差額"), "0", "0", "0", "0"},
+        {QStringLiteral("差額均已說明。")}};
+    EXPECT_EQ(csvSection(csv, QStringLiteral("對帳")), reconciliation);
+    // Each customer's amounts are either written or listed as left out.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTSALE_MASTER")),
+              QStringLiteral("1"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM REC_MASTER")), QStringLiteral("3"));
+
+    const QString pdf = pdfPages(pdfIn(QStringLiteral("left-out.pdf"))).join(u'\n');
+    expectLines(pdf, expected);
+    expectLines(pdf, reconciliation);
 }
 
 } // namespace
