@@ -2,6 +2,7 @@
 
 #include "dataset/ClientDataSet.h"
 #include "dataset/FieldDef.h"
+#include "sql/Value.h"
 
 #include <vector>
 
@@ -10,6 +11,13 @@
 struct BillBuffers {
     dataset::ClientDataSet& master;
     dataset::ClientDataSet& lines;
+};
+
+/// A bill as it is stored: the stored columns of its master row and of its
+/// one line, in the buffers' field order.
+struct BillRows {
+    std::vector<sql::Value> master;
+    std::vector<sql::Value> line;
 };
 
 /// Bytes of a line's PUT_ID, whatever its column's length.

@@ -8,13 +8,6 @@
 #include <optional>
 #include <vector>
 
-/// A bill as the batch binds it: the stored columns of its master row and of
-/// its one line, in the buffers' field order.
-struct BillRows {
-    std::vector<sql::Value> master;
-    std::vector<sql::Value> line;
-};
-
 /// Stores several customers' documents with one statement, one round trip:
 /// each customer's bill (its master row and line) and receipt go in a block
 /// of their own, which the database undoes alone when it refuses one of its

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "opening/PostingSummary.h"
+#include "opening/DocumentKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,7 @@ class SQLQuery;
 /// An opening document that an earlier run wrote, as the database holds it
 /// now.
 struct EarlierDocument {
-    using Kind = PostingSummary::Document::Kind;
+    using Kind = DocumentKind;
     Kind kind;
     QString number;
     QString customer; ///< CUST_CORP_ID as the database compares it (trailing blanks aside)

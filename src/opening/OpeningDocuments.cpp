@@ -59,8 +59,8 @@ QString receiptKind() {
     return QStringLiteral("預收單");
 }
 
-QString kindName(PostingSummary::Document::Kind kind) {
-    return kind == PostingSummary::Document::Kind::Bill ? billKind() : receiptKind();
+QString kindName(DocumentKind kind) {
+    return kind == DocumentKind::Bill ? billKind() : receiptKind();
 }
 
 QString receivableCaption() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "opening/PostingSummary.h"
+#include "opening/DocumentKind.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -54,7 +54,7 @@ const Headings& headings();
 /// FLAG holds billKind() too.
 QString billKind();
 QString receiptKind();
-QString kindName(PostingSummary::Document::Kind kind);
+QString kindName(DocumentKind kind);
 /// The captions of a customer's opening receivable (BEFORE_NOTPAY) and
 /// advance (BEFORE_ADVPAY) wherever they are shown.
 QString receivableCaption();

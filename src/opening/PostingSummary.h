@@ -1,9 +1,9 @@
 #pragma once
 
+#include "opening/DocumentKind.h"
 #include "opening/OpeningTotals.h"
 
 #include <QString>
-#include <cstdint>
 #include <variant>
 #include <vector>
 
@@ -15,7 +15,7 @@ struct PostingSummary {
     /// sales bill with the totals of its master row as stored, or an advance
     /// receipt (net and total the advance, no tax).
     struct Document {
-        enum class Kind : std::uint8_t { Bill, Receipt };
+        using Kind = DocumentKind;
         Kind kind;
         QString number;
         QString customer;

@@ -2,6 +2,7 @@
 
 #include "opening/DocumentAmounts.h"
 #include "opening/EarlierOpening.h"
+#include "opening/PostingSummary.h"
 
 #include <QString>
 #include <map>
