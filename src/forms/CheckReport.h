@@ -1,6 +1,6 @@
 #pragma once
 
-#include "opening/CheckFindings.h"
+#include "opening/outcome/CheckFindings.h"
 
 #include <QDialog>
 

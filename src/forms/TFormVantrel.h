@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/ClerkObserver.h"
-#include "opening/OpeningWorkspace.h"
+#include "opening/run/OpeningWorkspace.h"
 
 #include <QPointer>
 #include <QWidget>

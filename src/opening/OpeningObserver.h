@@ -1,8 +1,8 @@
 #pragma once
 
 #include "opening/OpeningTotals.h"
-#include "opening/RerunPlan.h"
 #include "opening/RunKind.h"
+#include "opening/plan/RerunPlan.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "opening/BillBuffers.h"
 #include "opening/CustomerList.h"
+#include "opening/documents/BillBuffers.h"
 #include "sql/SQLQuery.h"
 
 #include <QDate>

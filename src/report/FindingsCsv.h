@@ -1,6 +1,6 @@
 #pragma once
 
-#include "opening/CheckFindings.h"
+#include "opening/outcome/CheckFindings.h"
 #include "report/CsvFile.h"
 
 /// The findings of a check as CSV: the refusals with a header row, then the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "opening/RunReport.h"
+#include "opening/outcome/RunReport.h"
 
 #include <QFont>
 #include <QString>

@@ -12,7 +12,7 @@
 #include "datamod/TSimpleDataMod.h"
 #include "forms/CheckReport.h"
 #include "forms/TFormVantrel.h"
-#include "opening/PostingLock.h"
+#include "opening/run/PostingLock.h"
 #include "sql/SQLConnection.h"
 #include "sql/SQLQuery.h"
 #include "ui/ProgramLanguage.h"

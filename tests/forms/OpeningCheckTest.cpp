@@ -7,7 +7,7 @@
 #include "RunWatcher.h"
 #include "TestDatabase.h"
 #include "forms/CheckReport.h"
-#include "opening/PostingLock.h"
+#include "opening/run/PostingLock.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 // with the bill tables of a database made from schema/suite.sql: the same
 // columns, each of its kind and width.
 
-#include "opening/BillBuffers.h"
+#include "opening/documents/BillBuffers.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>

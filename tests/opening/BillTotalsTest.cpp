@@ -1,7 +1,7 @@
 // Bill totals over the bill buffers and the customer's tax code, without a
 // window.
 
-#include "opening/BillTotals.h"
+#include "opening/documents/BillTotals.h"
 #include "ScriptedMessageBoxes.h"
 #include "datamod/TSimpleDataMod.h"
 #include "dataset/DatasetError.h"

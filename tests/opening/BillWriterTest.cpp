@@ -3,7 +3,7 @@
 // The writer alone, without a window; the box that the window shows for a
 // refused bill is the window's test (forms/SaveBillTest).
 
-#include "opening/BillWriter.h"
+#include "opening/documents/BillWriter.h"
 #include "BillBufferRows.h"
 #include "ProgramFolder.h"
 #include "ScriptedMessageBoxes.h"
@@ -11,7 +11,7 @@
 #include "TestDatabase.h"
 #include "TestObserver.h"
 #include "datamod/TSimpleDataMod.h"
-#include "opening/DocumentBatch.h"
+#include "opening/store/DocumentBatch.h"
 
 #include <gtest/gtest.h>
 

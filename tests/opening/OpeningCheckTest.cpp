@@ -10,7 +10,7 @@
 #include "ProgramFolder.h"
 #include "StatementInserts.h"
 #include "TestDatabase.h"
-#include "opening/PostingLock.h"
+#include "opening/run/PostingLock.h"
 
 #include <QRegularExpression>
 #include <map>

@@ -1,7 +1,7 @@
 // The run's written documents, kept compactly: every document reads back as
 // it was added, in its order, whatever its customer and number.
 
-#include "opening/PostingSummary.h"
+#include "opening/outcome/PostingSummary.h"
 
 #include <gtest/gtest.h>
 

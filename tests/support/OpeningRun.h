@@ -4,7 +4,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "TestObserver.h"
 #include "datamod/TSimpleDataMod.h"
-#include "opening/OpeningWorkspace.h"
+#include "opening/run/OpeningWorkspace.h"
 
 #include <QDate>
 #include <optional>

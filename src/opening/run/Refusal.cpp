@@ -1,0 +1,15 @@
+#include "opening/run/Refusal.h"
+
+#include "opening/run/PostingRefused.h"
+#include "sql/DatabaseError.h"
+
+std::optional<QString> refusalOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const sql::DatabaseError& error) {
+        return error.message();
+    } catch (const PostingRefused& error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
