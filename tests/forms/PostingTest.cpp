@@ -49,7 +49,9 @@ TEST_F(Posting, EveryKindOfAmountIsToldBeforeAndAfter) {
     testing_support::insertCustomers(db, testing_support::everyKindOfAmount());
     Program program(folder);
     EXPECT_EQ(program.form.Panel3->findChild<TotalsLine*>()->text(),
-              QStringLiteral("客戶 14　期初未收 8244.501　期初預收 820.25　銷貨單 10　預收單 3"));
+              QStringLiteral("客戶 14　期初未收 8244.501　期初預收 820.25　銷貨單 10　預收單 3　"
+                             "不開立 期初未收 負數 1 位 -5、零 1 位、空白 2 位；"
+                             "期初預收 負數 2 位 -6、零 2 位、空白 7 位"));
     program.post();
     EXPECT_EQ(program.shown(), std::vector<QString>{QStringLiteral("information:") + done});
     EXPECT_EQ(program.boxes.shown().at(0).informative,
