@@ -248,7 +248,8 @@ void ImportPreview::addUp(const CurrentBalances& current) {
 
 std::vector<const PreviewRow*> ImportPreview::writes() const {
     std::vector<const PreviewRow*> rows;
-    rows.reserve(static_cast<std::size_t>(totals_.added + totals_.changed));
+    rows.reserve(static_cast<std::size_t>(totals_.added) +
+                 static_cast<std::size_t>(totals_.changed));
     for (const PreviewRow& row : rows_) {
         if (row.verdict == Verdict::Write)
             rows.push_back(&row);
