@@ -77,9 +77,10 @@ set(CPACK_PACKAGE_CONTACT ${OPENING_BALANCE_MAINTAINER})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# The libraries the program links (fbclient, Qt 6) come from dpkg-shlibdeps;
-# Qt's platform plugins, its Traditional-Chinese texts, the Ming typeface and
-# the Latin one (DejaVu Serif) are no link dependencies.
+# The libraries the program links (fbclient, Qt 6, QuaZip for the import's
+# workbooks) come from dpkg-shlibdeps; Qt's platform plugins, its
+# Traditional-Chinese texts, the Ming typeface and the Latin one (DejaVu
+# Serif) are no link dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # adduser makes the group opening-balance in postinst.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

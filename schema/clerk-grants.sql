@@ -2,7 +2,8 @@
 -- owner or SYSDBA after replacing CLERK by the account's name. The program
 -- needs nothing else: no right to create or alter tables, no role.
 GRANT SELECT ON CUSTOMER TO CLERK;
-GRANT SELECT ON CUSTOMER_ACCOUNTS TO CLERK;
+-- Updated and inserted by the import of opening balances.
+GRANT SELECT, INSERT, UPDATE ON CUSTOMER_ACCOUNTS TO CLERK;
 GRANT SELECT ON PARAM_DEFINE TO CLERK;
 GRANT SELECT, INSERT ON PRODUCT TO CLERK;
 GRANT SELECT, INSERT, UPDATE ON CUSTSALE_NUM TO CLERK;

@@ -13,6 +13,8 @@
 #   bench.sh growth [indexed] [CUSTOMERS...]     posting beside its floor as customers grow, on the
 #                                                plain tables unless indexed (2000 10000 30000)
 #   bench.sh connect [ROUNDS]                    milliseconds of the after-connect work (50 rounds)
+#   bench.sh import                              preview and write of a CSV file of 10,000 customers
+#                                                (targets 1 s and 2 s), best of 3 rounds
 #   bench.sh startup [CUSTOMERS [ROUNDS]]        start-up from the process's start and peak memory
 #                                                beside a fresh isql-fb, best of ROUNDS (100000, 3)
 set -euo pipefail
@@ -21,7 +23,7 @@ build=$root/build
 
 mode=${1:-all}
 case "$mode" in
-    all | numbering | posting | growth | connect | startup) [ $# -eq 0 ] || shift ;;
+    all | numbering | posting | growth | connect | startup | import) [ $# -eq 0 ] || shift ;;
     *) mode=numbering ;; # a count alone is the numbering benchmark's, as it always was
 esac
 case "$mode" in

@@ -47,9 +47,8 @@ done
 mode=$(dpkg-deb -c "$package" | awk '$6 == "./etc/opt/opening-balance/opening-balance.ini" { print $1 }')
 [ "$mode" = -rw-r----- ] || fail "the installation settings are shipped as $mode, not -rw-r-----"
 depends=$(dpkg-deb -f "$package" Depends)
-for dependency in libfbclient2 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming \
-    fonts-dejavu-core \
-    adduser; do
+for dependency in libfbclient2 libqt6widgets6 libquazip1-qt6-1 qt6-qpa-plugins qt6-translations-l10n \
+    fonts-arphic-uming fonts-dejavu-core adduser; do
     grep -q "$dependency" <<<"$depends" || fail "the package does not depend on $dependency"
 done
 grep -q '^Name=客戶期初帳款開帳作業$' "$root/packaging/opening-balance.desktop" \

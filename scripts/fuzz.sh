@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 build=$root/build-fuzz
-read -r -a targets <<< "${FUZZ_TARGETS:-settings_file installation_settings statement_text data_packet number_text}"
+read -r -a targets <<< "${FUZZ_TARGETS:-settings_file installation_settings statement_text data_packet number_text csv_file xlsx_workbook}"
 
 "$root/scripts/install-deps.sh" clang-14 libclang-rt-14-dev
 "$root/scripts/configure.sh" fuzz "$build"

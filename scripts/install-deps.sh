@@ -21,6 +21,7 @@ packages=(
     lintian                                     # Debian's checks of the package
     clang-format-14                             # scripts/check-format.sh
     clang-tidy-14                               # the checks of .clang-tidy in scripts/test.sh
+    libquazip1-qt6-dev                          # reading the cells of an .xlsx workbook
     "$@"
 )
 

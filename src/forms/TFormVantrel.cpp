@@ -1,6 +1,7 @@
 #include "forms/TFormVantrel.h"
 
 #include "datamod/TSimpleDataMod.h"
+#include "forms/BalanceImport.h"
 #include "forms/CheckReport.h"
 #include "forms/PostingReport.h"
 #include "forms/RunCaption.h"
@@ -104,12 +105,20 @@ void TFormVantrel::createTopPanelControls() {
                               QRect(303, 6, 48, 29));
     CheckButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     CheckButton->setToolTip(QStringLiteral("檢查開帳會寫入的單據，不寫入資料庫"));
+    // The room the window's documented layout leaves, after "離開": its
+    // picture, its caption in the tool tip.
+    ImportButton = speedButton(Panel1, runCaption(RunKind::Import) + u'…',
+                               QStyle::SP_DialogOpenButton, QRect(553, 6, 29, 29));
+    ImportButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ImportButton->setToolTip(ImportButton->text());
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { ui::guarded(messageBoxes_, [this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this,
             [this] { ui::guarded(messageBoxes_, [this] { SpeedButton2Click(); }); });
     connect(CheckButton, &QToolButton::clicked, this,
             [this] { ui::guarded(messageBoxes_, [this] { CheckButtonClick(); }); });
+    connect(ImportButton, &QToolButton::clicked, this,
+            [this] { ui::guarded(messageBoxes_, [this] { ImportButtonClick(); }); });
 }
 
 void TFormVantrel::createGrid() {
@@ -295,6 +304,18 @@ void TFormVantrel::CheckButtonClick() {
         checkReport_->close();
     checkReport_ = new CheckReport(*findings, messageBoxes_, this);
     checkReport_->showBeside(*this, *Panel1);
+}
+
+void TFormVantrel::ImportButtonClick() {
+    if (!connectedFor(RunKind::Import))
+        return;
+    const std::optional<importing::ImportOutcome> outcome =
+        importBalances(this, messageBoxes_, workspace_.dataModule(), observer_);
+    if (!outcome)
+        return;
+    workspace_.loadCustomers();
+    totalsLine_->setTotals(workspace_.totals());
+    showImportEnd(messageBoxes_, *outcome);
 }
 
 // Closing the window (a logout, a terminate signal) while a run walks the

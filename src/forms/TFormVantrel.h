@@ -50,6 +50,10 @@ public:
     /// "檢查": checks what "確定開帳" would write without writing it, and
     /// shows the findings in a window beside this one (CheckReport).
     void CheckButtonClick();
+    /// "匯入期初帳款…": imports the opening balances from a CSV file or an
+    /// Excel workbook after the accountant has seen their preview, then
+    /// shows the list anew with its totals and says what it wrote.
+    void ImportButtonClick();
 
     OpeningWorkspace& workspace() { return workspace_; }
 
@@ -63,6 +67,7 @@ public:
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
     QToolButton* CheckButton;
+    QToolButton* ImportButton;
 
     /// Whether the customer list was read at the last show, or its error
     /// shown: a first show connects after the window is on the screen.

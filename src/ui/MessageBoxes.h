@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace ui {
 
@@ -45,6 +47,14 @@ public:
     /// empty when the clerk cancels.
     virtual QString saveFileName(const QString& caption, const QString& suggestedName,
                                  const QString& filter) = 0;
+    /// The name of a file to read, as the clerk picks it in an open dialog
+    /// of the same kind that lists `filter`'s kinds of files; empty when
+    /// the clerk cancels.
+    virtual QString openFileName(const QString& caption, const QString& filter) = 0;
+    /// One of `items` (its index), as the clerk picks it from a list under
+    /// `text`; nothing when the clerk cancels.
+    virtual std::optional<int> choose(const QString& caption, const QString& text,
+                                      const QStringList& items) = 0;
 };
 
 } // namespace ui

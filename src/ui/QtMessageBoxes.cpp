@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -30,6 +31,15 @@ public:
         return files->lastModified(mapToSource(index)).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
     }
 };
+
+// The clerk's documents folder, or home where there is none, never the
+// folder the program was started from.
+QString documentsFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return folder;
+}
 
 } // namespace
 
@@ -91,12 +101,8 @@ void QtMessageBoxes::error(const QString& caption, const QString& text) {
 QString QtMessageBoxes::saveFileName(const QString& caption, const QString& suggestedName,
                                      const QString& filter) {
     QString suggested = suggestedName;
-    if (QFileInfo(suggestedName).isRelative()) {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            folder = QDir::homePath();
-        suggested = QDir(folder).filePath(suggestedName);
-    }
+    if (QFileInfo(suggestedName).isRelative())
+        suggested = QDir(documentsFolder()).filePath(suggestedName);
     QFileDialog dialog(QApplication::activeWindow(), caption, suggested, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -104,6 +110,31 @@ QString QtMessageBoxes::saveFileName(const QString& caption, const QString& sugg
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
+}
+
+// The same dialog as the save dialog's, opening a file that exists.
+QString QtMessageBoxes::openFileName(const QString& caption, const QString& filter) {
+    QFileDialog dialog(QApplication::activeWindow(), caption, documentsFolder(), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setProxyModel(new ProgramLocaleDates(&dialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+std::optional<int> QtMessageBoxes::choose(const QString& caption, const QString& text,
+                                          const QStringList& items) {
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(text);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const auto chosen = items.indexOf(dialog.textValue());
+    return chosen < 0 ? std::nullopt : std::optional<int>(static_cast<int>(chosen));
 }
 
 } // namespace ui

@@ -20,6 +20,9 @@ public:
     void error(const QString& caption, const QString& text) override;
     QString saveFileName(const QString& caption, const QString& suggestedName,
                          const QString& filter) override;
+    QString openFileName(const QString& caption, const QString& filter) override;
+    std::optional<int> choose(const QString& caption, const QString& text,
+                              const QStringList& items) override;
 };
 
 } // namespace ui

@@ -28,6 +28,10 @@ public:
     void warning(const QString&, const QString& text, const QString&) override { print(text); }
     void error(const QString&, const QString& text) override { print(text); }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(const QString&, const QString&) override { return {}; }
+    std::optional<int> choose(const QString&, const QString&, const QStringList&) override {
+        return std::nullopt;
+    }
 
 private:
     static void print(const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }

@@ -3,6 +3,9 @@
 #include "datamod/SettingsFile.h"
 #include "dataset/DataPacket.h"
 #include "dataset/DatasetError.h"
+#include "import/CsvReader.h"
+#include "import/ImportRefused.h"
+#include "import/XlsxWorkbook.h"
 #include "sql/StatementText.h"
 
 #include <QRegularExpression>
@@ -195,11 +198,57 @@ QString numberText(QByteArrayView input) {
     return {};
 }
 
+namespace {
+
+// What every table read must hold: each row below the headings, numbered
+// after them in order.
+QString checkedTable(const importing::ImportTable& table) {
+    int last = 1;
+    for (const importing::ImportRow& row : table.rows) {
+        if (row.fileRow <= last)
+            return QStringLiteral("a row is numbered %1 after row %2").arg(row.fileRow).arg(last);
+        last = row.fileRow;
+    }
+    return {};
+}
+
+} // namespace
+
+QString csvFile(QByteArrayView input) {
+    try {
+        return checkedTable(importing::readCsv(input.toByteArray()));
+    } catch (const importing::ImportRefused& refused) {
+        return refused.message().isEmpty() ? QStringLiteral("a refusal without a sentence")
+                                           : QString();
+    }
+}
+
+QString xlsxWorkbook(QByteArrayView input) {
+    try {
+        const importing::XlsxWorkbook workbook(input.toByteArray());
+        const QStringList names = workbook.sheetNames();
+        for (int sheet = 0; sheet < names.size(); ++sheet) {
+            try {
+                if (QString broken = checkedTable(workbook.sheet(sheet)); !broken.isEmpty())
+                    return broken;
+            } catch (const importing::ImportRefused& refused) {
+                if (refused.message().isEmpty())
+                    return QStringLiteral("a refusal without a sentence");
+            }
+        }
+        return {};
+    } catch (const importing::ImportRefused& refused) {
+        return refused.message().isEmpty() ? QStringLiteral("a refusal without a sentence")
+                                           : QString();
+    }
+}
+
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
         {"settings_file", settingsFile},   {"installation_settings", installationSettings},
         {"statement_text", statementText}, {"data_packet", dataPacket},
-        {"number_text", numberText},
+        {"number_text", numberText},       {"csv_file", csvFile},
+        {"xlsx_workbook", xlsxWorkbook},
     };
     return all;
 }

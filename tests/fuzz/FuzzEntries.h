@@ -21,6 +21,9 @@ QString installationSettings(QByteArrayView input);
 QString statementText(QByteArrayView input);
 QString dataPacket(QByteArrayView input);
 QString numberText(QByteArrayView input);
+/// The import's CSV reader, and its reading of an Excel workbook (every sheet).
+QString csvFile(QByteArrayView input);
+QString xlsxWorkbook(QByteArrayView input);
 
 /// Every target, for the replay of the corpus.
 const std::vector<Target>& targets();

@@ -9,7 +9,7 @@
 #include "StatementInserts.h"
 #include "TestDatabase.h"
 #include "datamod/TSimpleDataMod.h"
-#include "opening/run/PostingStopped.h"
+#include "opening/PostingStopped.h"
 
 #include <QDateTime>
 #include <QStringList>

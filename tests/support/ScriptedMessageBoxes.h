@@ -14,7 +14,7 @@ namespace testing_support {
 class ScriptedMessageBoxes final : public ui::MessageBoxes {
 public:
     struct Shown {
-        QString kind; ///< "question", "information", "warning", "error" or "save"
+        QString kind; ///< "question", "information", "warning", "error", "save", "open" or "choose"
         QString caption;
         QString text;
         QString informative = {};
@@ -28,8 +28,10 @@ public:
     void answerThirdNext() { thirdAnswers_.push_back(true); }
     /// The next summary that offers an action: pressed, or OK.
     void pressActionNext(bool press) { actions_.push_back(press); }
-    /// The next save dialog: the file name picked, or empty for Cancel.
+    /// The next save or open dialog: the file name picked, or empty for Cancel.
     void pickFileNext(const QString& fileName) { fileNames_.push_back(fileName); }
+    /// The next choice from a list: the index picked, or nothing for Cancel.
+    void chooseNext(std::optional<int> index) { choices_.push_back(index); }
     /// What the clerk does while a warning is open, before answering it.
     std::function<void()> whileAWarningShows;
     /// What the clerk does while a Yes/No question is open, before answering it.
@@ -74,6 +76,15 @@ public:
         shown_.push_back({QStringLiteral("save"), caption, suggestedName, filter});
         return next(fileNames_, QString());
     }
+    QString openFileName(const QString& caption, const QString& filter) override {
+        shown_.push_back({QStringLiteral("open"), caption, {}, filter});
+        return next(fileNames_, QString());
+    }
+    std::optional<int> choose(const QString& caption, const QString& text,
+                              const QStringList& items) override {
+        shown_.push_back({QStringLiteral("choose"), caption, text, items.join(u'|')});
+        return next(choices_, std::optional<int>());
+    }
 
 private:
     template <class T> static T next(std::deque<T>& script, T whenOut) {
@@ -88,6 +99,7 @@ private:
     std::deque<bool> thirdAnswers_;
     std::deque<bool> actions_;
     std::deque<QString> fileNames_;
+    std::deque<std::optional<int>> choices_;
     std::vector<Shown> shown_;
 };
 

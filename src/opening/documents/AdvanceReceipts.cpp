@@ -5,7 +5,7 @@
 #include "opening/OpeningTotals.h"
 #include "opening/SuiteTables.h"
 #include "opening/documents/DocumentAmounts.h"
-#include "opening/plan/DocumentUse.h"
+#include "opening/documents/DocumentUse.h"
 #include "opening/plan/EarlierOpening.h"
 #include "sql/InsertStatement.h"
 

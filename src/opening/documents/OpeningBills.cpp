@@ -3,12 +3,13 @@
 #include "datamod/TSimpleDataMod.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
+#include "opening/PostingRefused.h"
 #include "opening/SuiteTables.h"
 #include "opening/documents/BillTotals.h"
 #include "opening/documents/DocumentAmounts.h"
+#include "opening/documents/DocumentUse.h"
 #include "opening/documents/PlaceholderProduct.h"
-#include "opening/plan/DocumentUse.h"
-#include "opening/run/PostingRefused.h"
+#include "opening/store/DocumentBatch.h"
 #include "sql/DatabaseError.h"
 
 #include <optional>

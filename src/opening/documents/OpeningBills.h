@@ -1,10 +1,10 @@
 #pragma once
 
 #include "opening/RunContext.h"
+#include "opening/documents/BillBuffers.h"
 #include "opening/documents/BillWriter.h"
 #include "opening/documents/PlaceholderProduct.h"
 #include "opening/outcome/PostingSummary.h"
-#include "opening/store/DocumentBatch.h"
 
 #include <cstdint>
 #include <functional>

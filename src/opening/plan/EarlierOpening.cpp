@@ -2,7 +2,7 @@
 
 #include "opening/OpeningDocuments.h"
 #include "opening/SuiteTables.h"
-#include "opening/plan/DocumentUse.h"
+#include "opening/documents/DocumentUse.h"
 #include "sql/DatabaseError.h"
 #include "sql/NumberText.h"
 #include "sql/SQLQuery.h"

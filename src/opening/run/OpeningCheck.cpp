@@ -4,16 +4,15 @@
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningObserver.h"
 #include "opening/OpeningTotals.h"
+#include "opening/Savepoint.h"
 #include "opening/SuiteTables.h"
 #include "opening/documents/DocumentAmounts.h"
 #include "opening/documents/PlaceholderProduct.h"
 #include "opening/plan/EarlierOpening.h"
-#include "opening/plan/GoneCustomers.h"
-#include "opening/run/ListRefresh.h"
-#include "opening/run/PostingLock.h"
-#include "opening/run/Savepoint.h"
+#include "opening/run/RunPreamble.h"
 #include "opening/store/CheckBatches.h"
 #include "opening/store/CustomerWalk.h"
+#include "opening/store/GoneCustomers.h"
 #include "sql/NumberText.h"
 #include "sql/TransactionScope.h"
 
@@ -23,9 +22,8 @@ OpeningCheck::OpeningCheck(const RunContext& context)
 std::optional<CheckFindings> OpeningCheck::run() {
     // A check beside a posting would judge documents that are coming and
     // going; the lock is held only while the check runs.
-    PostingLock lock(context_.dataModule.SQLConnection1.params());
-    if (!lock.acquireFor(RunKind::Check, context_.observer) ||
-        !refreshedListAgreed(context_, RunKind::Check))
+    RunPreamble preamble(context_, RunKind::Check);
+    if (preamble.admit())
         return std::nullopt;
     findings_ = CheckFindings();
     findings_.customers = context_.customers.count();
@@ -42,19 +40,14 @@ std::optional<CheckFindings> OpeningCheck::run() {
     // posting would not.
     const sql::TransactionScope rehearsal(context_.dataModule.SQLConnection1, sql::WaitAtMost{1});
     Savepoint everything(context_.query, "OPENING_REHEARSAL");
-    const EarlierOpening earlier = EarlierOpening::read(context_.query);
-    const RerunPlan plan(context_.customers, earlier,
-                         AmountRule::of(context_.dataModule.SysParams));
+    // The check rehearses the answer the clerk means to give.
+    if (preamble.plan())
+        return std::nullopt;
+    const EarlierOpening& earlier = preamble.earlier();
+    const RerunPlan& plan = preamble.rerunPlan();
+    const RerunChoice choice = preamble.choice();
     findings_.replacesEarlier = !earlier.empty();
-    RerunChoice choice = RerunChoice::RepostAll;
     if (findings_.replacesEarlier) {
-        // The check rehearses the answer the clerk means to give.
-        choice = context_.observer.askRerun({.inUse = earlier.inUseCount(),
-                                             .groups = plan.groupsText(),
-                                             .dates = earlier.dates(),
-                                             .baseDate = opening::dateText(context_.baseDate)});
-        if (choice == RerunChoice::Keep)
-            return std::nullopt;
         findings_.groups = plan.groupsText();
         findings_.inUse = earlier.inUseCount();
         findings_.rehearsed = choice == RerunChoice::RepostAll

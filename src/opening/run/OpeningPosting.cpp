@@ -2,16 +2,13 @@
 
 #include "datamod/LockWaitScope.h"
 #include "datamod/TSimpleDataMod.h"
-#include "opening/OpeningDocuments.h"
 #include "opening/OpeningObserver.h"
+#include "opening/PostingRefused.h"
+#include "opening/PostingStopped.h"
 #include "opening/documents/PlaceholderProduct.h"
-#include "opening/plan/EarlierOpening.h"
-#include "opening/plan/GoneCustomers.h"
-#include "opening/run/ListRefresh.h"
-#include "opening/run/PostingLock.h"
-#include "opening/run/PostingRefused.h"
-#include "opening/run/PostingStopped.h"
+#include "opening/run/RunPreamble.h"
 #include "opening/store/CustomerWalk.h"
+#include "opening/store/GoneCustomers.h"
 #include "opening/store/PostingBatches.h"
 #include "sql/DatabaseError.h"
 #include "sql/TransactionScope.h"
@@ -19,54 +16,41 @@
 OpeningPosting::OpeningPosting(const RunContext& context)
     : context_(context) {}
 
+namespace {
+
+PostingRun::End endOf(RunPreamble::End end) {
+    switch (end) {
+    case RunPreamble::End::TurnedAway:
+        return PostingRun::End::TurnedAway;
+    case RunPreamble::End::ListDeclined:
+        return PostingRun::End::ListDeclined;
+    case RunPreamble::End::Declined:
+        return PostingRun::End::Declined;
+    default:
+        return PostingRun::End::Unchanged;
+    }
+}
+
+} // namespace
+
 PostingRun OpeningPosting::run() {
     PostingRun outcome;
     outcome.customers = context_.customers.count();
     // Two postings at once would each write every customer's documents, or
     // one would delete what the other is writing.
-    PostingLock lock(context_.dataModule.SQLConnection1.params());
-    if (!lock.acquireFor(RunKind::Posting, context_.observer)) {
-        outcome.end = PostingRun::End::TurnedAway;
-        return outcome;
-    }
-    const bool listAgreed = refreshedListAgreed(context_, RunKind::Posting);
+    RunPreamble preamble(context_, RunKind::Posting);
+    std::optional<RunPreamble::End> end = preamble.admit();
     outcome.customers = context_.customers.count();
-    if (!listAgreed) {
-        outcome.end = PostingRun::End::ListDeclined;
+    if (!end)
+        end = preamble.plan();
+    if (end) {
+        outcome.end = endOf(*end);
         return outcome;
     }
-    const EarlierOpening earlier = EarlierOpening::read(context_.query);
-    const RerunPlan plan(context_.customers, earlier,
-                         AmountRule::of(context_.dataModule.SysParams));
-    const std::optional<RerunChoice> choice = settleEarlier(plan, earlier, outcome);
-    if (!choice)
-        return outcome;
+    outcome.toReplace = preamble.rerunPlan().toReplace(preamble.choice());
     ensurePlaceholderProduct(context_.query);
-    postEveryCustomer(outcome, plan, *choice);
+    postEveryCustomer(outcome, preamble.rerunPlan(), preamble.choice());
     return outcome;
-}
-
-std::optional<RerunChoice> OpeningPosting::settleEarlier(const RerunPlan& plan,
-                                                         const EarlierOpening& earlier,
-                                                         PostingRun& outcome) {
-    if (earlier.empty())
-        return RerunChoice::RepostAll;
-    const RerunChoice choice =
-        context_.observer.askRerun({.inUse = earlier.inUseCount(),
-                                    .groups = plan.groupsText(),
-                                    .dates = earlier.dates(),
-                                    .baseDate = opening::dateText(context_.baseDate)});
-    if (choice == RerunChoice::Keep) {
-        outcome.end = PostingRun::End::Declined;
-        return std::nullopt;
-    }
-    if (choice == RerunChoice::CorrectChanged && !plan.correctsAnything()) {
-        context_.observer.nothingToCorrect(plan.groupsText());
-        outcome.end = PostingRun::End::Unchanged;
-        return std::nullopt;
-    }
-    outcome.toReplace = plan.toReplace(choice);
-    return choice;
 }
 
 // Posts every customer under the observer's progress, which is gone before

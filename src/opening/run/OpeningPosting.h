@@ -26,10 +26,6 @@ public:
     PostingRun run();
 
 private:
-    /// What the person answered about earlier documents; nothing when the
-    /// run ends before it posts.
-    std::optional<RerunChoice> settleEarlier(const RerunPlan& plan, const EarlierOpening& earlier,
-                                             PostingRun& outcome);
     void postEveryCustomer(PostingRun& outcome, const RerunPlan& plan, RerunChoice choice);
     QString stoppedRunNote(const PostingRun& outcome, int done) const;
 

@@ -39,6 +39,11 @@ public:
     /// holds it, tells the observer that the run is turned away, and false.
     bool acquireFor(RunKind kind, OpeningObserver& observer);
 
+    /// The lock's connection: once acquired, its transaction holds the
+    /// reservation and may itself write the opening balances; its commit
+    /// ends the lock.
+    sql::SQLConnection& connection() { return connection_; }
+
     PostingLock(const PostingLock&) = delete;
     PostingLock& operator=(const PostingLock&) = delete;
 

@@ -4,10 +4,10 @@
 #include "datamod/TSimpleDataMod.h"
 #include "opening/OpeningDocuments.h"
 #include "opening/OpeningTotals.h"
+#include "opening/Refusal.h"
+#include "opening/Savepoint.h"
 #include "opening/SuiteTables.h"
 #include "opening/documents/DocumentAmounts.h"
-#include "opening/run/Refusal.h"
-#include "opening/run/Savepoint.h"
 #include "sql/NumberText.h"
 
 namespace {

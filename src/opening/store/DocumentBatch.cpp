@@ -3,7 +3,7 @@
 #include "opening/OpeningDocuments.h"
 #include "opening/SuiteTables.h"
 #include "opening/documents/ColumnValues.h"
-#include "opening/plan/DocumentUse.h"
+#include "opening/documents/DocumentUse.h"
 #include "sql/UsageError.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "opening/OpeningObserver.h"
 #include "opening/OpeningTotals.h"
 #include "opening/plan/EarlierOpening.h"
-#include "opening/plan/GoneCustomers.h"
+#include "opening/store/GoneCustomers.h"
 #include "sql/DatabaseError.h"
 #include "sql/TransactionScope.h"
 

@@ -1,4 +1,4 @@
-#include "opening/plan/DocumentUse.h"
+#include "opening/documents/DocumentUse.h"
 
 #include "opening/SuiteTables.h"
 #include "opening/documents/AdvanceReceipts.h"

@@ -1,4 +1,4 @@
-#include "opening/plan/GoneCustomers.h"
+#include "opening/store/GoneCustomers.h"
 
 #include "datamod/TSimpleDataMod.h"
 #include "opening/CustomerRow.h"

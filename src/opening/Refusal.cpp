@@ -1,6 +1,6 @@
-#include "opening/run/Refusal.h"
+#include "opening/Refusal.h"
 
-#include "opening/run/PostingRefused.h"
+#include "opening/PostingRefused.h"
 #include "sql/DatabaseError.h"
 
 std::optional<QString> refusalOf(const std::function<void()>& step) {
