@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -61,6 +62,36 @@ std::uint64_t segmentsSentTo(int port) {
             segments += info.tcpi_data_segs_out;
     }
     return segments;
+}
+
+namespace {
+
+// A figure of /proc/self/status in kB ("VmRSS:     1234 kB"), in bytes.
+double statusBytes(const QByteArray& name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').front().toDouble() * 1024;
+    }
+    return 0;
+}
+
+} // namespace
+
+double residentBytes() {
+    return statusBytes("VmRSS");
+}
+
+double peakResidentBytes() {
+    return statusBytes("VmHWM");
+}
+
+void resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 } // namespace bench

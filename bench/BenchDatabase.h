@@ -27,6 +27,13 @@ double processorSeconds();
 /// segment is one round trip.
 std::uint64_t segmentsSentTo(int port);
 
+/// Bytes of this process's resident memory now, and at its peak since the
+/// start or since resetPeakResident().
+double residentBytes();
+double peakResidentBytes();
+/// Starts the peak of resident memory again from what is resident now.
+void resetPeakResident();
+
 /// The middle of the figures of several rounds (none may be missing).
 double median(std::vector<double> values);
 

@@ -1,14 +1,19 @@
 // Customers per second that "確定開帳" posts: N customers, each with an
 // opening receivable and an opening advance, on a fresh database of the
 // private server with forced writes on. The real window's click handler runs;
-// its message boxes are scripted. Every posting is set beside its floor: the
-// same rows and commits written straight through fbclient on a database set
-// up the same way, and written only when the posting's rows are the floor's.
+// its message boxes are scripted. Every posting is set beside its reference,
+// the server's own limit for the same documents: a DBA's script that writes
+// them by three INSERT … SELECT statements in one transaction through
+// isql-fb (PostingReference), on a database set up the same way, by the same
+// route, and counted only when it wrote the posting's documents. Each row
+// prints both and their ratio.
 //
 // First on the suite's tables with the indexes a real suite keeps on its key
-// columns. Then the growth table, on the plain tables unless named
-// `indexed`: a cost per customer that grows with their number shows in the
-// milliseconds per customer, the posting's beside the floor's.
+// columns, also beside the floor: the same rows and commits written straight
+// through fbclient with every statement prepared once, counted only when its
+// rows are the posting's. Then the growth table, on the plain tables unless
+// named `indexed`: a cost per customer that grows with their number shows in
+// the milliseconds per customer, the posting's beside the reference's.
 //
 // The check comparison posts once on a fresh database and once on another
 // right after "檢查" ran on it, as an accountant would: the posting after a
@@ -22,7 +27,7 @@
 // and runs again with the answer "只更正變動的客戶": the correction should
 // cost a small fraction of the first posting.
 //
-// The LAN comparison posts and writes the floor once straight to the server
+// The LAN comparison posts and writes the reference once straight to the server
 // and once through each relay that delays every packet as an office network
 // would (scripts/bench.sh starts them): a round trip costs there several
 // times what it costs on loopback, so the round trips per customer set the
@@ -43,6 +48,7 @@
 
 #include "BenchDatabase.h"
 #include "PostingFloor.h"
+#include "PostingReference.h"
 #include "ProgramFolder.h"
 #include "ProgramWindow.h"
 #include "ScriptedMessageBoxes.h"
@@ -154,9 +160,12 @@ struct Timings {
     double startUp;
     Cost posting;
     PostedRows rows;
+    ReferenceAmounts amounts;    ///< what the posting's amounts followed
     std::optional<double> check; ///< seconds of "檢查" before the posting
     RecordCounters counters;     ///< the posting's
     double keptBytes;            ///< heap the posting's window holds after it
+    double peakBytes;            ///< the process's peak resident memory during the posting
+    double addedBytes;           ///< how far that peak rose above what it held before
 };
 
 // Bytes of the heap in use now, large blocks of their own mapping included.
@@ -193,7 +202,10 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers,
     }
     const RecordCounters before = recordCounters(db);
     const double heapBefore = heapInUse();
+    bench::resetPeakResident();
+    const double residentBefore = bench::residentBytes();
     const Cost posting = measure(route.port(db), [&] { form.SpeedButton1->click(); });
+    const double peakBytes = bench::peakResidentBytes();
     const double keptBytes = heapInUse() - heapBefore;
     const RecordCounters counters = recordCounters(db) - before;
 
@@ -210,41 +222,72 @@ std::optional<Timings> post(const char* schema, bool indexed, int customers,
             std::fprintf(stderr, "  %s: %s\n", qPrintable(box.kind), qPrintable(box.text));
         return std::nullopt;
     }
-    return Timings{startUp, posting, postedRows(db), check, counters, keptBytes};
+    const ReferenceAmounts amounts{.decimals = dataModule.SysParams.in_totdot,
+                                   .taxRate = dataModule.SysParams.tax_rate[0]};
+    return Timings{startUp,   posting,   postedRows(db),
+                   amounts,   check,     counters,
+                   keptBytes, peakBytes, peakBytes - residentBefore};
 }
 
-// Every table prints one row per posting beside its floor; per customer:
-// milliseconds, round trips and this process's processor time of each, and
-// the heap that the window holds after the posting beyond what it held
-// before (the run's summary for its report).
+// The reference of a posting: its documents written by the DBA's script on a
+// fresh database set up as the posting's was, through the same route;
+// nothing when the script did not write the posting's documents.
+std::optional<double> referenceCost(bool indexed, const Timings& timings, const Route& route) {
+    const std::unique_ptr<TestDatabase> db =
+        customerDatabase(indexed, static_cast<int>(timings.rows.masters.rows.size()));
+    const double seconds =
+        referenceSeconds(route.connectionString(*db), db->server().user, db->server().password,
+                         referenceScript(timings.rows, timings.amounts));
+    if (!sameDocuments(timings.rows, postedRows(*db))) {
+        std::fprintf(stderr, "the reference did not write the posting's documents\n");
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+// Every table prints one row per posting beside its reference (and its
+// floor where asked); per customer: milliseconds, round trips and this
+// process's processor time; the process's peak resident memory during the
+// posting and how far the posting raised it, per customer; and the heap
+// that the window holds after the posting beyond what it held before (the
+// run's summary for its report).
 void printHeader() {
-    std::printf("%-10s %-11s %9s %10s %9s %9s %6s %7s %7s %6s %6s %8s %7s %7s\n", "schema", "route",
-                "customers", "start-up s", "posting s", "floor s", "ratio", "ms/c", "floor", "RT/c",
-                "floor", "CPU ms/c", "floor", "heap/c");
+    std::printf("%-10s %-11s %9s %10s %9s %11s %6s %9s %6s %7s %7s %6s %8s %7s %8s %7s\n", "schema",
+                "route", "customers", "start-up s", "posting s", "reference s", "ratio", "floor s",
+                "ratio", "ms/c", "ref", "RT/c", "CPU ms/c", "peak MB", "added/c", "heap/c");
 }
 
-// One posting beside its floor, both by `route`; false when it did not
-// complete or the floor did not write its rows.
-bool run(bool indexed, int customers, const Route& route = loopback) {
+// Which comparisons a row makes: the reference always, the floor when asked
+// (it commits three times a customer: minutes for a long list).
+enum class Floor : std::uint8_t { Left, Measured };
+
+// One posting beside its reference (and floor), all by `route`; false when
+// it did not complete or a comparison did not write its documents.
+bool run(bool indexed, int customers, const Route& route = loopback, Floor floor = Floor::Left) {
     const char* schema = indexed ? "indexed" : "no indexes";
     const std::optional<Timings> timings = post(schema, indexed, customers, route);
     if (!timings)
         return false;
-    const std::optional<Cost> floor = floorCost(indexed, timings->rows, route);
-    if (!floor)
+    const std::optional<double> reference = referenceCost(indexed, *timings, route);
+    if (!reference)
+        return false;
+    std::optional<Cost> floorSeconds;
+    if (floor == Floor::Measured && !(floorSeconds = floorCost(indexed, timings->rows, route)))
         return false;
     const Cost& posting = timings->posting;
     const auto perCustomer = [customers](double value) { return value / customers; };
-    const auto trips = [&](const Cost& cost) {
-        return perCustomer(static_cast<double>(cost.roundTrips));
-    };
-    std::printf(
-        "%-10s %-11s %9d %10.2f %9.2f %9.2f %6.2f %7.3f %7.3f %6.1f %6.1f %8.3f %7.3f %7.0f\n",
-        schema, qPrintable(route.label), customers, timings->startUp, posting.seconds,
-        floor->seconds, posting.seconds / floor->seconds, perCustomer(posting.seconds * 1000),
-        perCustomer(floor->seconds * 1000), trips(posting), trips(*floor),
-        perCustomer(posting.processor * 1000), perCustomer(floor->processor * 1000),
-        perCustomer(timings->keptBytes));
+    std::printf("%-10s %-11s %9d %10.2f %9.2f %11.2f %6.2f ", schema, qPrintable(route.label),
+                customers, timings->startUp, posting.seconds, *reference,
+                posting.seconds / *reference);
+    if (floorSeconds)
+        std::printf("%9.2f %6.2f ", floorSeconds->seconds, posting.seconds / floorSeconds->seconds);
+    else
+        std::printf("%9s %6s ", "-", "-");
+    std::printf("%7.3f %7.3f %6.1f %8.3f %7.0f %8.0f %7.0f\n", perCustomer(posting.seconds * 1000),
+                perCustomer(*reference * 1000),
+                perCustomer(static_cast<double>(posting.roundTrips)),
+                perCustomer(posting.processor * 1000), timings->peakBytes / 1e6,
+                perCustomer(timings->addedBytes), perCustomer(timings->keptBytes));
     std::fflush(stdout);
     return true;
 }
@@ -384,7 +427,7 @@ int main(int argc, char* argv[]) {
     // tables' scans make the posting grow.
     const int customers = mode.isEmpty() ? 10000 : mode.toInt();
     printHeader();
-    if (!run(true, customers))
+    if (!run(true, customers, loopback, Floor::Measured))
         return 1;
     std::printf("\n");
     return growth(false, {customers / 5, customers / 2, customers}) ? 0 : 1;

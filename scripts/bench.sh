@@ -4,13 +4,14 @@
 #
 #   bench.sh [all]                               numbering, connect and startup, as below
 #   bench.sh numbering [NUMBERS_PER_PROCESS]     bill numbers/s of 1, 2 and 4 workstations
-#   bench.sh posting [CUSTOMERS]                 "確定開帳" beside its floor (indexed), then the growth table
+#   bench.sh posting [CUSTOMERS]                 "確定開帳" beside its reference (the DBA's isql-fb
+#                                                script) and its floor (indexed), then the growth table
 #   bench.sh posting lan [CUSTOMERS [ONE_WAY_MS]] the same on loopback and through relays that delay
 #                                                each packet (2000 customers; 0.25, 2 and 20 ms one way)
 #   bench.sh posting check [CUSTOMERS...]         a posting beside one after "檢查" (10000 30000)
 #   bench.sh posting correction [CUSTOMERS...]    a posting beside a correction of 100 changed
 #                                                customers after it (10000)
-#   bench.sh growth [indexed] [CUSTOMERS...]     posting beside its floor as customers grow, on the
+#   bench.sh growth [indexed] [CUSTOMERS...]     posting beside its reference as customers grow, on the
 #                                                plain tables unless indexed (2000 10000 30000)
 #   bench.sh connect [ROUNDS]                    milliseconds of the after-connect work (50 rounds)
 #   bench.sh import                              preview and write of a CSV file of 10,000 customers
