@@ -13,6 +13,10 @@ QString numberCondition() {
     return QStringLiteral("MASTERBILLID LIKE '%1%'").arg(flag());
 }
 
+QString numberConditionOnRow() {
+    return QStringLiteral("LEFT(MASTERBILLID, %1) = '%2'").arg(flag().size()).arg(flag());
+}
+
 QString documentNumber(QDate date, std::int64_t counter) {
     return ::documentNumber(flag(), numberDateDigits(date), counter);
 }

@@ -20,6 +20,12 @@ QString flag();
 /// The condition that picks the opening documents of a bill or receipt
 /// table: their numbers begin with the flag.
 QString numberCondition();
+/// The same condition, judged on each row that the statement's other
+/// conditions found: the server does not read the numbers' index for it.
+/// Beside a customer's own few documents, a range of that index over every
+/// opening number would make each customer of a run cost more than the one
+/// before it.
+QString numberConditionOnRow();
 /// The number of an opening document of the base date `date`: the flag, the
 /// date's eight digits and the counter (a bill's from the date's counter, a
 /// receipt's the customer's position in the list).

@@ -175,13 +175,14 @@ QString customerBlock(int slot, QStringList& declarations) {
             .arg(name("BILL"), masterRow().table,
                  columnParameter(slot, masterRow(), QStringLiteral("MASTERBILLID")),
                  lineRow().table, columnParameter(slot, lineRow(), QStringLiteral("MASTERBILLID")));
-    // The receipt it replaces is no other receipt of the customer's.
+    // The receipt it replaces is no other receipt of the customer's. The
+    // customer's index finds its receipts; the flag is judged on them.
     const QString receiptsChanged =
         QStringLiteral("%1 = 1 AND EXISTS (SELECT 1 FROM %2 WHERE (MASTERBILLID = :%3 OR "
                        "(CUST_CORP_ID = :%4 AND %5)) AND MASTERBILLID IS DISTINCT FROM :%6)")
             .arg(name("RECEIPT"), receiptRow().table,
                  columnParameter(slot, receiptRow(), QStringLiteral("MASTERBILLID")), customer,
-                 opening::numberCondition(), name("OLD_RECEIPT"));
+                 opening::numberConditionOnRow(), name("OLD_RECEIPT"));
     const QString staleChanges =
         QStringLiteral("DELETE FROM %1 WHERE MASTERBILLID = :%2 AND FLAG_ID = :%3; ")
             .arg(suite_tables::stockChanges, name("CHANGE_ID"), name("CHANGE_FLAG"));
