@@ -1,10 +1,10 @@
 #include "PostingReference.h"
 
-#include "opening/AdvanceReceipts.h"
-#include "opening/BillBuffers.h"
-#include "opening/ColumnValues.h"
-#include "opening/DocumentUse.h"
 #include "opening/SuiteTables.h"
+#include "opening/documents/AdvanceReceipts.h"
+#include "opening/documents/BillBuffers.h"
+#include "opening/documents/ColumnValues.h"
+#include "opening/documents/DocumentUse.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
