@@ -766,6 +766,12 @@ TEST_F(Posting, ACustomerListedTwiceGetsOneReceiptWhereverTheBatchesEnd) {
     customers.insert(customers.begin() + 5, {.id = "C05", .name = "again", .accounts = false});
     insertCustomers(db, customers);
     OpeningRun run(folder);
+    // A check first prepares the batch statements on the connection, so
+    // that no batch of the posting is slow enough to halve the next: the
+    // fifth and sixth customers then go together whatever the machine's load.
+    ASSERT_TRUE(run.check().has_value());
+    const std::map<QString, qint64> checked =
+        testing_support::insertsByStatement(db, run.dataModule.SQLConnection1);
     ASSERT_EQ(run.post().end, End::Completed);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM CUSTSALE_MASTER WHERE CUST_CORP_ID = 'C05'"),
               (Rows{{QStringLiteral("2")}}));
@@ -781,8 +787,12 @@ TEST_F(Posting, ACustomerListedTwiceGetsOneReceiptWhereverTheBatchesEnd) {
     // batch go in the next: C05's second bill is the one bill stored alone.
     const std::map<QString, qint64> inserts =
         testing_support::insertsByStatement(db, run.dataModule.SQLConnection1);
-    EXPECT_EQ(inserts.at(QStringLiteral("INSERT INTO CUSTSALE_MASTER")), 1);
-    EXPECT_EQ(inserts.at(QStringLiteral("EXECUTE BLOCK")), 21);
+    const auto posted = [&inserts, &checked](const char* statement) {
+        const QString key = QLatin1String(statement);
+        return inserts.at(key) - (checked.contains(key) ? checked.at(key) : 0);
+    };
+    EXPECT_EQ(posted("INSERT INTO CUSTSALE_MASTER"), 1);
+    EXPECT_EQ(posted("EXECUTE BLOCK"), 21);
 }
 
 // Refusals of both kinds among many customers: a text too long for the

@@ -6,6 +6,7 @@
 #include "opening/plan/RerunPlan.h"
 #include "opening/run/PostingLock.h"
 
+#include <cstdint>
 #include <optional>
 
 /// What a posting and a check do before they write: take the posting's
